@@ -1,0 +1,1 @@
+#include "library/quiltmark.h"

@@ -1,0 +1,15 @@
+/* The one place the rendering library picks its platform: the real Windows
+ * API on Windows, this project's device-context layer elsewhere. Both offer
+ * the same names (HDC, COLORREF, BSTR, SetPixel, GetPixel, SysAllocString,
+ * MultiByteToWideChar, ...), so the library's source is the same for both. */
+#ifndef QUILTMARK_LIBRARY_WINAPI_H
+#define QUILTMARK_LIBRARY_WINAPI_H
+
+#ifdef _WIN32
+#include <windows.h>
+#include <oleauto.h>
+#else
+#include "platform/gdi/gdi.h"
+#endif
+
+#endif
