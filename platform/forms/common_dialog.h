@@ -1,0 +1,63 @@
+// The Open dialog: a common-dialog control that a window owns (`dlgMain`).
+//
+// Filter is the classic filter text: shown text and patterns alternating,
+// separated by "|", e.g. "Patterns (*.qmp)|*.qmp|Images|*.bmp;*.jpg|".
+// ShowOpen shows a modal Qt file dialog with those entries; the control keeps
+// its last folder, file and chosen entry between uses, as the system's
+// dialog does.
+#ifndef QUILTMARK_PLATFORM_FORMS_COMMON_DIALOG_H
+#define QUILTMARK_PLATFORM_FORMS_COMMON_DIALOG_H
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace forms {
+
+// One entry of a filter text: what the dialog shows and its patterns.
+struct FilterEntry {
+    QString Text;             // "All Supported Files " (kept as written)
+    QStringList Patterns;     // {"*.qmp", "*.gif"}
+    bool operator==(const FilterEntry&) const = default;
+};
+
+// Splits a filter text into its entries. A trailing "|" ends the text; a
+// shown text with no pattern part is dropped.
+std::vector<FilterEntry> ParseFilter(const QString& filter);
+
+class CommonDialog {
+public:
+    explicit CommonDialog(QWidget* owner = nullptr) : m_owner(owner) {}
+
+    QString Filter;     // set by the caller before ShowOpen
+    QString FileName;   // after ShowOpen: the chosen file's full path
+    QString FileTitle;  // after ShowOpen: its name without the folder
+
+    // Shows the Open dialog and waits for it to close. On a choice, sets
+    // FileName and FileTitle. On cancel raises the runtime's cancel error
+    // (kErrCancel, 32755) and leaves both as they were.
+    void ShowOpen();
+
+    // The chosen filter entry (0-based) of the last use.
+    int FilterIndex() const { return m_filterIndex; }
+
+    // A stand-in for the real dialog, for tests: it gets the entries and the
+    // remembered folder and returns the chosen path, or nothing for a cancel.
+    using Script = std::function<std::optional<QString>(const std::vector<FilterEntry>& entries,
+                                                        const QString& folder)>;
+    static void SetScript(Script script);
+
+private:
+    QWidget* m_owner;
+    QString m_folder;
+    int m_filterIndex = 0;
+};
+
+} // namespace forms
+
+#endif
