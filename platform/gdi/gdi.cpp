@@ -1,1 +1,165 @@
-// placeholder, written next
+// Memory device contexts, the handle table and the unscaled pixel calls.
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/dc_table.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+
+namespace qmgdi {
+
+std::atomic<Slot*> g_chunks[kChunkCount];
+
+namespace {
+
+constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+
+std::mutex g_tableMutex;
+std::size_t g_slotsUsed = 0; // slots ever handed out; all below are in allocated chunks
+// Freed slots, reused oldest first so a stale handle's slot stays free as
+// long as possible.
+std::deque<uint32_t>* g_freeSlots = nullptr;
+
+HDC makeHandle(std::size_t index, uint32_t generation) {
+    return reinterpret_cast<HDC>((uintptr_t{generation} << kIndexBits) | uintptr_t(index));
+}
+
+// Puts a surface into a free slot; null when the table is full or memory
+// runs out. Called under g_tableMutex.
+HDC registerSurface(uint32_t* bits, int width, int height) {
+    std::size_t index;
+    if (g_freeSlots != nullptr && !g_freeSlots->empty()) {
+        index = g_freeSlots->front();
+        g_freeSlots->pop_front();
+    } else if (g_slotsUsed < kSlotCount) {
+        index = g_slotsUsed;
+        std::atomic<Slot*>& chunk = g_chunks[index >> kChunkBits];
+        if (chunk.load(std::memory_order_relaxed) == nullptr) {
+            Slot* fresh = new (std::nothrow) Slot[kChunkSize];
+            if (fresh == nullptr) return nullptr;
+            chunk.store(fresh, std::memory_order_release);
+        }
+        ++g_slotsUsed;
+    } else {
+        return nullptr;
+    }
+    Slot& slot =
+        g_chunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkSize - 1)];
+    uint32_t generation = slot.lastGeneration == kGenerationMax ? 1 : slot.lastGeneration + 1;
+    slot.lastGeneration = generation;
+    slot.width = width;
+    slot.height = height;
+    slot.bits = bits;
+    slot.generation.store(generation, std::memory_order_release);
+    return makeHandle(index, generation);
+}
+
+// Clipped copy of a w x h block; memmove per row, rows in the order that
+// never reads a row already overwritten when both blocks share a surface.
+void copyBlock(const Slot& dst, int64_t x, int64_t y, const Slot& src, int64_t xSrc, int64_t ySrc,
+               int64_t w, int64_t h) {
+    const int64_t i0 = std::max({int64_t{0}, -x, -xSrc});
+    const int64_t i1 = std::min({w, dst.width - x, src.width - xSrc});
+    const int64_t j0 = std::max({int64_t{0}, -y, -ySrc});
+    const int64_t j1 = std::min({h, dst.height - y, src.height - ySrc});
+    if (i0 >= i1 || j0 >= j1) return;
+    const std::size_t bytes = std::size_t(i1 - i0) * sizeof(uint32_t);
+    auto copyRow = [&](int64_t j) {
+        uint32_t* to = dst.bits + std::size_t(y + j) * std::size_t(dst.width) + std::size_t(x + i0);
+        const uint32_t* from =
+            src.bits + std::size_t(ySrc + j) * std::size_t(src.width) + std::size_t(xSrc + i0);
+        std::memmove(to, from, bytes);
+    };
+    if (dst.bits == src.bits && y > ySrc) {
+        for (int64_t j = j1 - 1; j >= j0; --j) copyRow(j);
+    } else {
+        for (int64_t j = j0; j < j1; ++j) copyRow(j);
+    }
+}
+
+} // namespace
+} // namespace qmgdi
+
+using namespace qmgdi;
+
+extern "C" {
+
+HDC CreateMemoryDC(int width, int height) {
+    if (width < 1 || height < 1) return nullptr;
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (pixels > kMaxPixels) return nullptr;
+    auto* bits = static_cast<uint32_t*>(std::malloc(std::size_t(pixels) * sizeof(uint32_t)));
+    if (bits == nullptr) return nullptr;
+    std::fill_n(bits, std::size_t(pixels), 0x00FFFFFFu);
+
+    HDC dc = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        dc = registerSurface(bits, width, height);
+    }
+    if (dc == nullptr) std::free(bits);
+    return dc;
+}
+
+BOOL DeleteMemoryDC(HDC dc) {
+    uint32_t* bits = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        Slot* slot = findSlot(dc);
+        if (slot == nullptr) return 0;
+        slot->generation.store(0, std::memory_order_release);
+        bits = slot->bits;
+        slot->bits = nullptr;
+        slot->width = 0;
+        slot->height = 0;
+        const auto index = uint32_t(reinterpret_cast<uintptr_t>(dc) & kIndexMask);
+        try {
+            if (g_freeSlots == nullptr) g_freeSlots = new std::deque<uint32_t>;
+            g_freeSlots->push_back(index);
+        } catch (const std::bad_alloc&) {
+            // The slot is lost for reuse, nothing else.
+        }
+    }
+    std::free(bits);
+    return 1;
+}
+
+uint32_t* GetMemoryDCBits(HDC dc, int* width, int* height, int* stride) {
+    const Slot* slot = findSlot(dc);
+    if (slot == nullptr) return nullptr;
+    if (width != nullptr) *width = slot->width;
+    if (height != nullptr) *height = slot->height;
+    if (stride != nullptr) *stride = slot->width;
+    return slot->bits;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    const Slot* slot = findSlot(dc);
+    if (slot == nullptr) return CLR_INVALID;
+    if (unsigned(x) >= unsigned(slot->width) || unsigned(y) >= unsigned(slot->height))
+        return CLR_INVALID;
+    slot->bits[std::size_t(unsigned(y)) * unsigned(slot->width) + unsigned(x)] =
+        colorToPixel(color);
+    return color & 0x00FFFFFFu;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    const Slot* slot = findSlot(dc);
+    if (slot == nullptr) return CLR_INVALID;
+    if (unsigned(x) >= unsigned(slot->width) || unsigned(y) >= unsigned(slot->height))
+        return CLR_INVALID;
+    return pixelToColor(slot->bits[std::size_t(unsigned(y)) * unsigned(slot->width) + unsigned(x)]);
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+    const Slot* to = findSlot(dst);
+    const Slot* from = findSlot(src);
+    if (to == nullptr || from == nullptr || rop != SRCCOPY || width < 0 || height < 0) return 0;
+    copyBlock(*to, x, y, *from, xSrc, ySrc, width, height);
+    return 1;
+}
+
+} // extern "C"
