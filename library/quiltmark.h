@@ -65,19 +65,22 @@ QUILTMARK_API BSTR QUILTMARK_CALL Hearthify(HDC dc, int16_t palette, int32_t* to
  * edge, 4 at a corner). Pixels are visited column by column, each written at
  * once, so with source == target the already blurred neighbours to the left
  * and above take part. A width or height below 1 draws nothing. */
-QUILTMARK_API void QUILTMARK_CALL BlurImage(HDC source, int16_t width, int16_t height,
-                                            HDC target);
+QUILTMARK_API void QUILTMARK_CALL BlurImage(HDC source, int16_t width, int16_t height, HDC target);
 
 /* Nearest-pixel resampling of the sourceWidth x sourceHeight picture of
  * `source` into `target`, column by column from the top-left corner: source
  * coordinates grow by repeated addition of the steps sourceWidth /
  * targetWidth and sourceHeight / targetHeight (64-bit floating point) and
- * are truncated; each target pixel takes one source pixel. Pixels beyond the
- * last column and row written are not touched. A source or target size
- * below 1 draws nothing. */
-QUILTMARK_API void QUILTMARK_CALL StretchBlit(HDC source, int16_t sourceWidth,
-                                              int16_t sourceHeight, HDC target,
-                                              int16_t targetWidth, int16_t targetHeight);
+ * are truncated; each target pixel takes one source pixel, an unreadable
+ * one (CLR_INVALID) written as white. At most targetWidth x targetHeight
+ * pixels are written: when a step that is not exact in binary leaves a
+ * coordinate just short of the source size after the last target column or
+ * row, no extra column or row is drawn. Pixels beyond the last column and
+ * row written are not touched. A source or target size below 1 draws
+ * nothing. */
+QUILTMARK_API void QUILTMARK_CALL StretchBlit(HDC source, int16_t sourceWidth, int16_t sourceHeight,
+                                              HDC target, int16_t targetWidth,
+                                              int16_t targetHeight);
 
 #ifdef __cplusplus
 }
