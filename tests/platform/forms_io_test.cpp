@@ -1,0 +1,210 @@
+// The forms runtime's file services: the Open dialog's filter, text to
+// integer, binary file reads and LoadPicture, on files made here.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include "platform/forms/binary_file.h"
+#include "platform/forms/common_dialog.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/runtime_error.h"
+
+namespace {
+
+int32_t ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const forms::RuntimeError& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+class FormsFiles : public testing::Test {
+protected:
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+QByteArray Encoded(const QImage& image, const char* format,
+                   QImageIOHandler::Transformations transformation = {}) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(transformation);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return buffer.data();
+}
+
+// A GIF written byte by byte: 2 x 1 pixels, a two-colour table (red, blue),
+// the second pixel transparent.
+QByteArray TwoPixelGif(uint16_t width = 2, uint16_t height = 1) {
+    QByteArray gif("GIF89a", 6);
+    gif += char(width & 0xFF);
+    gif += char(width >> 8);
+    gif += char(height & 0xFF);
+    gif += char(height >> 8);
+    gif += QByteArray("\x80\x00\x00", 3);                  // global table of 2 colours
+    gif += QByteArray("\xff\x00\x00\x00\x00\xff", 6);      // red, blue
+    gif += QByteArray("\x21\xf9\x04\x01\x00\x00\x01\x00", 8); // colour 1 is transparent
+    gif += QByteArray("\x2c\x00\x00\x00\x00", 5);          // image at 0, 0
+    gif += char(width & 0xFF);
+    gif += char(width >> 8);
+    gif += char(height & 0xFF);
+    gif += char(height >> 8);
+    gif += QByteArray("\x00\x02", 2);                      // no local table; LZW minimum 2
+    // Codes of 3 bits: clear (4), 0, 1, end (5), packed low bits first.
+    gif += QByteArray("\x02\x44\x0a\x00", 4);
+    gif += ';';
+    return gif;
+}
+
+TEST(OpenDialogFilter, SplitsTextAndPatterns) {
+    const auto entries = forms::ParseFilter(QStringLiteral(
+        "All Supported Files |*.qmp;*.gif;*.jpg;*.bmp;*.hvs|Quiltmark Patterns (*.qmp)|*.qmp|"
+        "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|"));
+    const std::vector<forms::FilterEntry> expected = {
+        {QStringLiteral("All Supported Files "),
+         {"*.qmp", "*.gif", "*.jpg", "*.bmp", "*.hvs"}},
+        {QStringLiteral("Quiltmark Patterns (*.qmp)"), {"*.qmp"}},
+        {QStringLiteral("Image Files"), {"*.bmp", "*.jpg", "*.gif"}},
+        {QStringLiteral("Hearthify Files (*.hvs)"), {"*.hvs"}},
+    };
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(forms::ParseFilter(QString()).empty());
+    EXPECT_EQ(forms::ParseFilter(QStringLiteral("Odd|*.x|Dangling")).size(), 1u);
+}
+
+TEST(OpenDialog, ScriptedChoiceAndCancel) {
+    forms::CommonDialog dialog;
+    dialog.Filter = QStringLiteral("Patterns|*.qmp|");
+    QString seenFolder = QStringLiteral("unset");
+    forms::CommonDialog::SetScript([&](const auto& entries, const QString& folder) {
+        EXPECT_EQ(entries.size(), 1u);
+        seenFolder = folder;
+        return std::optional<QString>(QStringLiteral("/tmp/some folder/flower.qmp"));
+    });
+    dialog.ShowOpen();
+    EXPECT_EQ(dialog.FileTitle, QStringLiteral("flower.qmp"));
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/tmp/some folder/flower.qmp"));
+    EXPECT_EQ(seenFolder, QString());
+
+    // A second use starts in the folder of the first; a cancel keeps the
+    // earlier choice and raises the cancel error.
+    forms::CommonDialog::SetScript([&](const auto&, const QString& folder) {
+        seenFolder = folder;
+        return std::optional<QString>();
+    });
+    EXPECT_EQ(ErrorOf([&] { dialog.ShowOpen(); }), forms::kErrCancel);
+    EXPECT_EQ(seenFolder, QStringLiteral("/tmp/some folder"));
+    EXPECT_EQ(dialog.FileTitle, QStringLiteral("flower.qmp"));
+    forms::CommonDialog::SetScript({});
+}
+
+TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {
+    const struct {
+        const char* text;
+        int value;
+        int32_t error;
+    } rows[] = {
+        {"5", 5, 0},          {" 5 ", 5, 0},        {"\n\t-12\n", -12, 0}, {"+3", 3, 0},
+        {"2.5", 2, 0},        {"3.5", 4, 0},        {"-2.5", -2, 0},       {".5", 0, 0},
+        {"5.", 5, 0},         {"1E3", 1000, 0},     {"&h7fff", 32767, 0},  {"&O17", 15, 0},
+        {"32767", 32767, 0},  {"-32768", -32768, 0}, {"32768", 0, 6},     {"-32768.6", 0, 6},
+        {"1e400", 0, 6},      {"&H1FFFF", 0, 6},    {"", 0, 13},           {"  ", 0, 13},
+        {"12abc", 0, 13},     {"1,000", 0, 13},     {"nan", 0, 13},        {"- 5", 0, 13},
+        {"0x10", 0, 13},      {"&H", 0, 13},
+    };
+    for (const auto& row : rows) {
+        int value = 0;
+        const int32_t error = ErrorOf([&] { value = forms::CInt(QString::fromLatin1(row.text)); });
+        EXPECT_EQ(error, row.error) << '"' << row.text << '"';
+        if (!row.error) {
+            EXPECT_EQ(value, row.value) << '"' << row.text << '"';
+        }
+    }
+}
+
+TEST_F(FormsFiles, BinaryReadNeverCreatesAFile) {
+    const QString missing = m_dir.filePath(QStringLiteral("missing.qmp"));
+    EXPECT_TRUE(forms::ReadBinaryFile(missing).isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(forms::ReadBinaryFile(Write(QStringLiteral("a.qmp"), "abc")), QByteArray("abc"));
+    EXPECT_EQ(ErrorOf([&] { forms::ReadBinaryFile(m_dir.path()); }), forms::kErrPathFileAccess);
+}
+
+TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
+    QImage red(7, 5, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    for (const char* format : {"bmp", "jpeg"}) {
+        // The name does not decide the format: the content does.
+        const QImage picture = forms::LoadPicture(Write(QStringLiteral("pic.gif"), Encoded(red, format)));
+        EXPECT_EQ(picture.size(), QSize(7, 5)) << format;
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        const QColor centre = picture.pixelColor(3, 2);
+        EXPECT_GT(centre.red(), 240) << format;
+        EXPECT_LT(centre.green(), 16) << format;
+    }
+
+    const QImage gif = forms::LoadPicture(Write(QStringLiteral("two.gif"), TwoPixelGif()));
+    ASSERT_EQ(gif.size(), QSize(2, 1));
+    EXPECT_EQ(gif.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(gif.pixel(1, 0), qRgb(255, 255, 255)); // transparent over white
+}
+
+TEST_F(FormsFiles, JpegOrientationIsApplied) {
+    QImage wide(8, 4, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const QByteArray rotated = Encoded(wide, "jpeg", QImageIOHandler::TransformationRotate90);
+    EXPECT_EQ(forms::LoadPicture(Write(QStringLiteral("turned.jpg"), rotated)).size(), QSize(4, 8));
+}
+
+TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+    const QByteArray jpeg = Encoded(photo, "jpeg");
+    QByteArray bmp = Encoded(photo, "bmp");
+    // The BMP's width and height (offsets 18 and 22) claim 60000 x 60000.
+    const char huge[4] = {'\x60', '\xea', 0, 0};
+    bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
+    QByteArray png = Encoded(photo, "png");
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
+        {"lying.bmp", bmp},
+        {"broken.bmp", "This is a note, not a picture.\n"},
+        {"empty.gif", {}},
+        {"bomb.gif", TwoPixelGif(20000, 20000)},
+        {"other.jpg", png},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(path); }), forms::kErrInvalidPicture) << row.name;
+    }
+    EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(m_dir.filePath(QStringLiteral("none.bmp"))); }),
+              forms::kErrInvalidPicture);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
