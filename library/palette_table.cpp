@@ -4,6 +4,8 @@
 
 namespace quiltmark {
 
+// Kept as laid out by hand, palette by palette.
+// clang-format off
 const COLORREF PaletteTable[kPaletteCount * kColoursPerPalette] = {
     // palette 1
     0x002222CA, 0x003079EF, 0x0000BCFE, 0x0000C2EE, 0x0000EBE7, 0x0000FDD0, 0x002EDF6A, 0x0043C602,
@@ -54,5 +56,6 @@ const COLORREF PaletteTable[kPaletteCount * kColoursPerPalette] = {
     0x00736DFF, 0x000000E9, 0x00029DFF, 0x003DF8F5, 0x00006000, 0x000BAC08, 0x00C32500, 0x00FF990B,
     0x008E0099, 0x00FF58FF, 0x00001D95, 0x00489EFF, 0x0081CCFF, 0x00000000, 0x00FFFFFF,
 };
+// clang-format on
 
 } // namespace quiltmark

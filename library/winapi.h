@@ -7,7 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <oleauto.h>
+
+#include <oleauto.h> // after windows.h, which it needs
 #else
 #include "platform/gdi/gdi.h"
 #endif
