@@ -53,10 +53,13 @@ typedef OLECHAR* BSTR;
 #define CLR_INVALID ((COLORREF)0xFFFFFFFF)
 #define CP_ACP 0u
 
+/* clang-format off */
 #define GetRValue(c) ((uint8_t)((c) & 0xFF))
 #define GetGValue(c) ((uint8_t)(((c) >> 8) & 0xFF))
 #define GetBValue(c) ((uint8_t)(((c) >> 16) & 0xFF))
-#define RGB(r, g, b) ((COLORREF)(((uint8_t)(r)) | ((uint32_t)(uint8_t)(g) << 8) | ((uint32_t)(uint8_t)(b) << 16)))
+#define RGB(r, g, b) \
+    ((COLORREF)(((uint8_t)(r)) | ((uint32_t)(uint8_t)(g) << 8) | ((uint32_t)(uint8_t)(b) << 16)))
+/* clang-format on */
 
 /* ---- Memory device contexts ------------------------------------------- */
 
@@ -73,9 +76,11 @@ QMGDI_API BOOL DeleteMemoryDC(HDC dc);
 /* The surface behind a live memory DC, for painting it on screen: the first
  * pixel's address, and the size and the row stride in pixels. Each pixel is
  * 32 bits 0x00RRGGBB (the byte order of a 32-bit DIB section: blue, green,
- * red, 0), rows top to bottom. Null, with the outputs left alone, for a dead
- * handle. The pointer is valid until the DC is deleted; any output pointer
- * may be null. */
+ * red, 0), rows top to bottom. The high byte is not part of the colour:
+ * every read ignores it, so the bits may be painted into as a Qt
+ * Format_RGB32 image, which sets it to 0xFF. Null, with the outputs left
+ * alone, for a dead handle. The pointer is valid until the DC is deleted;
+ * any output pointer may be null. */
 QMGDI_API uint32_t* GetMemoryDCBits(HDC dc, int* width, int* height, int* stride);
 
 /* ---- Pixel calls (GDI) ------------------------------------------------- */
@@ -110,8 +115,8 @@ QMGDI_API BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int
  * destination pixels outside dst are dropped. Same-DC overlap is handled as
  * in BitBlt. Negative sizes (mirroring) are refused: returns 0, as for a
  * dead handle or another rop; a zero size draws nothing and returns nonzero. */
-QMGDI_API BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
-                          int ySrc, int wSrc, int hSrc, DWORD rop);
+QMGDI_API BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                          int wSrc, int hSrc, DWORD rop);
 
 /* ---- OLE Automation strings (oleaut32) --------------------------------- */
 
