@@ -255,12 +255,21 @@ bool reduce(const View& src, const Axis& xAxis, const Axis& yAxis, const Slot& d
 }
 
 // Both axes enlarged or kept: every destination pixel is one source pixel.
+// A destination row made from the same source row as the one above it is a
+// copy of that row (the source is never the destination here).
 void replicate(const View& src, const Axis& xAxis, const Axis& yAxis, const Slot& dst) {
+    const std::size_t columns = xAxis.spans.size();
+    const uint32_t* previous = nullptr;
     for (std::size_t e = 0; e < yAxis.spans.size(); ++e) {
-        const uint32_t* row = src.bits + std::size_t(yAxis.spans[e].first) * src.stride;
         uint32_t* out = dst.bits + std::size_t(yAxis.start + int64_t(e)) * std::size_t(dst.width) +
                         std::size_t(xAxis.start);
-        for (std::size_t d = 0; d < xAxis.spans.size(); ++d) out[d] = row[xAxis.spans[d].first];
+        if (e > 0 && yAxis.spans[e].first == yAxis.spans[e - 1].first) {
+            std::memcpy(out, previous, columns * sizeof(uint32_t));
+        } else {
+            const uint32_t* row = src.bits + std::size_t(yAxis.spans[e].first) * src.stride;
+            for (std::size_t d = 0; d < columns; ++d) out[d] = row[xAxis.spans[d].first];
+        }
+        previous = out;
     }
 }
 

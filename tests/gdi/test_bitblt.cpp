@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Blit {
     const char* name;
     int x, y, width, height, xSrc, ySrc;
 };
+void PrintTo(const Blit& b, std::ostream* os) {
+    *os << b.name;
+}
 
 // The destination as it should be: pixel by pixel, in 64 bits, what the
 // block puts there.
@@ -87,6 +91,9 @@ struct Refused {
     int width, height;
     DWORD rop;
 };
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class BitBltRefused : public testing::TestWithParam<Refused> {};
 
@@ -113,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitBltRefused,
 struct Shift {
     int dx, dy;
 };
+void PrintTo(const Shift& s, std::ostream* os) {
+    *os << "by " << s.dx << ", " << s.dy;
+}
 
 class BitBltOverlap : public testing::TestWithParam<Shift> {};
 

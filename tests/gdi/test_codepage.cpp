@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct Mapping {
     unsigned char byte;
     char16_t wide;
 };
+void PrintTo(const Mapping& m, std::ostream* os) {
+    *os << "byte " << int(m.byte) << " <-> U+" << std::hex << int(m.wide);
+}
 
 class Cp1252 : public testing::TestWithParam<Mapping> {};
 
@@ -108,6 +112,9 @@ struct BadCall {
     bool haveOutput;
     int outputSize;
 };
+void PrintTo(const BadCall& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Cp1252Refused : public testing::TestWithParam<BadCall> {};
 

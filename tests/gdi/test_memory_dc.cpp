@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <ostream>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +17,9 @@ namespace {
 struct Size {
     int width, height;
 };
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.width << " x " << s.height;
+}
 
 class RefusedSize : public testing::TestWithParam<Size> {};
 
@@ -87,6 +92,9 @@ TEST(MemoryDc, SetPixelIgnoresTheHighByteOfTheColour) {
 struct Point {
     int x, y;
 };
+void PrintTo(const Point& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 
 class OutsideTheSurface : public testing::TestWithParam<Point> {};
 
@@ -126,6 +134,31 @@ enum class DeadKind {
     AllOnes,
     LocalAddress
 };
+
+const char* nameOf(DeadKind kind) {
+    switch (kind) {
+    case DeadKind::Null:
+        return "Null";
+    case DeadKind::Deleted:
+        return "Deleted";
+    case DeadKind::DeletedSlotReused:
+        return "DeletedSlotReused";
+    case DeadKind::NextGeneration:
+        return "NextGeneration";
+    case DeadKind::UnusedSlot:
+        return "UnusedSlot";
+    case DeadKind::Small:
+        return "Small";
+    case DeadKind::AllOnes:
+        return "AllOnes";
+    case DeadKind::LocalAddress:
+        return "LocalAddress";
+    }
+    return "?";
+}
+void PrintTo(DeadKind kind, std::ostream* os) {
+    *os << nameOf(kind);
+}
 
 // Makes a handle of the given kind; keeps whatever must stay alive in *keep.
 HDC makeDeadHandle(DeadKind kind, std::vector<HDC>& keep) {
@@ -207,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeadHandle,
                          testing::Values(DeadKind::Null, DeadKind::Deleted,
                                          DeadKind::DeletedSlotReused, DeadKind::NextGeneration,
                                          DeadKind::UnusedSlot, DeadKind::Small, DeadKind::AllOnes,
-                                         DeadKind::LocalAddress));
+                                         DeadKind::LocalAddress),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 TEST(Handles, ADeletedHandleStaysDeadWhileItsSlotIsReused) {
     std::set<uintptr_t> seen;

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ struct Stretch {
     const char* name;
     int x, y, width, height, xSrc, ySrc, wSrc, hSrc;
 };
+void PrintTo(const Stretch& s, std::ostream* os) {
+    *os << s.name;
+}
 
 std::vector<COLORREF> modelStretch(const MemoryDc& dst, const MemoryDc& src, const Stretch& s) {
     std::vector<COLORREF> out = dst.pixels();
@@ -314,6 +318,9 @@ struct Sizes {
     DWORD rop;
     BOOL result;
 };
+void PrintTo(const Sizes& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class StretchBltSizes : public testing::TestWithParam<Sizes> {};
 
