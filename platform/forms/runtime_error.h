@@ -12,17 +12,21 @@ namespace forms {
 
 // The numbers the runtime raises, with the description each gets by default.
 enum ErrorNumber : int32_t {
-    kErrOverflow = 6,                // "Overflow"
-    kErrOutOfMemory = 7,             // "Out of memory"
-    kErrSubscriptOutOfRange = 9,     // "Subscript out of range"
-    kErrTypeMismatch = 13,           // "Type mismatch"
-    kErrFileNotFound = 53,           // "File not found: <file>"
-    kErrPathFileAccess = 75,         // "Path/File access error: <file>"
-    kErrObjectNotSet = 91,           // "Object variable not set"
-    kErrInvalidUseOfNull = 94,       // "Invalid use of Null"
-    kErrEntryPointNotFound = 453,    // "Can't find entry point <name> in <library>"
-    kErrInvalidPicture = 481,        // "Invalid picture: <why>"
-    kErrCancel = 32755,              // "Cancel was selected."
+    kErrOverflow = 6,               // "Overflow"
+    kErrOutOfMemory = 7,            // "Out of memory"
+    kErrSubscriptOutOfRange = 9,    // "Subscript out of range"
+    kErrTypeMismatch = 13,          // "Type mismatch"
+    kErrDllLoad = 48,               // "Error in loading DLL: <file>"
+    kErrInternal = 51,              // "Internal error" (an unexpected C++ exception)
+    kErrFileNotFound = 53,          // "File not found: <file>"
+    kErrPathFileAccess = 75,        // "Path/File access error: <file>"
+    kErrObjectNotSet = 91,          // "Object variable not set"
+    kErrInvalidUseOfNull = 94,      // "Invalid use of Null"
+    kErrControlArrayElement = 340,  // "Control array element doesn't exist"
+    kErrInvalidPropertyValue = 380, // "Invalid property value"
+    kErrEntryPointNotFound = 453,   // "Can't find entry point <name> in <library>"
+    kErrInvalidPicture = 481,       // "Invalid picture: <why>"
+    kErrCancel = 32755,             // "Cancel was selected."
 };
 
 // The default description of a number above ("Overflow", ...); empty for
@@ -30,7 +34,7 @@ enum ErrorNumber : int32_t {
 std::string DefaultDescription(int32_t number);
 
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     // With an empty description the number's default one is used.
     explicit RuntimeError(int32_t number, std::string description = {})
         : std::runtime_error(description.empty() ? DefaultDescription(number) : description),
@@ -39,7 +43,7 @@ public:
     int32_t Number() const noexcept { return m_number; }
     std::string Description() const { return what(); }
 
-private:
+  private:
     int32_t m_number;
 };
 

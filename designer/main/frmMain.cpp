@@ -1,0 +1,146 @@
+// The main window's controls and frame: the layout, the Resize painting and
+// the close button.
+#include "designer/main/frmMain.h"
+
+#include <QFont>
+#include <QImage>
+
+#include "designer/state/modGlobals.h"
+#include "platform/forms/runtime.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0x00FFFFFF;
+constexpr COLORREF kBlack = 0x00000000;
+constexpr COLORREF kLightGreen = 0x0080FF80;
+
+// The heavy rounded display face of the headings and the palette number;
+// without it fontconfig gives the system's bold face.
+QFont DisplayFont(bool underline) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Comfortaa")});
+    font.setPointSizeF(14.25);
+    font.setBold(true);
+    font.setUnderline(underline);
+    return font;
+}
+
+QImage Art(const char* name) {
+    return QImage(QStringLiteral(":/art/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+frmMain::frmMain()
+    : dlgMain(this), Image3(this), txtName(this), imgClose(this), Label1(this), imgLoad(this),
+      imgSave(this), Label2(this), Image2(this), picPreview(this), picEdit(this), imlPalDec(this),
+      lblPal(this), imlPalInc(this), shpPalette(this, 15), picBG(this) {
+    SetCaption(QStringLiteral("Quiltmark"));
+    SetBorderStyle(forms::BorderStyle::None);
+    SetStartUpPosition(forms::StartUpPosition::CenterScreen);
+    SetClientSize(7920, 6375);
+
+    Image3.Move(540, 240, 1770, 255);
+    Image3.SetPicture(Art("name_caption"));
+    txtName.Move(2430, 240, 3705, 285);
+
+    imgClose.Move(60, 60, 375, 375);
+    imgClose.SetPicture(Art("close"));
+
+    Label1.Move(120, 1260, 480, 360);
+    Label1.SetFont(DisplayFont(true));
+    Label1.SetForeColor(kWhite);
+    Label1.SetAutoSize(true);
+    Label1.SetCaption(QStringLiteral("File"));
+
+    imgLoad.Move(210, 1680, 480, 480);
+    imgLoad.SetPicture(Art("load"));
+    imgLoad.SetToolTipText(QStringLiteral("Load Pattern"));
+    imgSave.Move(690, 1680, 480, 480);
+    imgSave.SetPicture(Art("save"));
+    imgSave.SetToolTipText(QStringLiteral("Save Pattern"));
+
+    Label2.Move(90, 2790, 675, 360);
+    Label2.SetFont(DisplayFont(true));
+    Label2.SetForeColor(kWhite);
+    Label2.SetAutoSize(true);
+    Label2.SetCaption(QStringLiteral("Tools"));
+
+    Image2.Move(1710, 5460, 4500, 750);
+    Image2.SetPicture(Art("banner"));
+
+    picPreview.Move(570, 690, 480, 480);
+    picPreview.SetBackColor(kWhite);
+    picEdit.Move(1553, 690, 4815, 4815);
+    picEdit.SetBackColor(kWhite);
+
+    imlPalDec.Move(6660, 330, 375, 375);
+    imlPalDec.SetPicture(Art("pal_dec"));
+    lblPal.Move(7230, 330, 90, 360);
+    lblPal.SetFont(DisplayFont(false));
+    lblPal.SetAutoSize(true);
+    lblPal.SetCaption(QStringLiteral("1"));
+    imlPalInc.Move(7530, 330, 375, 375);
+    imlPalInc.SetPicture(Art("pal_inc"));
+
+    for (int16_t i = 0; i <= 14; ++i) {
+        forms::Shape& swatch = shpPalette(i);
+        swatch.Move(6900, 720 + 330 * i, 765, 315);
+        swatch.SetKind(forms::ShapeKind::RoundedRectangle);
+        swatch.SetBorderWidth(3);
+        swatch.SetFillOpaque(true);
+    }
+
+    picBG.Move(3990, 3210, 930, 930);
+    picBG.SetAutoSize(true);
+    picBG.SetPicture(Art("tile"));
+    picBG.SetVisible(false);
+
+    imgClose.Click = [this] { imgClose_Click(); };
+    imgLoad.Click = [this] { imgLoad_Click(); };
+    imlPalDec.MouseUp = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        imlPalDec_MouseUp(Button, Shift, X, Y);
+    };
+    imlPalInc.MouseUp = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        imlPalInc_MouseUp(Button, Shift, X, Y);
+    };
+}
+
+void frmMain::Form_Resize() {
+    using namespace modGlobals;
+    const float W = Width(), H = Height();
+
+    // 1. Tile the background from picBG, column by column, each top to bottom.
+    const float columns = W / static_cast<float>(TwipsPerPixelX) / 58.0f;
+    for (int i = 0; static_cast<float>(i) <= columns; ++i) {
+        const float rows = H / static_cast<float>(TwipsPerPixelY) / 58.0f;
+        for (int j = 0; static_cast<float>(j) <= rows; ++j)
+            BitBlt(hDC(), 58 * i, 58 * j, 58, 58, picBG.hDC(), 0, 0, SRCCOPY);
+    }
+
+    // 2. and 3. The black edge along the outermost pixels.
+    SetDrawWidth(3);
+    const auto twiceX = static_cast<int16_t>(2 * TwipsPerPixelX);
+    const auto twiceY = static_cast<int16_t>(2 * TwipsPerPixelY);
+    Box(TwipsPerPixelX, TwipsPerPixelY, W - static_cast<float>(twiceX),
+        H - static_cast<float>(twiceY), kBlack);
+
+    // 4. and 5. Light green frames around the two views.
+    for (const forms::PictureBox* view : {&picPreview, &picEdit}) {
+        const float L = view->Left(), T = view->Top(), w = view->Width(), h = view->Height();
+        FilledBox(L - 30, T - 30, L + w + 15, T + h + 15, kLightGreen);
+    }
+
+    // 6.
+    DrawGrid();
+}
+
+void frmMain::imgClose_Click() {
+    forms::End();
+}
+
+void frmMain::SystemClose() {
+    // The system's close key does what the close button does.
+    imgClose_Click();
+}

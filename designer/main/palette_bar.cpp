@@ -1,0 +1,54 @@
+// The palette bar: 15 swatches of the current palette, its number between
+// the two arrows that step through the 16 palettes.
+#include <QString>
+
+#include <algorithm>
+
+#include "designer/main/frmMain.h"
+#include "designer/state/modGlobals.h"
+
+namespace {
+
+// The palette one step from `palette`. A step that would leave 1 to 16 stops
+// at the nearest end: normally the arrow leading out is hidden, but after a
+// failed load CurPattern can hold a palette outside the range with either
+// arrow showing, and a step must then bring it back rather than pass the
+// bad number on to ChangePalette, which would end the program.
+int16_t StepPalette(int16_t palette, int step) {
+    return static_cast<int16_t>(std::clamp(palette + step, 1, int{modGlobals::kPaletteCount}));
+}
+
+} // namespace
+
+void frmMain::ChangePalette(int16_t i_Palette) {
+    using namespace modGlobals;
+
+    // 1. Swatch i shows colour i + 1; the first read checks i_Palette.
+    for (int16_t i = 0; i <= 14; ++i)
+        shpPalette(i).SetFillColor(Palettes(i_Palette).Colours(i + 1));
+
+    // 2. The label sizes itself to the number.
+    lblPal.SetCaption(QString::number(i_Palette));
+
+    // 3. Centred over the swatch column.
+    lblPal.SetLeft(shpPalette(1).Left() + (shpPalette(1).Width() - lblPal.Width()) / 2);
+
+    // 4. Only the arrows that lead to another palette.
+    imlPalDec.SetVisible(i_Palette >= 2);
+    imlPalInc.SetVisible(i_Palette <= 15);
+
+    // 5.
+    DrawGrid();
+}
+
+void frmMain::imlPalDec_MouseUp(int16_t, int16_t, float, float) {
+    using namespace modGlobals;
+    CurPattern.Palette = StepPalette(CurPattern.Palette, -1);
+    ChangePalette(CurPattern.Palette);
+}
+
+void frmMain::imlPalInc_MouseUp(int16_t, int16_t, float, float) {
+    using namespace modGlobals;
+    CurPattern.Palette = StepPalette(CurPattern.Palette, +1);
+    ChangePalette(CurPattern.Palette);
+}

@@ -1,0 +1,68 @@
+#include "designer/state/modGlobals.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <type_traits>
+
+#include "library/quiltmark.h"
+#include "platform/forms/ansi.h"
+#include "platform/forms/runtime_error.h"
+
+namespace modGlobals {
+
+// The declarations above must match the library's own.
+static_assert(std::is_same_v<DrawImageProc, decltype(::DrawImage)>);
+static_assert(std::is_same_v<HearthifyProc, decltype(::Hearthify)>);
+
+PatternRecord CurPattern;
+forms::Array<PaletteRecord, 1, kPaletteCount> Palettes;
+int16_t TwipsPerPixelX = 0;
+int16_t TwipsPerPixelY = 0;
+
+forms::DeclaredFunction<DrawImageProc> DrawImage{"quiltmark", "DrawImage"};
+forms::DeclaredFunction<HearthifyProc> Hearthify{"quiltmark", "Hearthify"};
+
+forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes) {
+    // Zero beyond the file's end, so each member reads whatever bytes it has
+    // and zero for the rest, exactly as a cleared record read in place.
+    QByteArray image = bytes.left(kPalettesFileBytes);
+    image.append(QByteArray(kPalettesFileBytes - image.size(), '\0'));
+    const auto* data = reinterpret_cast<const uint8_t*>(image.constData());
+
+    forms::Array<PaletteRecord, 1, kPaletteCount> palettes;
+    for (int p = 1; p <= kPaletteCount; ++p) {
+        const uint8_t* record = data + kPaletteRecordBytes * (p - 1);
+        PaletteRecord& palette = palettes(p);
+        palette.Spare = {record[0], record[1]};
+        for (int k = 1; k <= kColourCount; ++k) {
+            const uint8_t* colour = record + 2 + 4 * (k - 1);
+            palette.Colours(k) = static_cast<COLORREF>(colour[0]) | colour[1] << 8 |
+                                 colour[2] << 16 | static_cast<COLORREF>(colour[3]) << 24;
+        }
+        for (int t = 1; t <= 16; ++t)
+            palette.Texts(t) =
+                forms::FromAnsi(reinterpret_cast<const char*>(record) + 62 + 15 * (t - 1), 15);
+    }
+    return palettes;
+}
+
+void ReadPalettes(const QString& path) {
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    QFile file(path);
+    // Read-only when the file is there, so a read-only installation starts;
+    // a missing file is created, empty, as a binary open creates it.
+    const bool exists = QFileInfo::exists(path);
+    if (!file.open(exists ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+        forms::Raise(forms::kErrPathFileAccess, "Path/File access error: " + name + " (" +
+                                                    file.errorString().toStdString() + ")");
+    Palettes = {};
+    const QByteArray bytes = file.read(kPalettesFileBytes);
+    if (file.error() != QFileDevice::NoError)
+        forms::Raise(forms::kErrPathFileAccess, "Path/File access error: " + name + " (" +
+                                                    file.errorString().toStdString() + ")");
+    file.close();
+    Palettes = DecodePalettes(bytes);
+}
+
+} // namespace modGlobals

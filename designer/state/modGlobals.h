@@ -1,0 +1,88 @@
+// modGlobals: the designer's state, read and written directly by every
+// window and module, on the user-interface thread only.
+#ifndef QUILTMARK_DESIGNER_STATE_MODGLOBALS_H
+#define QUILTMARK_DESIGNER_STATE_MODGLOBALS_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/forms/declared_function.h"
+#include "platform/forms/types.h"
+#include "platform/gdi/gdi.h"
+
+namespace modGlobals {
+
+constexpr int kImageLength = 1024;
+constexpr int16_t kPaletteCount = 16;
+constexpr int16_t kColourCount = 15;
+
+// One pattern. Copied as a whole, all members (the texts are values).
+struct PatternRecord {
+    // The pattern code string: 1024 colour codes, row by row. Assignment
+    // follows the fixed-length rule (padded with spaces or cut to 1024).
+    forms::FixedString<kImageLength> Image;
+    QString Name;
+    // Extras(1) to Extras(6): carried with the record, never read.
+    forms::Array<QString, 1, 6> Extras;
+    // The palette number; 1 to 16 in a valid pattern.
+    int16_t Palette = 0;
+
+    void SetImage(const QString& text) { Image = text; }
+    bool operator==(const PatternRecord&) const = default;
+};
+
+// The swatch colours of one palette, as a record of palettes.dat.
+struct PaletteRecord {
+    std::array<uint8_t, 2> Spare{};                    // never read
+    forms::Array<COLORREF, 1, kColourCount> Colours;   // Colours(k): colour number k
+    forms::Array<forms::FixedString<15>, 1, 16> Texts; // never read
+};
+
+// The pattern on show.
+extern PatternRecord CurPattern;
+
+// The swatch table from palettes.dat: Palettes(p).Colours(k) is the swatch of
+// colour k (1 to 15) of palette p (1 to 16). An index outside its bounds
+// raises the subscript-out-of-range error (9). Set once at start-up.
+extern forms::Array<PaletteRecord, 1, kPaletteCount> Palettes;
+
+// The screen's twips per pixel, rounded ties to even (15 at 96 dpi). Set
+// once at start-up.
+extern int16_t TwipsPerPixelX;
+extern int16_t TwipsPerPixelY;
+
+// palettes.dat as it lies on disk: 16 records of 302 bytes, palette 1 first.
+constexpr int kPaletteRecordBytes = 302;
+constexpr int kPalettesFileBytes = kPaletteCount * kPaletteRecordBytes;
+
+// Start-up's reading of the swatch table from the file at `path`: a missing
+// file is created there, empty; Palettes is cleared to zero and filled from
+// the file's first bytes, a short file filling only what its bytes reach and
+// bytes after the first 4832 not read. A file that can be neither read nor
+// created raises the path/file access error (75).
+void ReadPalettes(const QString& path);
+
+// The swatch table decoded from the first bytes of a palettes.dat image; the
+// part beyond `bytes` is zero.
+forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes);
+
+// ---- The rendering library, bound by name at the first call -------------
+
+// DrawImage(codes, palette, dc): draws a pattern code string (8-bit,
+// zero-terminated, only read) with a palette of the library's table into
+// the pixels (0, 0) to (31, 31) of dc; 100 when drawn, 101 when refused.
+using DrawImageProc = int32_t(const char* codes, int16_t palette, HDC dc);
+// Hearthify(dc, palette, &totalError): the 32 x 32 picture at (0, 0) of dc
+// as colour codes of a palette, a new BSTR the caller frees; the summed
+// colour distance in totalError.
+using HearthifyProc = BSTR(HDC dc, int16_t palette, int32_t* totalError);
+
+extern forms::DeclaredFunction<DrawImageProc> DrawImage;
+extern forms::DeclaredFunction<HearthifyProc> Hearthify;
+
+} // namespace modGlobals
+
+#endif

@@ -1,0 +1,280 @@
+#include "platform/forms/controls.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "platform/forms/runtime.h"
+
+namespace forms {
+
+namespace {
+
+QColor ToQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+int16_t ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+    int16_t shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= 1;
+    if (modifiers & Qt::ControlModifier) shift |= 2;
+    if (modifiers & Qt::AltModifier) shift |= 4;
+    return shift;
+}
+
+} // namespace
+
+// ---- Control ----------------------------------------------------------------
+
+Control::Control(QWidget* parent) : QWidget(parent) {}
+
+void Control::SetLeft(float left) {
+    m_left = left;
+    ApplyGeometry();
+}
+
+void Control::SetTop(float top) {
+    m_top = top;
+    ApplyGeometry();
+}
+
+void Control::Move(float left, float top, float width, float height) {
+    m_left = left;
+    m_top = top;
+    m_width = std::max(width, 0.0f);
+    m_height = std::max(height, 0.0f);
+    ApplyGeometry();
+}
+
+void Control::SetPixelSize(int width, int height) {
+    m_width = static_cast<float>(width) * TwipsPerPixelX();
+    m_height = static_cast<float>(height) * TwipsPerPixelY();
+    ApplyGeometry();
+}
+
+void Control::ApplyGeometry() {
+    setGeometry(TwipsToPixelsX(m_left), TwipsToPixelsY(m_top), TwipsToPixelsX(m_width),
+                TwipsToPixelsY(m_height));
+    GeometryChanged();
+}
+
+void Control::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void Control::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const int16_t button = ButtonCode(event->button());
+    const int16_t shift = ShiftCode(event->modifiers());
+    const QPointF at = event->position();
+    const bool over = rect().contains(at.toPoint());
+    if (MouseUp) {
+        const float x = static_cast<float>(at.x()) * TwipsPerPixelX();
+        const float y = static_cast<float>(at.y()) * TwipsPerPixelY();
+        Dispatch([&] { MouseUp(button, shift, x, y); });
+    }
+    if (Click && button == 1 && over) Dispatch([&] { Click(); });
+}
+
+// ---- PictureBox -------------------------------------------------------------
+
+PictureBox::PictureBox(QWidget* parent) : Control(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    ResizeSurface(1, 1);
+}
+
+void PictureBox::GeometryChanged() {
+    ResizeSurface(width(), height());
+}
+
+void PictureBox::SurfaceChanged() {
+    update();
+}
+
+void PictureBox::SetPicture(const QImage& picture) {
+    if (picture.isNull()) return;
+    if (m_autoSize) SetPixelSize(picture.width(), picture.height());
+    QImage view = View();
+    QPainter painter(&view);
+    painter.fillRect(QRect(QPoint(0, 0), picture.size()), ToQColor(BackColor()));
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    SurfaceChanged();
+}
+
+void PictureBox::Refresh() {
+    repaint();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QImage view = View();
+    painter.drawImage(event->rect(), view, event->rect());
+}
+
+// ---- Image ------------------------------------------------------------------
+
+Image::Image(QWidget* parent) : Control(parent) {}
+
+void Image::SetPicture(const QImage& picture) {
+    m_picture = picture;
+    update();
+}
+
+void Image::paintEvent(QPaintEvent*) {
+    if (m_picture.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_picture);
+}
+
+// ---- Label ------------------------------------------------------------------
+
+Label::Label(QWidget* parent) : Control(parent) {}
+
+void Label::SetCaption(const QString& caption) {
+    m_caption = caption;
+    SizeToCaption();
+    update();
+}
+
+void Label::SetAutoSize(bool autoSize) {
+    m_autoSize = autoSize;
+    SizeToCaption();
+}
+
+void Label::SetFont(const QFont& font) {
+    setFont(font);
+    SizeToCaption();
+    update();
+}
+
+void Label::SetForeColor(COLORREF color) {
+    m_foreColor = color;
+    update();
+}
+
+void Label::SetBackColor(COLORREF color) {
+    m_backColor = color;
+    update();
+}
+
+void Label::SetBackStyle(forms::BackStyle style) {
+    m_backStyle = style;
+    update();
+}
+
+void Label::SetAlignment(forms::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void Label::SizeToCaption() {
+    if (!m_autoSize) return;
+    const QFontMetrics metrics(font());
+    SetPixelSize(metrics.horizontalAdvance(m_caption), metrics.height());
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_backStyle == forms::BackStyle::Opaque) painter.fillRect(rect(), ToQColor(m_backColor));
+    painter.setPen(ToQColor(m_foreColor));
+    int flags = Qt::AlignTop;
+    switch (m_alignment) {
+    case forms::Alignment::LeftJustify:
+        flags |= Qt::AlignLeft;
+        break;
+    case forms::Alignment::RightJustify:
+        flags |= Qt::AlignRight;
+        break;
+    case forms::Alignment::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    }
+    if (!m_autoSize) flags |= Qt::TextWordWrap;
+    painter.drawText(rect(), flags, m_caption);
+}
+
+// ---- Shape ------------------------------------------------------------------
+
+Shape::Shape(QWidget* parent) : Control(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::SetKind(ShapeKind kind) {
+    m_kind = kind;
+    update();
+}
+
+void Shape::SetFillColor(COLORREF color) {
+    m_fillColor = color;
+    update();
+}
+
+void Shape::SetFillOpaque(bool opaque) {
+    m_fillOpaque = opaque;
+    update();
+}
+
+void Shape::SetBorderColor(COLORREF color) {
+    m_borderColor = color;
+    update();
+}
+
+void Shape::SetBorderWidth(int16_t width) {
+    if (width < 0) Raise(kErrInvalidPropertyValue);
+    m_borderWidth = width;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, m_kind == ShapeKind::RoundedRectangle);
+    // The border lies inside the bounds: its centre line is half a pen in.
+    const qreal inset = m_borderWidth / 2.0;
+    const QRectF path = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const qreal radius =
+        m_kind == ShapeKind::RoundedRectangle ? std::min(width(), height()) / 4.0 : 0.0;
+    painter.setBrush(m_fillOpaque ? QBrush(ToQColor(m_fillColor)) : QBrush(Qt::NoBrush));
+    if (m_borderWidth > 0)
+        painter.setPen(QPen(ToQColor(m_borderColor), m_borderWidth, Qt::SolidLine, Qt::SquareCap,
+                            Qt::MiterJoin));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(path, radius, radius);
+}
+
+// ---- TextBox ----------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {}
+
+TextBox::~TextBox() = default;
+
+QString TextBox::Text() const {
+    return m_edit->text();
+}
+
+void TextBox::SetText(const QString& text) {
+    m_edit->setText(text);
+}
+
+void TextBox::GeometryChanged() {
+    m_edit->setGeometry(rect());
+}
+
+} // namespace forms

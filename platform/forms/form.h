@@ -1,0 +1,140 @@
+// Windows of the forms runtime.
+//
+// A window is a class derived from Form, with its controls as members and its
+// events as the virtual methods below. Each window class has one instance,
+// reached through forms::Instance<T>(), which loads the window at its first
+// use: the instance is made and its Load event runs, to its end, before
+// Instance returns. Referring to a control of an unloaded window therefore
+// loads it, as in
+//     forms::Instance<frmHearthify>().picTemp.SetPicture(...);
+//
+// The order of events:
+//   Form_Load    once, when the window is loaded (before it is ever shown).
+//                If Load lets an error out, the window does not stay loaded:
+//                the instance is deleted and the error passes to the code
+//                that referred to the window.
+//   Form_Resize  when the window is first shown (it then gets its size) and
+//                whenever its size changes while shown; through Dispatch.
+//   Form_Unload  when Unload is called, or when the user closes the window
+//                with its close box (see SystemClose).
+// forms::End() ends the program without any Unload event.
+//
+// A window is a surface (surface.h): its persistent bitmap has the size of
+// its client area, the window paints itself from it, and its drawing
+// methods work in twips by default.
+#ifndef QUILTMARK_PLATFORM_FORMS_FORM_H
+#define QUILTMARK_PLATFORM_FORMS_FORM_H
+
+#include <QString>
+#include <QWidget>
+
+#include <typeindex>
+#include <typeinfo>
+
+#include "platform/forms/surface.h"
+
+namespace forms {
+
+enum class BorderStyle {
+    None,            // no title bar, no border, no system buttons
+    FixedToolWindow, // a small title bar with a close box only; not resizable
+};
+
+enum class StartUpPosition {
+    CenterScreen,   // centred on the primary screen when first shown
+    WindowsDefault, // where the system places new windows
+};
+
+class Form : public QWidget, public Surface {
+  public:
+    ~Form() override;
+
+    // Caption (the title; never shown without a title bar).
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // The client area's size in twips; the window takes that size in pixels
+    // and keeps it (the user cannot resize a window of either border style).
+    float Width() const noexcept { return m_width; }
+    float Height() const noexcept { return m_height; }
+    void SetClientSize(float width, float height);
+
+    // Window styles; set them in the constructor, before the window is
+    // shown. Neither style shows the window in the task bar.
+    void SetBorderStyle(forms::BorderStyle style);
+    void SetStartUpPosition(forms::StartUpPosition position) noexcept { m_startUp = position; }
+
+    // Shows the window, not modal. A window shown for the first time is
+    // placed by its StartUpPosition and gets its first Resize event.
+    void Show();
+
+    // Runs Form_Unload, then hides the window; it is deleted once control
+    // returns to the event loop, and the next Instance<T>() loads a new one.
+    // Do not use the window after Unload. Unloading a window that is not
+    // loaded does nothing. An error that Form_Unload lets out passes to the
+    // caller and the window stays loaded.
+    void Unload();
+    bool IsLoaded() const noexcept { return m_loaded; }
+
+    // A disabled window takes no input, none of its controls included.
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool enabled) { setEnabled(enabled); }
+
+    // Makes the window the active one, with the keyboard focus.
+    void SetFocus();
+
+    void Refresh() override;
+
+  protected:
+    Form();
+
+    virtual void Form_Load() {}
+    virtual void Form_Resize() {}
+    virtual void Form_Unload() {}
+
+    // The close box or the system's close key. By default the window is
+    // unloaded; a window may do otherwise (the main window ends the program).
+    virtual void SystemClose();
+
+    void SurfaceChanged() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    friend Form* FindLoadedForm(std::type_index type);
+    friend void LoadForm(std::type_index type, Form* form);
+
+    void ApplyWindowFlags();
+
+    float m_width = 0, m_height = 0;
+    forms::BorderStyle m_borderStyle = forms::BorderStyle::FixedToolWindow;
+    forms::StartUpPosition m_startUp = forms::StartUpPosition::WindowsDefault;
+    bool m_loaded = false;
+    bool m_shownOnce = false;
+    bool m_resized = false;
+    std::type_index m_type = typeid(Form);
+};
+
+// The loaded instance of a window class, or null.
+Form* FindLoadedForm(std::type_index type);
+// Registers a new instance as loaded and runs its Load event (see above).
+void LoadForm(std::type_index type, Form* form);
+
+// The one instance of window class T (default constructible), loaded at the
+// first call and after every Unload.
+template <class T> T& Instance() {
+    if (Form* loaded = FindLoadedForm(typeid(T))) return static_cast<T&>(*loaded);
+    T* form = new T();
+    LoadForm(typeid(T), form);
+    return *form;
+}
+
+// Whether window class T is loaded now; never loads it.
+template <class T> bool IsLoaded() {
+    return FindLoadedForm(typeid(T)) != nullptr;
+}
+
+} // namespace forms
+
+#endif

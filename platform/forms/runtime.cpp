@@ -1,0 +1,116 @@
+#include "platform/forms/runtime.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "platform/forms/runtime_error.h"
+
+namespace forms {
+
+namespace {
+
+QString g_programFolderOverride;
+std::function<void(const QString&)> g_messageBoxScript;
+
+float TwipsPerPixel(qreal dpi) {
+    return dpi > 0 ? static_cast<float>(1440.0 / dpi) : 15.0f;
+}
+
+int RoundToPixels(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+[[noreturn]] void ReportAndEnd(int number, const QString& description) {
+    try {
+        MsgBox(RuntimeErrorMessage(number, description));
+    } catch (...) {
+        // The program ends either way.
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+float TwipsPerPixelX() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return TwipsPerPixel(screen ? screen->logicalDotsPerInchX() : 96.0);
+}
+
+float TwipsPerPixelY() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return TwipsPerPixel(screen ? screen->logicalDotsPerInchY() : 96.0);
+}
+
+int TwipsToPixelsX(double twips) {
+    return RoundToPixels(twips / TwipsPerPixelX());
+}
+
+int TwipsToPixelsY(double twips) {
+    return RoundToPixels(twips / TwipsPerPixelY());
+}
+
+QString ProgramFolder() {
+    if (!g_programFolderOverride.isEmpty()) return g_programFolderOverride;
+    return QCoreApplication::applicationDirPath();
+}
+
+void SetProgramFolderForTesting(const QString& folder) {
+    g_programFolderOverride = folder;
+}
+
+void MsgBox(const QString& prompt) {
+    if (g_messageBoxScript) {
+        g_messageBoxScript(prompt);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quiltmark"), prompt, QMessageBox::Ok);
+    box.exec();
+}
+
+void SetMessageBoxScript(std::function<void(const QString&)> script) {
+    g_messageBoxScript = std::move(script);
+}
+
+QString RuntimeErrorMessage(int number, const QString& description) {
+    return QStringLiteral("Run-time error '%1':\n\n%2").arg(number).arg(description);
+}
+
+void Dispatch(const std::function<void()>& handler) noexcept {
+    // The report shows a message box, which runs a nested event loop; it is
+    // made outside the catch blocks so that no exception is active meanwhile.
+    int number = 0;
+    QString description;
+    try {
+        handler();
+        return;
+    } catch (const RuntimeError& error) {
+        number = error.Number();
+        description = QString::fromStdString(error.Description());
+    } catch (const std::bad_alloc&) {
+        number = kErrOutOfMemory;
+        description = QString::fromStdString(DefaultDescription(kErrOutOfMemory));
+    } catch (const std::exception& error) {
+        number = kErrInternal;
+        description = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        number = kErrInternal;
+        description = QString::fromStdString(DefaultDescription(kErrInternal));
+    }
+    ReportAndEnd(number, description);
+}
+
+void End() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace forms

@@ -1,0 +1,74 @@
+// Services of the forms runtime that are not tied to one window: the screen's
+// twips per pixel, the program's folder, the message box, the one event
+// dispatcher and the end of the program.
+//
+// All of it runs on the user-interface thread, after the QApplication has
+// been made.
+#ifndef QUILTMARK_PLATFORM_FORMS_RUNTIME_H
+#define QUILTMARK_PLATFORM_FORMS_RUNTIME_H
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace forms {
+
+// ---- Screen -----------------------------------------------------------------
+
+// Twips (1/1440 inch) per pixel of the primary screen: 1440 divided by its
+// logical dots per inch (15 at 96 dpi, 12 at 120, 7.5 at 192). The pixels are
+// Qt's device-independent pixels, those in which widgets are placed. All
+// conversions between twips and pixels in this layer use these values.
+float TwipsPerPixelX();
+float TwipsPerPixelY();
+
+// Pixels for a length or position in twips, rounded to the nearest pixel,
+// ties to even.
+int TwipsToPixelsX(double twips);
+int TwipsToPixelsY(double twips);
+
+// ---- Program folder ---------------------------------------------------------
+
+// The folder that holds the running program file, without a trailing
+// separator. Declared functions look for their library here first, and the
+// designer reads its data files from here.
+QString ProgramFolder();
+
+// Test seam: makes ProgramFolder() return `folder` from now on; an empty
+// text goes back to the program's real folder.
+void SetProgramFolderForTesting(const QString& folder);
+
+// ---- Message box ------------------------------------------------------------
+
+// Shows `prompt` in a modal message box with an OK button only, no icon and
+// the caption "Quiltmark", and returns when OK is pressed.
+void MsgBox(const QString& prompt);
+
+// Test seam: while a script is set, MsgBox calls it with the prompt instead
+// of showing a box (and returns when it returns). An empty function shows
+// real boxes again.
+void SetMessageBoxScript(std::function<void(const QString& prompt)> script);
+
+// ---- Events and errors ------------------------------------------------------
+
+// Runs an event handler. Every Qt event that reaches a designer handler comes
+// through here, so no exception ever crosses Qt's event loop: a RuntimeError
+// that the handler lets out is reported with the runtime's own message box,
+//   "Run-time error '<number>':\n\n<description>",
+// and the program ends at once with exit status 1. Any other exception is
+// reported the same way as kErrOutOfMemory (7, std::bad_alloc) or
+// kErrInternal (51, anything else, its what() as description).
+void Dispatch(const std::function<void()>& handler) noexcept;
+
+// The text that Dispatch shows for an error.
+QString RuntimeErrorMessage(int number, const QString& description);
+
+// Ends the program at once with exit status 0: every window goes away, no
+// Unload event runs, nothing is asked and nothing is saved. Buffered output
+// is flushed first.
+[[noreturn]] void End();
+
+} // namespace forms
+
+#endif
