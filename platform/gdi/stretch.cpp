@@ -38,14 +38,14 @@ struct Axis {
     std::vector<Span> spans;  // one per destination pixel from start on
 };
 
-// Builds the spans of the destination pixels that lie on the destination
-// surface and see at least one source pixel. pos/size: destination
-// rectangle on an axis of dstLimit pixels; srcPos/srcSize: source rectangle
-// on an axis of srcLimit pixels. All sizes are at least 1.
-void buildAxis(int64_t pos, int64_t size, int64_t srcPos, int64_t srcSize, int64_t dstLimit,
-               int64_t srcLimit, Axis& axis) {
-    const int64_t d0 = std::max<int64_t>(0, -pos);
-    const int64_t d1 = std::min<int64_t>(size, dstLimit - pos);
+// Builds the spans of destination pixels dFrom .. dTo - 1 of a rectangle of
+// size pixels at pos (pixels that lie on the destination surface), keeping
+// those that see at least one source pixel. srcPos/srcSize: the source
+// rectangle on an axis of srcLimit pixels. Spans index the source from
+// origin on. All sizes are at least 1.
+void buildAxis(int64_t pos, int64_t size, int64_t srcPos, int64_t srcSize, int64_t srcLimit,
+               int64_t dFrom, int64_t dTo, int64_t origin, Axis& axis) {
+    const int64_t d0 = dFrom, d1 = dTo;
     // Relative source indices that lie on the source surface.
     const int64_t sMin = -srcPos;
     const int64_t sMax = srcLimit - srcPos - 1;
@@ -60,7 +60,7 @@ void buildAxis(int64_t pos, int64_t size, int64_t srcPos, int64_t srcSize, int64
             Span span;
             const int64_t s = d * srcSize / size;
             if (s >= sMin && s <= sMax) {
-                span.first = span.last = srcPos + s;
+                span.first = span.last = srcPos + s - origin;
                 span.firstWeight = 1;
                 span.total = 1;
             }
@@ -81,8 +81,8 @@ void buildAxis(int64_t pos, int64_t size, int64_t srcPos, int64_t srcSize, int64
                 auto overlap = [&](int64_t s) {
                     return std::min((s + 1) * srcUnit, hi) - std::max(s * srcUnit, lo);
                 };
-                span.first = srcPos + a;
-                span.last = srcPos + b;
+                span.first = srcPos + a - origin;
+                span.last = srcPos + b - origin;
                 span.firstWeight = uint32_t(overlap(a));
                 span.total = span.firstWeight;
                 if (b > a) {
@@ -273,25 +273,31 @@ void replicate(const View& src, const Axis& xAxis, const Axis& yAxis, const Slot
     }
 }
 
+// Destination tiles of at most this many pixels a side keep the span tables
+// small, however large the rectangles.
+constexpr int64_t kTile = 4096;
+
 bool stretch(const Slot& dst, int x, int y, int width, int height, const Slot& src, int xSrc,
              int ySrc, int wSrc, int hSrc) {
-    Axis xAxis, yAxis;
-    try {
-        buildAxis(x, width, xSrc, wSrc, dst.width, src.width, xAxis);
-        buildAxis(y, height, ySrc, hSrc, dst.height, src.height, yAxis);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (xAxis.spans.empty() || yAxis.spans.empty()) return true;
+    // Destination pixels on the surface, relative to the rectangle.
+    const int64_t dx0 = std::max<int64_t>(0, -int64_t(x));
+    const int64_t dx1 = std::min<int64_t>(width, int64_t(dst.width) - x);
+    const int64_t dy0 = std::max<int64_t>(0, -int64_t(y));
+    const int64_t dy1 = std::min<int64_t>(height, int64_t(dst.height) - y);
+    // Source pixels on the surface inside the source rectangle.
+    const int64_t sx0 = std::max<int64_t>(0, xSrc);
+    const int64_t sx1 = std::min<int64_t>(src.width, int64_t(xSrc) + wSrc);
+    const int64_t sy0 = std::max<int64_t>(0, ySrc);
+    const int64_t sy1 = std::min<int64_t>(src.height, int64_t(ySrc) + hSrc);
+    if (dx0 >= dx1 || dy0 >= dy1 || sx0 >= sx1 || sy0 >= sy1) return true;
 
     View view{src.bits, std::size_t(src.width)};
+    int64_t originX = 0, originY = 0;
     std::vector<uint32_t> aside;
     if (&dst == &src) {
         // Writing the destination must not change what is still to be read:
-        // read from a copy of the source pixels that take part.
-        const int64_t x0 = xAxis.spans.front().first, x1 = xAxis.spans.back().last;
-        const int64_t y0 = yAxis.spans.front().first, y1 = yAxis.spans.back().last;
-        const auto w = std::size_t(x1 - x0 + 1), h = std::size_t(y1 - y0 + 1);
+        // read from a copy of the source pixels that can take part.
+        const auto w = std::size_t(sx1 - sx0), h = std::size_t(sy1 - sy0);
         try {
             aside.resize(w * h);
         } catch (const std::bad_alloc&) {
@@ -299,22 +305,42 @@ bool stretch(const Slot& dst, int x, int y, int width, int height, const Slot& s
         }
         for (std::size_t j = 0; j < h; ++j)
             std::memcpy(aside.data() + j * w,
-                        src.bits + (std::size_t(y0) + j) * std::size_t(src.width) + std::size_t(x0),
+                        src.bits + (std::size_t(sy0) + j) * std::size_t(src.width) +
+                            std::size_t(sx0),
                         w * sizeof(uint32_t));
-        for (Span& s : xAxis.spans) s.first -= x0, s.last -= x0;
-        for (Span& s : yAxis.spans) s.first -= y0, s.last -= y0;
         view = View{aside.data(), w};
+        originX = sx0;
+        originY = sy0;
     }
 
-    if (width >= wSrc && height >= hSrc) {
-        replicate(view, xAxis, yAxis, dst);
-        return true;
+    const bool enlarged = width >= wSrc && height >= hSrc;
+    Axis xAxis, yAxis;
+    try {
+        for (int64_t ty = dy0; ty < dy1; ty += kTile) {
+            buildAxis(y, height, ySrc, hSrc, src.height, ty, std::min(ty + kTile, dy1), originY,
+                      yAxis);
+            if (yAxis.spans.empty()) continue;
+            for (int64_t tx = dx0; tx < dx1; tx += kTile) {
+                buildAxis(x, width, xSrc, wSrc, src.width, tx, std::min(tx + kTile, dx1), originX,
+                          xAxis);
+                if (xAxis.spans.empty()) continue;
+                if (enlarged) {
+                    replicate(view, xAxis, yAxis, dst);
+                    continue;
+                }
+                // Totals are below 2^31 per axis; their product times 256
+                // must fit the 64-bit accumulator and its rounding.
+                const uint64_t worst = maxTotal(xAxis) * maxTotal(yAxis);
+                const bool done = worst <= UINT64_MAX / 256
+                                      ? reduce<Acc64>(view, xAxis, yAxis, dst)
+                                      : reduce<Acc128>(view, xAxis, yAxis, dst);
+                if (!done) return false;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    // Totals are below 2^31 per axis; their product times 256 must fit the
-    // 64-bit accumulator and its rounding.
-    const uint64_t worst = maxTotal(xAxis) * maxTotal(yAxis);
-    if (worst <= UINT64_MAX / 256) return reduce<Acc64>(view, xAxis, yAxis, dst);
-    return reduce<Acc128>(view, xAxis, yAxis, dst);
+    return true;
 }
 
 } // namespace

@@ -310,6 +310,27 @@ TEST(StretchBltExtremes, RectanglesOffEverySurfaceDrawNothing) {
     EXPECT_EQ(dst.pixels(), before);
 }
 
+// ---- Wide destinations (drawn in tiles) ----------------------------------------------
+
+TEST(StretchBltWide, EnlargingAcrossFiveThousandColumns) {
+    MemoryDc src(2500, 1), dst(5000, 2);
+    src.fill([](int x, int) { return RGB(x % 251, x / 251, 9); });
+    ASSERT_EQ(StretchBlt(dst, 0, 0, 5000, 2, src, 0, 0, 2500, 1, SRCCOPY), 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5000; ++x) ASSERT_EQ(dst.at(x, y), src.at(x / 2, 0)) << x;
+}
+
+TEST(StretchBltWide, ReducingAcrossFourThousandColumns) {
+    MemoryDc src(8200, 2), dst(4100, 1);
+    auto red = [](int x, int y) { return (x * 7 + y * 3) % 256; };
+    src.fill([&](int x, int y) { return RGB(red(x, y), 0, 0); });
+    ASSERT_EQ(StretchBlt(dst, 0, 0, 4100, 1, src, 0, 0, 8200, 2, SRCCOPY), 1);
+    for (int d = 0; d < 4100; ++d) {
+        const int sum = red(2 * d, 0) + red(2 * d + 1, 0) + red(2 * d, 1) + red(2 * d + 1, 1);
+        ASSERT_EQ(dst.at(d, 0), RGB((2 * sum + 4) / 8, 0, 0)) << d;
+    }
+}
+
 // ---- Refusals and empty rectangles ----------------------------------------------------
 
 struct Sizes {
