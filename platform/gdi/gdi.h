@@ -8,7 +8,8 @@
  *
  * Threads: like a GDI device context, a DC is used by one thread at a time.
  * Creating and deleting DCs is safe from any thread; drawing on one DC from
- * two threads at once is not supported.
+ * two threads at once, or deleting a DC while another thread draws on it, is
+ * not supported.
  */
 #ifndef QUILTMARK_PLATFORM_GDI_GDI_H
 #define QUILTMARK_PLATFORM_GDI_GDI_H
@@ -109,12 +110,15 @@ QMGDI_API BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int
  * destination pixel takes the source pixel under its left or top edge, so a
  * factor of 10 gives exact 10 x 10 blocks; when it is reduced, every
  * destination pixel is the area-weighted mean of the source pixels it
- * covers (rounded to nearest per channel), so a shrunk photo does not alias.
+ * covers (rounded to nearest per channel, halves up), so a shrunk photo does
+ * not alias.
  * Clipped to both surfaces like BitBlt: source pixels outside src take no
  * part in a mean (a destination pixel with none is left alone), and
  * destination pixels outside dst are dropped. Same-DC overlap is handled as
  * in BitBlt. Negative sizes (mirroring) are refused: returns 0, as for a
- * dead handle or another rop; a zero size draws nothing and returns nonzero. */
+ * dead handle or another rop; a zero size draws nothing and returns nonzero.
+ * Also 0 when memory for the working copy runs out (then nothing, or for
+ * rectangles over 4096 pixels a side only part, has been drawn). */
 QMGDI_API BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
                           int wSrc, int hSrc, DWORD rop);
 
