@@ -1,4 +1,56 @@
-// The Open command (placeholder until the command lands).
-#include "designer/main/frmMain.h"
+// The Open command: the Click of imgLoad.
+#include <new>
 
-void frmMain::imgLoad_Click() {}
+#include "designer/files/modAPIs.h"
+#include "designer/main/frmMain.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/runtime_error.h"
+
+namespace {
+
+const QString kOpenFilter = QStringLiteral(
+    "All Supported Files |*.qmp;*.gif;*.jpg;*.bmp;*.hvs|Quiltmark Patterns (*.qmp)|*.qmp|"
+    "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|");
+
+// Endings compare with case, each over its own length; a title shorter than
+// an ending is compared whole, so a title that is only "gif" matches.
+bool TitleEndsWith(const QString& title, const char* ending) {
+    return title.endsWith(QLatin1String(ending), Qt::CaseSensitive);
+}
+
+void ShowLoadError(int32_t number, const std::string& description) {
+    forms::MsgBox(QStringLiteral("There was an error loading your file.\r\n%1: %2")
+                      .arg(number)
+                      .arg(QString::fromStdString(description)));
+}
+
+} // namespace
+
+void frmMain::imgLoad_Click() {
+    // The command's one error trap: whatever a loader, or anything it calls,
+    // raises ends here.
+    try {
+        dlgMain.Filter = kOpenFilter;
+        dlgMain.ShowOpen();
+
+        const QString title = dlgMain.FileTitle;
+        if (TitleEndsWith(title, "qmp")) {
+            modAPIs::LoadPatternFile(dlgMain.FileName);
+        } else if (TitleEndsWith(title, "jpg") || TitleEndsWith(title, "gif") ||
+                   TitleEndsWith(title, "bmp")) {
+            modAPIs::LoadImageFile(dlgMain.FileName);
+        } else if (TitleEndsWith(title, "jpeg")) {
+            modAPIs::LoadImageFile(dlgMain.FileName);
+        } else if (TitleEndsWith(title, "hvs")) {
+            modAPIs::LoadHearthifyFile(dlgMain.FileName);
+        } else {
+            forms::MsgBox(QStringLiteral("This is not a supported file!"));
+        }
+    } catch (const forms::RuntimeError& error) {
+        // A cancelled dialog ends the command without a word.
+        if (error.Number() == forms::kErrCancel) return;
+        ShowLoadError(error.Number(), error.Description());
+    } catch (const std::bad_alloc&) {
+        ShowLoadError(forms::kErrOutOfMemory, forms::DefaultDescription(forms::kErrOutOfMemory));
+    }
+}

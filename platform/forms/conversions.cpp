@@ -32,4 +32,10 @@ int16_t CInt(const QString& text) {
     return static_cast<int16_t>(rounded);
 }
 
+int32_t CLng(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(kErrOverflow);
+    return static_cast<int32_t>(rounded);
+}
+
 } // namespace forms

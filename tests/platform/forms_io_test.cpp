@@ -27,7 +27,7 @@ int32_t ErrorOf(const std::function<void()>& action) {
 }
 
 class FormsFiles : public testing::Test {
-protected:
+  protected:
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.filePath(name);
         QFile file(path);
@@ -56,15 +56,15 @@ QByteArray TwoPixelGif(uint16_t width = 2, uint16_t height = 1) {
     gif += char(width >> 8);
     gif += char(height & 0xFF);
     gif += char(height >> 8);
-    gif += QByteArray("\x80\x00\x00", 3);                  // global table of 2 colours
-    gif += QByteArray("\xff\x00\x00\x00\x00\xff", 6);      // red, blue
+    gif += QByteArray("\x80\x00\x00", 3);                     // global table of 2 colours
+    gif += QByteArray("\xff\x00\x00\x00\x00\xff", 6);         // red, blue
     gif += QByteArray("\x21\xf9\x04\x01\x00\x00\x01\x00", 8); // colour 1 is transparent
-    gif += QByteArray("\x2c\x00\x00\x00\x00", 5);          // image at 0, 0
+    gif += QByteArray("\x2c\x00\x00\x00\x00", 5);             // image at 0, 0
     gif += char(width & 0xFF);
     gif += char(width >> 8);
     gif += char(height & 0xFF);
     gif += char(height >> 8);
-    gif += QByteArray("\x00\x02", 2);                      // no local table; LZW minimum 2
+    gif += QByteArray("\x00\x02", 2); // no local table; LZW minimum 2
     // Codes of 3 bits: clear (4), 0, 1, end (5), packed low bits first.
     gif += QByteArray("\x02\x44\x0a\x00", 4);
     gif += ';';
@@ -76,8 +76,7 @@ TEST(OpenDialogFilter, SplitsTextAndPatterns) {
         "All Supported Files |*.qmp;*.gif;*.jpg;*.bmp;*.hvs|Quiltmark Patterns (*.qmp)|*.qmp|"
         "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|"));
     const std::vector<forms::FilterEntry> expected = {
-        {QStringLiteral("All Supported Files "),
-         {"*.qmp", "*.gif", "*.jpg", "*.bmp", "*.hvs"}},
+        {QStringLiteral("All Supported Files "), {"*.qmp", "*.gif", "*.jpg", "*.bmp", "*.hvs"}},
         {QStringLiteral("Quiltmark Patterns (*.qmp)"), {"*.qmp"}},
         {QStringLiteral("Image Files"), {"*.bmp", "*.jpg", "*.gif"}},
         {QStringLiteral("Hearthify Files (*.hvs)"), {"*.hvs"}},
@@ -119,13 +118,13 @@ TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {
         int value;
         int32_t error;
     } rows[] = {
-        {"5", 5, 0},          {" 5 ", 5, 0},        {"\n\t-12\n", -12, 0}, {"+3", 3, 0},
-        {"2.5", 2, 0},        {"3.5", 4, 0},        {"-2.5", -2, 0},       {".5", 0, 0},
-        {"5.", 5, 0},         {"1E3", 1000, 0},     {"&h7fff", 32767, 0},  {"&O17", 15, 0},
-        {"32767", 32767, 0},  {"-32768", -32768, 0}, {"32768", 0, 6},     {"-32768.6", 0, 6},
-        {"1e400", 0, 6},      {"&H1FFFF", 0, 6},    {"", 0, 13},           {"  ", 0, 13},
-        {"12abc", 0, 13},     {"1,000", 0, 13},     {"nan", 0, 13},        {"- 5", 0, 13},
-        {"0x10", 0, 13},      {"&H", 0, 13},
+        {"5", 5, 0},         {" 5 ", 5, 0},         {"\n\t-12\n", -12, 0}, {"+3", 3, 0},
+        {"2.5", 2, 0},       {"3.5", 4, 0},         {"-2.5", -2, 0},       {".5", 0, 0},
+        {"5.", 5, 0},        {"1E3", 1000, 0},      {"&h7fff", 32767, 0},  {"&O17", 15, 0},
+        {"32767", 32767, 0}, {"-32768", -32768, 0}, {"32768", 0, 6},       {"-32768.6", 0, 6},
+        {"1e400", 0, 6},     {"&H1FFFF", 0, 6},     {"", 0, 13},           {"  ", 0, 13},
+        {"12abc", 0, 13},    {"1,000", 0, 13},      {"nan", 0, 13},        {"- 5", 0, 13},
+        {"0x10", 0, 13},     {"&H", 0, 13},
     };
     for (const auto& row : rows) {
         int value = 0;
@@ -150,7 +149,8 @@ TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
     red.fill(QColor(255, 0, 0));
     for (const char* format : {"bmp", "jpeg"}) {
         // The name does not decide the format: the content does.
-        const QImage picture = forms::LoadPicture(Write(QStringLiteral("pic.gif"), Encoded(red, format)));
+        const QImage picture =
+            forms::LoadPicture(Write(QStringLiteral("pic.gif"), Encoded(red, format)));
         EXPECT_EQ(picture.size(), QSize(7, 5)) << format;
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
         const QColor centre = picture.pixelColor(3, 2);
@@ -174,7 +174,8 @@ TEST_F(FormsFiles, JpegOrientationIsApplied) {
 TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     QImage photo(64, 48, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
     const QByteArray jpeg = Encoded(photo, "jpeg");
     QByteArray bmp = Encoded(photo, "bmp");
     // The BMP's width and height (offsets 18 and 22) claim 60000 x 60000.
@@ -195,7 +196,8 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     };
     for (const auto& row : rows) {
         const QString path = Write(QString::fromLatin1(row.name), row.bytes);
-        EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(path); }), forms::kErrInvalidPicture) << row.name;
+        EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(path); }), forms::kErrInvalidPicture)
+            << row.name;
     }
     EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(m_dir.filePath(QStringLiteral("none.bmp"))); }),
               forms::kErrInvalidPicture);

@@ -1,0 +1,55 @@
+#include "designer/files/modAPIs.h"
+
+#include "designer/files/pattern_reader.h"
+#include "designer/import/frmHearthify.h"
+#include "designer/main/frmMain.h"
+#include "designer/state/modGlobals.h"
+#include "platform/forms/binary_file.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/runtime_error.h"
+
+using modGlobals::CurPattern;
+
+namespace modAPIs {
+
+void LoadPatternFile(const QString& s_FileName) {
+    // The XML form, else the binary form. Reading never creates a file: a
+    // path that names none reads as an empty file, which is no pattern.
+    const PatternFileRead read = ReadPatternFile(forms::ReadBinaryFile(s_FileName), CurPattern);
+    if (read.Result == PatternFileRead::Outcome::NotValidQmp) {
+        forms::MsgBox(QStringLiteral("This is not a valid QMP file!"));
+        return;
+    }
+    CurPattern = read.Pattern;
+    if (read.Result == PatternFileRead::Outcome::Error)
+        forms::Raise(read.ErrorNumber, read.ErrorDescription.toStdString());
+
+    MainForm().DrawGrid();
+    MainForm().ChangePalette(CurPattern.Palette);
+    MainForm().txtName.SetText(CurPattern.Name);
+}
+
+void LoadImageFile(const QString& s_FileName) {
+    // 1. Referring to the chooser loads it: its Load disables this window,
+    //    decodes the picture named by dlgMain and draws the three fittings.
+    frmHearthify& chooser = forms::Instance<frmHearthify>();
+
+    // 2. The same picture, decoded a second time. Should the file have
+    //    changed since, the chooser goes and the main window comes back.
+    try {
+        chooser.picTemp.SetPicture(forms::LoadPicture(s_FileName));
+    } catch (...) {
+        chooser.Unload();
+        MainForm().SetEnabled(true);
+        throw;
+    }
+
+    // 3.
+    chooser.Show();
+}
+
+void LoadHearthifyFile(const QString&) {}
+
+} // namespace modAPIs

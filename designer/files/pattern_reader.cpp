@@ -1,0 +1,147 @@
+#include "designer/files/pattern_reader.h"
+
+#include <QDomDocument>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+#include "platform/forms/ansi.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/runtime_error.h"
+
+namespace modAPIs {
+
+namespace {
+
+using modGlobals::PatternRecord;
+
+// ---- XML form ---------------------------------------------------------
+
+// Whether the document's first node is its document type declaration,
+// which the document tree does not list among its children; also refuses
+// documents nested deeper than kMaxXmlDepth. Returns nothing for bytes that
+// are not well-formed XML.
+std::optional<bool> ScanXml(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    std::optional<bool> doctypeFirst;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth) return {};
+        if (token == QXmlStreamReader::EndElement) --depth;
+        if (doctypeFirst || token == QXmlStreamReader::StartDocument ||
+            token == QXmlStreamReader::Invalid || reader.isWhitespace())
+            continue;
+        doctypeFirst = token == QXmlStreamReader::DTD;
+    }
+    if (reader.hasError()) return {};
+    return doctypeFirst.value_or(false);
+}
+
+// The value of a named child: the text of its first child node. A child
+// with no child node has nothing to give (91); one whose first child is an
+// element has no value (94).
+QString FirstChildValue(const QDomNode& child) {
+    const QDomNode first = child.firstChild();
+    if (first.isNull()) forms::Raise(forms::kErrObjectNotSet);
+    if (first.isElement()) forms::Raise(forms::kErrInvalidUseOfNull);
+    return first.nodeValue();
+}
+
+void ApplyXmlChild(const QDomNode& child, PatternRecord& pattern) {
+    // Elements by their tag and processing instructions by their target, as
+    // written: no namespace handling, so "p:name" is not "name".
+    if (!child.isElement() && !child.isProcessingInstruction()) return;
+    const QString name = child.nodeName();
+    if (name == QLatin1String("name")) {
+        pattern.Name = FirstChildValue(child);
+    } else if (name == QLatin1String("palette")) {
+        pattern.Palette = forms::CInt(FirstChildValue(child));
+    } else if (name == QLatin1String("image")) {
+        pattern.Image = FirstChildValue(child);
+    }
+}
+
+// ---- Binary form ------------------------------------------------------
+
+class RecordReader {
+  public:
+    explicit RecordReader(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    // The next `count` bytes as Windows-1252 text; empty when the bytes end
+    // before all of them.
+    QString Text(qsizetype count) {
+        if (count > m_bytes.size() - m_offset) {
+            m_offset = m_bytes.size();
+            return {};
+        }
+        QString text = forms::FromAnsi(m_bytes.constData() + m_offset, count);
+        m_offset += count;
+        return text;
+    }
+
+    // A 16-bit little-endian number; 0 when the bytes end before both.
+    uint16_t Number() {
+        if (m_bytes.size() - m_offset < 2) {
+            m_offset = m_bytes.size();
+            return 0;
+        }
+        const auto low = static_cast<uint8_t>(m_bytes[m_offset]);
+        const auto high = static_cast<uint8_t>(m_bytes[m_offset + 1]);
+        m_offset += 2;
+        return static_cast<uint16_t>(low | high << 8);
+    }
+
+    // A text stored as its 16-bit byte count and its bytes.
+    QString CountedText() { return Text(Number()); }
+
+  private:
+    const QByteArray& m_bytes;
+    qsizetype m_offset = 0;
+};
+
+PatternRecord ReadBinaryRecord(const QByteArray& bytes) {
+    RecordReader reader(bytes);
+    PatternRecord record;
+    record.Image = reader.Text(modGlobals::kImageLength);
+    record.Name = reader.CountedText();
+    for (int i = 1; i <= 6; ++i) record.Extras(i) = reader.CountedText();
+    record.Palette = static_cast<int16_t>(reader.Number());
+    return record;
+}
+
+} // namespace
+
+PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& current) {
+    PatternFileRead read;
+    read.Pattern = current;
+
+    const std::optional<bool> doctypeFirst = ScanXml(bytes);
+    QDomDocument document;
+    if (!doctypeFirst || !document.setContent(bytes)) {
+        const PatternRecord record = ReadBinaryRecord(bytes);
+        if (record.Palette < 1 || record.Palette > 16) {
+            read.Result = PatternFileRead::Outcome::NotValidQmp;
+            return read;
+        }
+        read.Pattern = record;
+        return read;
+    }
+
+    // A document type declaration first means the first node has no
+    // children to read; so does an XML declaration, comment or processing
+    // instruction first, which the document tree lists as its first child.
+    if (*doctypeFirst) return read;
+    try {
+        for (QDomNode child = document.firstChild().firstChild(); !child.isNull();
+             child = child.nextSibling())
+            ApplyXmlChild(child, read.Pattern);
+    } catch (const forms::RuntimeError& error) {
+        read.Result = PatternFileRead::Outcome::Error;
+        read.ErrorNumber = error.Number();
+        read.ErrorDescription = QString::fromStdString(error.Description());
+    }
+    return read;
+}
+
+} // namespace modAPIs

@@ -1,0 +1,143 @@
+// The image fitting chooser: the picture centred, stretched, and scaled with
+// its aspect ratio kept, each 32 x 32.
+#include "designer/import/frmHearthify.h"
+
+#include "designer/import/frmRender.h"
+#include "designer/main/frmMain.h"
+#include "designer/state/modGlobals.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/picture.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0x00FFFFFF;
+
+// Whole pixels from single-precision values: nearest, ties to even.
+int32_t Round(float value) {
+    return forms::CLng(value);
+}
+
+} // namespace
+
+frmHearthify::frmHearthify()
+    : Label3(this), picCentered(this), picStretch(this), picScaled(this), Label1(this),
+      Label2(this), Label4(this), picTemp(this) {
+    SetCaption(QStringLiteral("Choose Image to Use"));
+    SetBorderStyle(forms::BorderStyle::FixedToolWindow);
+    SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
+    SetClientSize(4680, 1665);
+
+    Label3.Move(368, 60, 3945, 495);
+    Label3.SetAlignment(forms::Alignment::Center);
+    Label3.SetCaption(QStringLiteral("This image is smaller than a standard Hearthvale pattern. "
+                                     "How do you want it displayed?"));
+
+    picCentered.Move(990, 780, 480, 480);
+    picStretch.Move(2115, 780, 480, 480);
+    picScaled.Move(3300, 780, 480, 480);
+    for (forms::PictureBox* box : {&picCentered, &picStretch, &picScaled})
+        box->SetBackColor(kWhite);
+
+    Label1.Move(900, 1290, 645, 195);
+    Label1.SetAutoSize(true);
+    Label1.SetCaption(QStringLiteral("Centered"));
+    Label2.Move(1995, 1290, 690, 195);
+    Label2.SetAutoSize(true);
+    Label2.SetCaption(QStringLiteral("Stretched"));
+    Label4.Move(2880, 1290, 1335, 195);
+    Label4.SetAutoSize(true);
+    Label4.SetCaption(QStringLiteral("Keep Aspect Ratio"));
+
+    picTemp.Move(120, 870, 495, 345);
+    picTemp.SetVisible(false);
+    picTemp.SetAutoSize(true);
+    picTemp.SetScaleMode(forms::ScaleMode::Pixels);
+
+    picCentered.Click = [this] { picCentered_Click(); };
+    picStretch.Click = [this] { picStretch_Click(); };
+    picScaled.Click = [this] { picScaled_Click(); };
+}
+
+void frmHearthify::Form_Load() {
+    using namespace modGlobals;
+
+    // 1.
+    MainForm().SetEnabled(false);
+
+    // 2. A picture that cannot be loaded ends the import here: the main
+    //    window is given back before the error goes on to the Open command.
+    try {
+        picTemp.SetPicture(forms::LoadPicture(MainForm().dlgMain.FileName));
+    } catch (...) {
+        MainForm().SetEnabled(true);
+        throw;
+    }
+
+    // 3. The picture's size in pixels.
+    float w = picTemp.Width() / static_cast<float>(TwipsPerPixelX);
+    float h = picTemp.Height() / static_cast<float>(TwipsPerPixelY);
+
+    // 4. Stretched.
+    StretchBlt(picStretch.hDC(), 0, 0, 32, 32, picTemp.hDC(), 0, 0, Round(w), Round(h), SRCCOPY);
+
+    // 5. Centred, clipped to the box.
+    float x = (32 - w) / 2;
+    float y = (32 - h) / 2;
+    BitBlt(picCentered.hDC(), Round(x), Round(y), Round(w), Round(h), picTemp.hDC(), 0, 0, SRCCOPY);
+
+    // 6. Aspect kept: the longer side becomes 32; the offset comes from the
+    //    unrounded size.
+    if (w > h) {
+        h = h / w * 32;
+        w = 32;
+        x = 0;
+        y = (32 - h) / 2;
+    } else {
+        w = w / h * 32;
+        h = 32;
+        x = (32 - w) / 2;
+        y = 0;
+    }
+
+    // 7. From the whole picture, its size taken afresh.
+    StretchBlt(picScaled.hDC(), Round(x), Round(y), Round(w), Round(h), picTemp.hDC(), 0, 0,
+               Round(picTemp.Width() / static_cast<float>(TwipsPerPixelX)),
+               Round(picTemp.Height() / static_cast<float>(TwipsPerPixelY)), SRCCOPY);
+
+    // 8.
+    picCentered.Refresh();
+    picStretch.Refresh();
+    picScaled.Refresh();
+}
+
+void frmHearthify::picCentered_Click() {
+    ChooseFitting(picCentered);
+}
+
+void frmHearthify::picStretch_Click() {
+    ChooseFitting(picStretch);
+}
+
+void frmHearthify::picScaled_Click() {
+    ChooseFitting(picScaled);
+}
+
+void frmHearthify::ChooseFitting(forms::PictureBox& box) {
+    // 1. The preview's bitmap becomes the picture to convert; the screen
+    //    keeps the pattern until the views are next drawn.
+    BitBlt(MainForm().picPreview.hDC(), 0, 0, 32, 32, box.hDC(), 0, 0, SRCCOPY);
+
+    // 2. Loading the palette chooser renders all 16 palettes.
+    forms::Instance<frmRender>().Show();
+
+    // 3. The main window stays disabled until the palette chooser closes.
+    Unload();
+}
+
+void frmHearthify::SystemClose() {
+    // Closed without a choice: nothing changes, the main window comes back.
+    MainForm().SetEnabled(true);
+    MainForm().SetFocus();
+    Unload();
+}

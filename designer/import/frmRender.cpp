@@ -1,0 +1,114 @@
+// The palette chooser: the fitted picture rendered with each of the 16
+// palettes, the best fit framed.
+#include "designer/import/frmRender.h"
+
+#include "designer/main/frmMain.h"
+#include "designer/state/modGlobals.h"
+#include "platform/forms/ansi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0x00FFFFFF;
+constexpr COLORREF kLightGreen = 0x0080FF80;
+
+// The colour codes of palette i_Palette for the picture in the main
+// window's preview. The result string arrives as 8-bit text with a zero
+// after every code; the zeros go and the first 1024 characters stay.
+QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
+    using namespace modGlobals;
+    const BSTR result = Hearthify(MainForm().picPreview.hDC(), i_Palette, &totalError);
+    QString codes = forms::TakeBstrAsAnsiText(result);
+    codes.remove(QChar(u'\0'));
+    return codes.left(kImageLength);
+}
+
+// A light green band about 3 pixels wide around a control, drawn with the
+// window's 3-pixel pen as a filled box under it.
+void Frame(forms::Form& window, const forms::Control& control) {
+    const float left = control.Left(), top = control.Top();
+    window.FilledBox(left - 30, top - 30, left + control.Width() + 15, top + control.Height() + 15,
+                     kLightGreen);
+}
+
+} // namespace
+
+frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16) {
+    SetCaption(QStringLiteral("Choose Palette"));
+    SetBorderStyle(forms::BorderStyle::FixedToolWindow);
+    SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
+    SetClientSize(5160, 2415);
+
+    Label1.Move(450, 60, 4320, 195);
+    Label1.SetAutoSize(true);
+    Label1.SetCaption(
+        QStringLiteral("Which palette would you like to use for your rendered image?"));
+
+    for (int16_t k = 0; k <= 15; ++k) {
+        const float left = 240 + 600 * (k % 8);
+        picPalette(k).Move(left, k < 8 ? 570 : 1470, 480, 480);
+        picPalette(k).SetBackColor(kWhite);
+        lblPalette(k).Move(left, k < 8 ? 1050 : 1950, 480, 225);
+        lblPalette(k).SetAlignment(forms::Alignment::Center);
+        lblPalette(k).SetBackStyle(forms::BackStyle::Opaque);
+        lblPalette(k).SetCaption(QStringLiteral("Label2"));
+    }
+
+    picPalette.Click = [this](int16_t Index) { picPalette_Click(Index); };
+    lblPalette.Click = [this](int16_t Index) { lblPalette_Click(Index); };
+}
+
+void frmRender::Form_Load() {
+    using namespace modGlobals;
+    int32_t currentError = 0;
+    int32_t bestError = 0;
+    int16_t bestPalette = 0;
+
+    // 1.
+    Show();
+    Cls();
+
+    // 2.
+    for (int16_t i = 1; i <= 16; ++i) lblPalette(i - 1).SetCaption(QString::number(i));
+
+    // 3. Each rendering appears as soon as it is drawn; of equal totals the
+    //    lowest palette stays the best.
+    for (int16_t i = 1; i <= 16; ++i) {
+        const QString codes = ConvertPreview(i, currentError);
+        DrawImage(forms::ToAnsi(codes).constData(), i, picPalette(i - 1).hDC());
+        picPalette(i - 1).Refresh();
+        if (i == 1 || currentError < bestError) {
+            bestError = currentError;
+            bestPalette = i;
+        }
+    }
+
+    // 4. to 6. The frame around the best box and its number.
+    SetDrawWidth(3);
+    Frame(*this, picPalette(bestPalette - 1));
+    Frame(*this, lblPalette(bestPalette - 1));
+}
+
+void frmRender::picPalette_Click(int16_t Index) {
+    using namespace modGlobals;
+    int32_t scratchError = 0;
+
+    // 1. to 3. Converted afresh with the chosen palette.
+    CurPattern.Image = ConvertPreview(static_cast<int16_t>(Index + 1), scratchError);
+    CurPattern.Palette = static_cast<int16_t>(Index + 1);
+
+    // 4. and 5.
+    MainForm().DrawGrid();
+    MainForm().ChangePalette(static_cast<int16_t>(Index + 1));
+
+    // 6.
+    Unload();
+}
+
+void frmRender::lblPalette_Click(int16_t Index) {
+    picPalette_Click(Index);
+}
+
+void frmRender::Form_Unload() {
+    MainForm().SetEnabled(true);
+    MainForm().SetFocus();
+}

@@ -1,0 +1,258 @@
+// The pattern file reader on its own: bytes in, the pattern and outcome out.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designer/files/pattern_reader.h"
+
+namespace {
+
+using modAPIs::PatternFileRead;
+using modAPIs::ReadPatternFile;
+using modGlobals::PatternRecord;
+using Outcome = PatternFileRead::Outcome;
+
+const QString kCodes = QString(1024, QLatin1Char('A'));
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+void PutCount(QByteArray& bytes, int count) {
+    bytes.append(static_cast<char>(count & 0xFF));
+    bytes.append(static_cast<char>((count >> 8) & 0xFF));
+}
+
+// A binary pattern file: 1024 image bytes, the name and six extras each as
+// a 16-bit byte count and its bytes, then the 16-bit palette.
+QByteArray BinaryFile(const QByteArray& image, const QByteArray& name, int palette,
+                      const std::vector<QByteArray>& extras = std::vector<QByteArray>(6)) {
+    QByteArray bytes = image;
+    PutCount(bytes, static_cast<int>(name.size()));
+    bytes += name;
+    for (const QByteArray& extra : extras) {
+        PutCount(bytes, static_cast<int>(extra.size()));
+        bytes += extra;
+    }
+    PutCount(bytes, palette);
+    return bytes;
+}
+
+PatternRecord Before() {
+    PatternRecord pattern;
+    pattern.Image = QString(1024, QLatin1Char('F'));
+    pattern.Name = QStringLiteral("Before");
+    pattern.Extras(1) = QStringLiteral("kept");
+    pattern.Palette = 2;
+    return pattern;
+}
+
+TEST(BinaryPatternFile, SmallestCompleteFileIsRead) {
+    const QByteArray bytes = BinaryFile(QByteArray(1024, '3'), {}, 3);
+    ASSERT_EQ(bytes.size(), 1040);
+    const PatternFileRead read = ReadPatternFile(bytes, Before());
+    ASSERT_EQ(read.Result, Outcome::Read);
+    EXPECT_EQ(read.Pattern.Image.Value(), QString(1024, QLatin1Char('3')));
+    EXPECT_EQ(read.Pattern.Palette, 3);
+    EXPECT_EQ(read.Pattern.Name, QString());
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(read.Pattern.Extras(i).isEmpty());
+}
+
+TEST(BinaryPatternFile, NameAndExtrasAreWindows1252AndPaletteFollowsThem) {
+    const QByteArray bytes =
+        BinaryFile(QByteArray(1024, 'B'), "Ros\xe9s", 16, {"a", {}, "\x80", {}, {}, "last"});
+    ASSERT_EQ(bytes.mid(1043 + 6, 2), QByteArray("\x10\x00", 2)); // 1 + 1 + 4 bytes of extras
+    const PatternFileRead read = ReadPatternFile(bytes, Before());
+    ASSERT_EQ(read.Result, Outcome::Read);
+    EXPECT_EQ(read.Pattern.Name, QString::fromUtf8("Ros\u00e9s"));
+    EXPECT_EQ(read.Pattern.Extras(1), QStringLiteral("a"));
+    EXPECT_EQ(read.Pattern.Extras(3), QString::fromUtf8("\u20ac"));
+    EXPECT_EQ(read.Pattern.Extras(6), QStringLiteral("last"));
+    EXPECT_EQ(read.Pattern.Palette, 16);
+}
+
+TEST(BinaryPatternFile, NameOfFiveBytesPutsPaletteAt1043) {
+    QByteArray bytes = BinaryFile(QByteArray(1024, '1'), "Tulip", 9);
+    ASSERT_EQ(bytes.size(), 1045);
+    EXPECT_EQ(static_cast<int>(bytes[1043]), 9);
+    EXPECT_EQ(ReadPatternFile(bytes, Before()).Pattern.Palette, 9);
+}
+
+// Every refusal leaves the pattern exactly as it was.
+struct Refused {
+    const char* what;
+    QByteArray bytes;
+};
+
+class BinaryPatternRefused : public testing::TestWithParam<Refused> {};
+
+TEST_P(BinaryPatternRefused, IsNotValidAndChangesNothing) {
+    const PatternRecord before = Before();
+    const PatternFileRead read = ReadPatternFile(GetParam().bytes, before);
+    EXPECT_EQ(read.Result, Outcome::NotValidQmp);
+    EXPECT_EQ(read.Pattern, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinaryPatternRefused,
+    testing::Values(Refused{"palette17", BinaryFile(QByteArray(1024, '1'), {}, 17)},
+                    Refused{"paletteMinus1", BinaryFile(QByteArray(1024, '1'), {}, 0xFFFF)},
+                    Refused{"palette0", BinaryFile(QByteArray(1024, '1'), {}, 0)},
+                    Refused{"cutTo1038", BinaryFile(QByteArray(1024, '1'), {}, 3).left(1038)},
+                    Refused{"cutTo1039", BinaryFile(QByteArray(1024, '1'), {}, 3).left(1039)},
+                    Refused{"nameLongerThanFile", BinaryFile(QByteArray(1024, '1'), {}, 3)
+                                                      .replace(1024, 2, QByteArray("\xff\xff", 2))},
+                    Refused{"empty", QByteArray()}, Refused{"oneByte", QByteArray("x")},
+                    Refused{"notQuiteXml", QByteArray("<pattern><name>Roses</name>")}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.what); });
+
+// ---- XML form ---------------------------------------------------------
+
+struct XmlCase {
+    const char* fixture;
+    Outcome result;
+    std::optional<QString> name;  // nothing: unchanged
+    std::optional<int> palette;   // nothing: unchanged
+    std::optional<QString> image; // nothing: unchanged
+    int32_t error = 0;
+};
+
+QString Heart() {
+    const QByteArray file = Fixture("heart.qmp");
+    const qsizetype start = file.indexOf("<image>") + 7;
+    return QString::fromLatin1(file.mid(start, 1024));
+}
+
+class XmlPatternFile : public testing::TestWithParam<XmlCase> {};
+
+TEST_P(XmlPatternFile, AppliesItsMembersInOrder) {
+    const XmlCase& c = GetParam();
+    const PatternRecord before = Before();
+    const PatternFileRead read = ReadPatternFile(Fixture(c.fixture), before);
+    EXPECT_EQ(read.Result, c.result);
+    EXPECT_EQ(read.ErrorNumber, c.error);
+    if (c.error) {
+        EXPECT_FALSE(read.ErrorDescription.isEmpty());
+    }
+    EXPECT_EQ(read.Pattern.Name, c.name.value_or(before.Name));
+    EXPECT_EQ(read.Pattern.Palette, c.palette.value_or(before.Palette));
+    EXPECT_EQ(read.Pattern.Image.Value(), c.image.value_or(before.Image.Value()));
+    EXPECT_EQ(read.Pattern.Extras, before.Extras); // the XML form never touches them
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, XmlPatternFile,
+    testing::Values(
+        XmlCase{"roses.qmp", Outcome::Read, QStringLiteral("Roses"), 5, Heart()},
+        XmlCase{"roses-declared.qmp", Outcome::Read, {}, {}, {}},
+        XmlCase{"short-image.qmp",
+                Outcome::Read,
+                {},
+                {},
+                Heart().left(1000) + QString(24, QLatin1Char(' '))},
+        XmlCase{"palette-2.5.qmp", Outcome::Read, {}, 2, {}},
+        XmlCase{"palette-3.5.qmp", Outcome::Read, {}, 4, {}},
+        XmlCase{"capital-name.qmp", Outcome::Read, {}, {}, {}},
+        XmlCase{"two-names.qmp", Outcome::Read, QStringLiteral("Second"), {}, {}},
+        // Stored unchecked: the main window reports a palette outside 1..16.
+        XmlCase{"palette-17.qmp", Outcome::Read, QStringLiteral("Roses"), 17, {}},
+        XmlCase{"empty-name.qmp", Outcome::Error, {}, 4, {}, 91},
+        XmlCase{"element-in-name.qmp", Outcome::Error, {}, 4, {}, 94},
+        XmlCase{"palette-words.qmp", Outcome::Error, QStringLiteral("Roses"), {}, {}, 13},
+        XmlCase{"palette-overflow.qmp", Outcome::Error, QStringLiteral("Roses"), {}, {}, 6},
+        // The entity is never loaded: its element has no child at all.
+        XmlCase{"external-entity.qmp", Outcome::Error, {}, {}, {}, 91}),
+    [](const testing::TestParamInfo<XmlCase>& info) {
+        std::string name = info.param.fixture;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+struct XmlText {
+    const char* what;
+    const char* xml;
+    Outcome result;
+    std::optional<QString> name;
+};
+
+class XmlDocumentShape : public testing::TestWithParam<XmlText> {};
+
+TEST_P(XmlDocumentShape, OnlyTheFirstNodesChildrenCount) {
+    const XmlText& c = GetParam();
+    const PatternFileRead read = ReadPatternFile(QByteArray(c.xml), Before());
+    EXPECT_EQ(read.Result, c.result);
+    EXPECT_EQ(read.Pattern.Name, c.name.value_or(Before().Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlDocumentShape,
+    testing::Values(
+        XmlText{"commentFirst", "<!-- by Ann --><p><name>Roses</name></p>", Outcome::Read, {}},
+        XmlText{"instructionFirst", "<?style x?><p><name>Roses</name></p>", Outcome::Read, {}},
+        XmlText{"doctypeFirst", "<!DOCTYPE p><p><name>Roses</name></p>", Outcome::Read, {}},
+        XmlText{"rootName", "<anything><name>Roses</name></anything>", Outcome::Read,
+                QStringLiteral("Roses")},
+        XmlText{"grandchildIgnored", "<p><q><name>Roses</name></q></p>", Outcome::Read, {}},
+        XmlText{"cdataValue", "<p><name><![CDATA[<Roses>]]></name></p>", Outcome::Read,
+                QStringLiteral("<Roses>")},
+        XmlText{"spacesKept", "<p><name> Roses </name></p>", Outcome::Read,
+                QStringLiteral(" Roses ")},
+        XmlText{"instructionNamedName", "<p><?name x?></p>", Outcome::Error, {}},
+        XmlText{"paletteSpacesAndSign", "<p><palette> +7 </palette><name>R</name></p>",
+                Outcome::Read, QStringLiteral("R")}),
+    [](const testing::TestParamInfo<XmlText>& info) { return std::string(info.param.what); });
+
+TEST(XmlPatternFile, HostileDocumentsEndInAnOutcome) {
+    // Entity expansion past the parser's limit is not well-formed for us, so
+    // the binary form is tried and refused.
+    QByteArray laughs = "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\">";
+    char previous = 'a';
+    for (char entity = 'b'; entity <= 'j'; ++entity) {
+        laughs += QByteArray("<!ENTITY ") + entity + " \"";
+        for (int i = 0; i < 10; ++i) laughs += QByteArray("&") + previous + ";";
+        laughs += "\">";
+        previous = entity;
+    }
+    laughs += "]><p><name>&j;</name></p>";
+    EXPECT_EQ(ReadPatternFile(laughs, Before()).Result, Outcome::NotValidQmp);
+
+    QByteArray deep = "<p>";
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    deep += "</p>";
+    EXPECT_EQ(ReadPatternFile(deep, Before()).Result, Outcome::NotValidQmp);
+}
+
+TEST(XmlPatternFile, PaletteConversionRoundsTiesToEven) {
+    const struct {
+        const char* text;
+        int palette;
+    } rows[] = {{"2.5", 2},  {"3.5", 4},   {"-0.5", 0},    {"1.5", 2},         {"16.4", 16},
+                {"1e1", 10}, {"&H10", 16}, {"&HFFFF", -1}, {"-32768", -32768}, {"32767.4", 32767}};
+    for (const auto& row : rows) {
+        const QByteArray xml = QByteArray("<p><palette>") + row.text + "</palette></p>";
+        const PatternFileRead read = ReadPatternFile(xml, Before());
+        EXPECT_EQ(read.Result, Outcome::Read) << row.text;
+        EXPECT_EQ(read.Pattern.Palette, row.palette) << row.text;
+    }
+    const struct {
+        const char* text;
+        int error;
+    } errors[] = {{"", 91},       {"abc", 13},   {"1,5", 13},  {"inf", 13},
+                  {"32767.5", 6}, {"-32769", 6}, {"1e999", 6}, {"&H10000", 6}};
+    for (const auto& row : errors) {
+        const QByteArray xml = QByteArray("<p><palette>") + row.text + "</palette></p>";
+        const PatternFileRead read = ReadPatternFile(xml, Before());
+        EXPECT_EQ(read.Result, Outcome::Error) << row.text;
+        EXPECT_EQ(read.ErrorNumber, row.error) << row.text;
+    }
+}
+
+} // namespace
