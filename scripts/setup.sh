@@ -9,6 +9,7 @@ packages=(
   libgtest-dev                      # unit and GUI tests
   fonts-comfortaa                   # the display font of the headings
   xvfb xauth xdotool imagemagick x11-utils   # the real-window test and screenshots
+  g++-mingw-w64-i686 wine wine32:i386        # quiltmark.dll, and its test under Wine
   "$@"
 )
 
@@ -31,6 +32,13 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# 32-bit packages (wine32:i386) need the i386 architecture before the update.
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' \
+  && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture"
+  "${sudo[@]}" dpkg --add-architecture i386 \
+    || { echo "setup: could not add the i386 architecture" >&2; exit 1; }
+fi
 "${sudo[@]}" apt-get update -q || { echo "setup: apt-get update failed" >&2; exit 1; }
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" \
   || { echo "setup: could not install ${missing[*]}" >&2; exit 1; }

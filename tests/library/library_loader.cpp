@@ -1,6 +1,10 @@
-#include "tests/library/library_loader.h"
-
+// The Linux side of the library's cases: libquiltmark.so opened from the
+// program's folder with dlopen, and memory DCs of the device-context layer.
 #include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "tests/library/library_cases.h"
 
 namespace {
 
@@ -34,39 +38,20 @@ const QuiltmarkExports& Quiltmark() {
     return exports;
 }
 
-MemoryDC::MemoryDC(int width, int height)
+TestDC::TestDC(int width, int height)
     : m_dc(CreateMemoryDC(width, height)), m_width(width), m_height(height) {
-    EXPECT_NE(m_dc, nullptr) << "CreateMemoryDC(" << width << ", " << height << ")";
+    if (!m_dc) {
+        fprintf(stderr, "CreateMemoryDC(%d, %d) failed\n", width, height);
+        exit(2);
+    }
 }
 
-MemoryDC::~MemoryDC() {
-    if (m_dc) DeleteMemoryDC(m_dc);
-}
-
-void MemoryDC::Fill(COLORREF colour) {
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) SetPixel(m_dc, x, y, colour);
-}
-
-std::vector<COLORREF> MemoryDC::Pixels() const {
-    std::vector<COLORREF> pixels;
-    pixels.reserve(static_cast<size_t>(m_width) * m_height);
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) pixels.push_back(GetPixel(m_dc, x, y));
-    return pixels;
+TestDC::~TestDC() {
+    DeleteMemoryDC(m_dc);
 }
 
 HDC DeadDC() {
     HDC dc = CreateMemoryDC(32, 32);
-    EXPECT_NE(dc, nullptr);
     DeleteMemoryDC(dc);
     return dc;
-}
-
-std::string Uniform(char code) {
-    return std::string(1024, code);
-}
-
-std::string NameOf(int n) {
-    return n < 0 ? "m" + std::to_string(-n) : std::to_string(n);
 }

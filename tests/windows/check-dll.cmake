@@ -1,0 +1,45 @@
+# Checks quiltmark.dll's tables as `objdump -p` prints them: the export
+# table holds exactly DrawImage, Hearthify, BlurImage and StretchBlit by
+# their plain names, and every imported DLL is one of the system's.
+# Usage: cmake -DOBJDUMP=... -DDLL=... -P check-dll.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
+endif()
+
+# The "\t[   0] BlurImage" lines of the [Ordinal/Name Pointer] Table, which
+# ends at a blank line.
+string(FIND "${dump}" "[Ordinal/Name Pointer] Table" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${DLL} has no export table")
+endif()
+string(SUBSTRING "${dump}" ${at} -1 table)
+string(FIND "${table}" "\n\n" end)
+string(SUBSTRING "${table}" 0 ${end} table)
+string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" rows "${table}")
+set(exports "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^\t\\[ *[0-9]+\\] " "" name "${row}")
+  list(APPEND exports "${name}")
+endforeach()
+list(SORT exports)
+message(STATUS "exports: ${exports}")
+if(NOT exports STREQUAL "BlurImage;DrawImage;Hearthify;StretchBlit")
+  message(FATAL_ERROR "the export table is not the four plain names")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" rows "${dump}")
+set(imports "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^DLL Name: " "" name "${row}")
+  list(APPEND imports "${name}")
+endforeach()
+message(STATUS "imports: ${imports}")
+set(system gdi32.dll oleaut32.dll kernel32.dll msvcrt.dll)
+foreach(name IN LISTS imports)
+  string(TOLOWER "${name}" lower)
+  if(NOT lower IN_LIST system)
+    message(FATAL_ERROR "${name} is imported; a user would need it beside the DLL")
+  endif()
+endforeach()
