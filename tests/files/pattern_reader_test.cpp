@@ -88,6 +88,7 @@ TEST(BinaryPatternFile, NameOfFiveBytesPutsPaletteAt1043) {
 struct Refused {
     const char* what;
     QByteArray bytes;
+    friend void PrintTo(const Refused& c, std::ostream* out) { *out << c.what; }
 };
 
 class BinaryPatternRefused : public testing::TestWithParam<Refused> {};
@@ -121,6 +122,7 @@ struct XmlCase {
     std::optional<int> palette;   // nothing: unchanged
     std::optional<QString> image; // nothing: unchanged
     int32_t error = 0;
+    friend void PrintTo(const XmlCase& c, std::ostream* out) { *out << c.fixture; }
 };
 
 QString Heart() {
@@ -166,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"element-in-name.qmp", Outcome::Error, {}, 4, {}, 94},
         XmlCase{"palette-words.qmp", Outcome::Error, QStringLiteral("Roses"), {}, {}, 13},
         XmlCase{"palette-overflow.qmp", Outcome::Error, QStringLiteral("Roses"), {}, {}, 6},
-        // The entity is never loaded: its element has no child at all.
-        XmlCase{"external-entity.qmp", Outcome::Error, {}, {}, {}, 91}),
+        // A document type declaration is the first node, so nothing is read,
+        // and the entity it names is never loaded.
+        XmlCase{"external-entity.qmp", Outcome::Read, {}, {}, {}}),
     [](const testing::TestParamInfo<XmlCase>& info) {
         std::string name = info.param.fixture;
         for (char& ch : name)
@@ -180,6 +183,7 @@ struct XmlText {
     const char* xml;
     Outcome result;
     std::optional<QString> name;
+    friend void PrintTo(const XmlText& c, std::ostream* out) { *out << c.what; }
 };
 
 class XmlDocumentShape : public testing::TestWithParam<XmlText> {};
@@ -234,8 +238,9 @@ TEST(XmlPatternFile, PaletteConversionRoundsTiesToEven) {
     const struct {
         const char* text;
         int palette;
-    } rows[] = {{"2.5", 2},  {"3.5", 4},   {"-0.5", 0},    {"1.5", 2},         {"16.4", 16},
-                {"1e1", 10}, {"&H10", 16}, {"&HFFFF", -1}, {"-32768", -32768}, {"32767.4", 32767}};
+    } rows[] = {{"2.5", 2},         {"3.5", 4},        {"-0.5", 0},      {"1.5", 2},
+                {"16.4", 16},       {"1e1", 10},       {"&amp;H10", 16}, {"&amp;HFFFF", -1},
+                {"-32768", -32768}, {"32767.4", 32767}};
     for (const auto& row : rows) {
         const QByteArray xml = QByteArray("<p><palette>") + row.text + "</palette></p>";
         const PatternFileRead read = ReadPatternFile(xml, Before());
@@ -246,7 +251,7 @@ TEST(XmlPatternFile, PaletteConversionRoundsTiesToEven) {
         const char* text;
         int error;
     } errors[] = {{"", 91},       {"abc", 13},   {"1,5", 13},  {"inf", 13},
-                  {"32767.5", 6}, {"-32769", 6}, {"1e999", 6}, {"&H10000", 6}};
+                  {"32767.5", 6}, {"-32769", 6}, {"1e999", 6}, {"&amp;H10000", 6}};
     for (const auto& row : errors) {
         const QByteArray xml = QByteArray("<p><palette>") + row.text + "</palette></p>";
         const PatternFileRead read = ReadPatternFile(xml, Before());

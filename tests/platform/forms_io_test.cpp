@@ -206,6 +206,8 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Test discovery runs this outside CTest's environment too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
