@@ -42,7 +42,10 @@ int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
 
 // ---- Control ----------------------------------------------------------------
 
-Control::Control(QWidget* parent) : QWidget(parent) {}
+Control::Control(QWidget* parent) : QWidget(parent) {
+    // Visible unless hidden, also when made on a window that is already shown.
+    if (parent) show();
+}
 
 void Control::SetLeft(float left) {
     m_left = left;

@@ -41,7 +41,7 @@ enum class BorderStyle {
 };
 
 enum class StartUpPosition {
-    CenterScreen,   // centred on the primary screen when first shown
+    CenterScreen,   // client area centred on the primary screen when first shown
     WindowsDefault, // where the system places new windows
 };
 

@@ -1,0 +1,99 @@
+// Functions bound by library and name at their first call.
+#include "platform/forms/declared_function.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/forms/runtime.h"
+#include "platform/forms/runtime_error.h"
+
+namespace {
+
+const QString kTestLibraryFolder = QStringLiteral(FORMS_TESTLIB_DIR);
+
+class DeclaredFunctions : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        forms::SetProgramFolderForTesting(folder.path());
+        forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderOnly);
+    }
+    void TearDown() override {
+        forms::SetProgramFolderForTesting({});
+        forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderThenSystem);
+    }
+
+    // The number and description of the error that calling `function` raises.
+    template <class F> std::pair<int, std::string> ErrorOf(F& function) {
+        try {
+            function(1, 2);
+        } catch (const forms::RuntimeError& error) {
+            return {error.Number(), error.Description()};
+        }
+        return {0, "no error"};
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST(LibraryFileName, IsThePlatformsFileForTheBareName) {
+    EXPECT_EQ(forms::LibraryFileName("quiltmark"), QStringLiteral("libquiltmark.so"));
+    EXPECT_EQ(forms::LibraryFileName("quiltmark.dll"), QStringLiteral("libquiltmark.so"));
+    EXPECT_EQ(forms::LibraryFileName("quiltmark.DLL"), QStringLiteral("libquiltmark.so"));
+}
+
+TEST_F(DeclaredFunctions, BindsFromTheProgramsFolderAtTheFirstCallAndKeepsTheAddress) {
+    forms::SetProgramFolderForTesting(kTestLibraryFolder);
+    forms::DeclaredFunction<int(int, int)> add{"forms_testlib", "forms_test_add"};
+    EXPECT_FALSE(add.IsBound());
+    EXPECT_EQ(add(2, 3), 5);
+    EXPECT_TRUE(add.IsBound());
+
+    // Bound once: the library is not looked for again.
+    forms::SetProgramFolderForTesting(folder.path());
+    EXPECT_EQ(add(40, 2), 42);
+}
+
+TEST_F(DeclaredFunctions, MissingLibraryRaisesFileNotFound) {
+    forms::DeclaredFunction<int(int, int)> missing{"no_such_library", "forms_test_add"};
+    EXPECT_EQ(ErrorOf(missing),
+              std::make_pair(53, std::string("File not found: libno_such_library.so")));
+    EXPECT_FALSE(missing.IsBound());
+
+    // The system's search does not find it either.
+    forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderThenSystem);
+    EXPECT_EQ(ErrorOf(missing).first, 53);
+}
+
+TEST_F(DeclaredFunctions, MissingExportRaisesEntryPointNotFound) {
+    forms::SetProgramFolderForTesting(kTestLibraryFolder);
+    forms::DeclaredFunction<int(int, int)> missing{"forms_testlib", "forms_test_subtract"};
+    EXPECT_EQ(ErrorOf(missing),
+              std::make_pair(453, std::string("Can't find DLL entry point forms_test_subtract in "
+                                              "libforms_testlib.so")));
+    EXPECT_FALSE(missing.IsBound());
+}
+
+TEST_F(DeclaredFunctions, FileThatIsNoLibraryRaisesErrorInLoading) {
+    QFile broken(folder.filePath(QStringLiteral("libforms_broken.so")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library");
+    broken.close();
+    forms::DeclaredFunction<int(int, int)> function{"forms_broken", "forms_test_add"};
+    EXPECT_EQ(ErrorOf(function),
+              std::make_pair(48, std::string("Error in loading DLL: libforms_broken.so")));
+}
+
+TEST_F(DeclaredFunctions, FailedBindingIsTriedAgainAtTheNextCall) {
+    forms::DeclaredFunction<int(int, int)> add{"forms_retry", "forms_test_add"};
+    EXPECT_EQ(ErrorOf(add).first, 53);
+    ASSERT_TRUE(QFile::copy(kTestLibraryFolder + QStringLiteral("/libforms_testlib.so"),
+                            folder.filePath(QStringLiteral("libforms_retry.so"))));
+    EXPECT_EQ(add(20, 22), 42);
+}
+
+} // namespace

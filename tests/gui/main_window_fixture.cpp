@@ -1,0 +1,76 @@
+#define QTEST_QPA_MOUSE_HANDLING
+#include "main_window_fixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTest>
+
+#include "designer/state/modGlobals.h"
+#include "library/palette_table.h"
+#include "platform/forms/declared_function.h"
+#include "platform/forms/runtime.h"
+
+COLORREF TableColour(int p, int v) {
+    return quiltmark::PaletteTable[15 * (p - 1) + (v - 1)];
+}
+
+QByteArray BuiltPalettesFile() {
+    QFile file(QStringLiteral(QUILTMARK_PROGRAM_DIR "/palettes.dat"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+COLORREF At(const QImage& image, int x, int y) {
+    const QRgb pixel = image.pixel(x, y);
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+QRgb Shown(COLORREF colour) {
+    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+void MainWindow::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    forms::SetProgramFolderForTesting(folder.path());
+    // Only the folder's own library: a test can make it missing.
+    forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderOnly);
+    LinkLibrary(QStringLiteral(QUILTMARK_PROGRAM_DIR "/libquiltmark.so"));
+    WritePalettes(BuiltPalettesFile());
+    modGlobals::CurPattern = {};
+}
+
+void MainWindow::TearDown() {
+    if (forms::IsLoaded<frmMain>()) MainForm().Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::SetProgramFolderForTesting({});
+    forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderThenSystem);
+}
+
+void MainWindow::WritePalettes(const std::optional<QByteArray>& bytes) {
+    const QString path = folder.filePath(QStringLiteral("palettes.dat"));
+    QFile::remove(path);
+    if (!bytes) return;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(*bytes), bytes->size());
+}
+
+void MainWindow::LinkLibrary(const QString& path) {
+    const QString link = folder.filePath(QStringLiteral("libquiltmark.so"));
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(path, link)) << path.toStdString();
+}
+
+frmMain& MainWindow::StartUp() {
+    frmMain& form = MainForm();
+    form.Show();
+    return form;
+}
+
+QImage MainWindow::Grab() {
+    return MainForm().grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void MainWindow::ClickAt(QPoint at, Qt::MouseButton button) {
+    QTest::mouseClick(&MainForm(), button, {}, at);
+}

@@ -1,0 +1,170 @@
+// The palette bar: ChangePalette and the two arrows.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "designer/state/modGlobals.h"
+#include "main_window_fixture.h"
+#include "platform/forms/runtime_error.h"
+
+namespace {
+
+using modGlobals::CurPattern;
+using modGlobals::Palettes;
+
+// What the bar shows.
+struct Bar {
+    std::vector<COLORREF> swatches;
+    QString number;
+    float numberLeft;
+    bool decShown, incShown;
+    bool operator==(const Bar&) const = default;
+};
+
+Bar BarOf(frmMain& form) {
+    Bar bar{{},
+            form.lblPal.Caption(),
+            form.lblPal.Left(),
+            form.imlPalDec.Visible(),
+            form.imlPalInc.Visible()};
+    for (int i = 0; i <= 14; ++i) bar.swatches.push_back(form.shpPalette(i).FillColor());
+    return bar;
+}
+
+// Every code once per row, so the preview's first pixels show the palette.
+QString AllCodes() {
+    QString image;
+    for (int i = 0; i < 1024; ++i) image += QLatin1Char("123456789ABCDEF"[i % 15]);
+    return image;
+}
+
+class PaletteBar : public MainWindow {
+  protected:
+    frmMain& StartWithAllCodes() {
+        frmMain& form = StartUp();
+        CurPattern.Image = AllCodes();
+        form.DrawGrid();
+        return form;
+    }
+
+    // The palette whose colours the preview's first 15 pixels show, or 0.
+    int PaletteInThePreview() {
+        const QImage shown = Grab();
+        for (int p = 1; p <= 16; ++p) {
+            bool all = true;
+            for (int v = 1; v <= 15; ++v)
+                all = all && At(shown, kPreviewAt.x() + v - 1, kPreviewAt.y()) == TableColour(p, v);
+            if (all) return p;
+        }
+        return 0;
+    }
+};
+
+TEST_F(PaletteBar, PaletteOneShowsItsSwatchesAndOnlyTheRightArrow) {
+    frmMain& form = StartUp();
+    form.ChangePalette(1);
+    for (int i = 0; i <= 14; ++i)
+        EXPECT_EQ(form.shpPalette(i).FillColor(), Palettes(1).Colours(i + 1));
+    EXPECT_EQ(form.lblPal.Caption(), QStringLiteral("1"));
+    EXPECT_FALSE(form.imlPalDec.Visible());
+    EXPECT_TRUE(form.imlPalInc.Visible());
+}
+
+TEST_F(PaletteBar, NumberStaysCentredOverTheSwatches) {
+    frmMain& form = StartUp();
+    const float oneLeft = form.lblPal.Left(), oneWidth = form.lblPal.Width();
+    CurPattern.Palette = 16;
+    form.ChangePalette(16);
+    EXPECT_EQ(form.lblPal.Caption(), QStringLiteral("16"));
+    EXPECT_GT(form.lblPal.Width(), oneWidth);
+    EXPECT_FLOAT_EQ(form.lblPal.Left(), oneLeft - (form.lblPal.Width() - oneWidth) / 2);
+    EXPECT_FLOAT_EQ(form.lblPal.Left() + form.lblPal.Width() / 2, 6900 + 765 / 2.0f);
+    EXPECT_FLOAT_EQ(form.lblPal.Top(), 330.0f);
+    EXPECT_TRUE(form.imlPalDec.Visible());
+    EXPECT_FALSE(form.imlPalInc.Visible());
+    CurPattern.Palette = 1;
+    form.ChangePalette(1);
+    EXPECT_FALSE(form.imlPalDec.Visible());
+    EXPECT_TRUE(form.imlPalInc.Visible());
+}
+
+class PaletteOutOfRange : public PaletteBar, public testing::WithParamInterface<int16_t> {};
+
+TEST_P(PaletteOutOfRange, RaisesSubscriptOutOfRangeAndChangesNothing) {
+    frmMain& form = StartWithAllCodes();
+    CurPattern.Palette = 5;
+    form.ChangePalette(5);
+    const Bar before = BarOf(form);
+    const QImage shown = Grab();
+    CurPattern.Palette = GetParam();
+    try {
+        form.ChangePalette(GetParam());
+        FAIL() << "no error";
+    } catch (const forms::RuntimeError& error) {
+        EXPECT_EQ(error.Number(), 9);
+    }
+    EXPECT_EQ(BarOf(form), before);
+    EXPECT_EQ(Grab(), shown);
+    EXPECT_EQ(CurPattern.Palette, GetParam()); // as the caller left it
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, PaletteOutOfRange, testing::Values(0, 17, -1, 32767, -32768));
+
+TEST_F(PaletteBar, ArrowsStepThroughEveryPaletteWithEveryButton) {
+    frmMain& form = StartWithAllCodes();
+    const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    std::vector<int> visited{CurPattern.Palette};
+    for (int step = 0; step < 15; ++step) {
+        ClickAt(kPalIncCentre, buttons[step % 3]);
+        visited.push_back(CurPattern.Palette);
+        ASSERT_EQ(form.lblPal.Caption(), QString::number(CurPattern.Palette));
+        ASSERT_EQ(PaletteInThePreview(), CurPattern.Palette);
+    }
+    ClickAt(kPalIncCentre); // hidden at 16: nothing to step to
+    for (int step = 0; step < 15; ++step) {
+        ClickAt(kPalDecCentre, buttons[step % 3]);
+        visited.push_back(CurPattern.Palette);
+        ASSERT_EQ(PaletteInThePreview(), CurPattern.Palette);
+    }
+    ClickAt(kPalDecCentre); // hidden at 1
+    std::vector<int> expected;
+    for (int p = 1; p <= 16; ++p) expected.push_back(p);
+    for (int p = 15; p >= 1; --p) expected.push_back(p);
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(CurPattern.Palette, 1);
+    for (int i = 0; i <= 14; ++i)
+        EXPECT_EQ(form.shpPalette(i).FillColor(), Palettes(1).Colours(i + 1));
+}
+
+// A failed load can leave a palette outside 1 to 16 with both arrows
+// showing. An arrow then brings it back to the nearest palette in range
+// rather than passing another bad number on (which would end the program).
+struct StrayCase {
+    int16_t palette;
+    bool increase;
+    int16_t after;
+};
+
+class StrayPalette : public PaletteBar, public testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayPalette, ArrowStepsBackIntoRange) {
+    frmMain& form = StartWithAllCodes();
+    CurPattern.Palette = 5;
+    form.ChangePalette(5);
+    CurPattern.Palette = GetParam().palette; // as a failed load leaves it
+    EXPECT_THROW(form.ChangePalette(GetParam().palette), forms::RuntimeError);
+    ASSERT_TRUE(form.imlPalDec.Visible() && form.imlPalInc.Visible());
+
+    ClickAt(GetParam().increase ? kPalIncCentre : kPalDecCentre, Qt::RightButton);
+    EXPECT_EQ(CurPattern.Palette, GetParam().after);
+    EXPECT_EQ(form.lblPal.Caption(), QString::number(GetParam().after));
+    EXPECT_EQ(PaletteInThePreview(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrayPalette,
+                         testing::Values(StrayCase{17, true, 16}, StrayCase{17, false, 16},
+                                         StrayCase{0, true, 1}, StrayCase{0, false, 1},
+                                         StrayCase{32767, true, 16}, StrayCase{-32768, false, 1},
+                                         StrayCase{-7, true, 1}));
+
+} // namespace
