@@ -1,0 +1,243 @@
+// The picture import: the fitting chooser's three renderings, the palette
+// chooser's suggestion and choice, and what closing either one leaves.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageWriter>
+#include <QRect>
+
+#include "designer/import/frmHearthify.h"
+#include "designer/import/frmRender.h"
+#include "designer/state/modGlobals.h"
+#include "open_session.h"
+#include "platform/forms/ansi.h"
+
+namespace {
+
+using modGlobals::CurPattern;
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+// The pixels of a 32 x 32 box that should show the picture: red inside the
+// rectangle, white outside.
+void ExpectRenderedAt(const QImage& box, const QRect& picture, const char* which) {
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(box.pixel(x, y), picture.contains(x, y) ? kRed : kWhite)
+                << which << " at " << x << ", " << y;
+}
+
+struct Fitting {
+    int w, h;
+    QRect centred; // x, y, width, height as drawn (before clipping)
+    QRect kept;
+    friend void PrintTo(const Fitting& f, std::ostream* out) { *out << f.w << "x" << f.h; }
+};
+
+class FittingChooser : public OpenSession, public testing::WithParamInterface<Fitting> {};
+
+TEST_P(FittingChooser, DrawsTheThreeFittings) {
+    StartUp();
+    const Fitting& row = GetParam();
+    Open(WritePicture(QStringLiteral("picture.bmp"), row.w, row.h, kRed));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    frmHearthify& chooser = forms::Instance<frmHearthify>();
+    EXPECT_TRUE(chooser.isVisible());
+    ExpectRenderedAt(Square(chooser.picCentered.hDC()), row.centred, "centred");
+    ExpectRenderedAt(Square(chooser.picStretch.hDC()), QRect(0, 0, 32, 32), "stretched");
+    ExpectRenderedAt(Square(chooser.picScaled.hDC()), row.kept, "aspect kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FittingChooser,
+                         testing::Values(Fitting{20, 10, {6, 11, 20, 10}, {0, 8, 32, 16}},
+                                         Fitting{10, 20, {11, 6, 10, 20}, {8, 0, 16, 32}},
+                                         Fitting{23, 17, {4, 8, 23, 17}, {0, 4, 32, 24}},
+                                         Fitting{24, 16, {4, 8, 24, 16}, {0, 5, 32, 21}},
+                                         Fitting{21, 21, {6, 6, 21, 21}, {0, 0, 32, 32}},
+                                         Fitting{40, 40, {-4, -4, 40, 40}, {0, 0, 32, 32}},
+                                         Fitting{100, 75, {-34, -22, 100, 75}, {0, 4, 32, 24}},
+                                         // The kept height is 0.5, which rounds to nothing at all.
+                                         Fitting{64, 1, {-16, 16, 64, 1}, {0, 16, 32, 0}},
+                                         Fitting{1, 1, {16, 16, 1, 1}, {0, 0, 32, 32}},
+                                         // A margin of -0.5 rounds to 0.
+                                         Fitting{33, 10, {0, 11, 33, 10}, {0, 11, 32, 10}}),
+                         [](const testing::TestParamInfo<Fitting>& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+TEST_F(OpenSession, ClickedFittingWithItsMarginsBecomesThePreviewsPicture) {
+    StartUp();
+    Open(WritePicture(QStringLiteral("wide.bmp"), 20, 10, kRed));
+    frmHearthify& chooser = forms::Instance<frmHearthify>();
+    chooser.picCentered_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
+    ASSERT_TRUE(forms::IsLoaded<frmRender>());
+    EXPECT_FALSE(MainForm().Enabled());
+    ExpectRenderedAt(Square(MainForm().picPreview.hDC()), QRect(6, 11, 20, 10), "preview");
+}
+
+// ---- Palette chooser ------------------------------------------------------
+
+// Imports a 32 x 32 picture (no scaling in any fitting) up to the palette
+// chooser.
+class PaletteChooser : public OpenSession {
+  protected:
+    frmRender& ImportUpToPalettes(const QImage& picture) {
+        StartUp();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, "bmp").write(picture));
+        Open(WriteFile(QStringLiteral("picture.bmp"), buffer.data()));
+        EXPECT_TRUE(messages.isEmpty());
+        forms::Instance<frmHearthify>().picStretch_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return forms::Instance<frmRender>();
+    }
+
+    // Whether the frame hugs box k: the band just left of it is light green.
+    static bool Framed(frmRender& chooser, int k) {
+        const QImage surface = chooser.grab().toImage();
+        const QPoint box(16 + 40 * (k % 8), k < 8 ? 38 : 98);
+        return surface.pixel(box.x() - 2, box.y() + 16) == qRgb(128, 255, 128) &&
+               surface.pixel(box.x() + 16, box.y() - 2) == qRgb(128, 255, 128);
+    }
+
+    // The codes the library gives for the preview's picture with a palette.
+    static QString Codes(int palette) {
+        int32_t error = 0;
+        QString codes = forms::TakeBstrAsAnsiText(
+            modGlobals::Hearthify(MainForm().picPreview.hDC(), palette, &error));
+        codes.remove(QChar(u'\0'));
+        return codes;
+    }
+};
+
+QImage Filled(COLORREF colour) {
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Shown(colour));
+    return picture;
+}
+
+TEST_F(PaletteChooser, ShowsEveryPaletteNumberedAndFramesTheBestFit) {
+    // Palette 15's greys, each exactly: no other palette fits as well.
+    QImage greys(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) greys.setPixel(x, y, Shown(TableColour(15, 1 + (x + y) % 15)));
+    frmRender& chooser = ImportUpToPalettes(greys);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(chooser.lblPalette(k).Caption(), QString::number(k + 1));
+        EXPECT_EQ(Framed(chooser, k), k == 14) << k;
+    }
+    // Box 14 shows palette 15's rendering: the picture itself.
+    EXPECT_EQ(Square(chooser.picPalette(14).hDC()), greys);
+}
+
+TEST_F(PaletteChooser, OfEqualFitsTheLowerPaletteIsFramed) {
+    // 0x00606060 is colour 13 of palettes 9 and 10 and of no other.
+    frmRender& chooser = ImportUpToPalettes(Filled(0x00606060));
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(Framed(chooser, k), k == 8) << k;
+}
+
+TEST_F(PaletteChooser, TheChosenNotTheFramedRenderingBecomesThePattern) {
+    CurPattern.Name = QStringLiteral("Keep me");
+    ImportUpToPalettes(Filled(0x00606060));
+    const QString codes = Codes(7);
+    forms::Instance<frmRender>().picPalette_Click(6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_FALSE(forms::IsLoaded<frmRender>());
+    EXPECT_TRUE(MainForm().Enabled());
+    EXPECT_EQ(CurPattern.Palette, 7);
+    EXPECT_EQ(CurPattern.Image.Value(), codes);
+    EXPECT_EQ(CurPattern.Name, QStringLiteral("Keep me"));
+    EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("7"));
+    const QImage window = Grab();
+    const COLORREF shown = TableColour(7, QString(codes[0]).toInt(nullptr, 16));
+    EXPECT_EQ(At(window, kPreviewAt.x(), kPreviewAt.y()), shown);
+    EXPECT_EQ(At(window, kGridAt.x() + 5, kGridAt.y() + 5), shown);
+}
+
+TEST_F(PaletteChooser, ANumberChoosesLikeItsBox) {
+    QImage picture(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) picture.setPixel(x, y, qRgb(x * 8, y * 8, 128));
+    ImportUpToPalettes(picture);
+    forms::Instance<frmRender>().picPalette_Click(6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const modGlobals::PatternRecord byBox = CurPattern;
+
+    ImportUpToPalettes(picture);
+    forms::Instance<frmRender>().lblPalette_Click(6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CurPattern, byBox);
+}
+
+TEST_F(OpenSession, ClosingEitherChooserChangesNothing) {
+    StartUp();
+    const modGlobals::PatternRecord before = CurPattern;
+    const QImage shown = Grab();
+
+    Open(WritePicture(QStringLiteral("a.bmp"), 10, 10, kRed));
+    forms::Instance<frmHearthify>().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
+    EXPECT_TRUE(MainForm().Enabled());
+    EXPECT_EQ(CurPattern, before);
+    EXPECT_EQ(Grab(), shown);
+
+    Open(WritePicture(QStringLiteral("b.bmp"), 10, 10, kRed));
+    forms::Instance<frmHearthify>().picScaled_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::Instance<frmRender>().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms::IsLoaded<frmRender>());
+    EXPECT_TRUE(MainForm().Enabled());
+    EXPECT_EQ(CurPattern, before);
+}
+
+TEST_F(OpenSession, HostilePicturesEndInOneMessageAndAUsableDesigner) {
+    StartUp();
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(qRgb(10, 200, 30));
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&jpeg, "jpeg").write(photo));
+    QByteArray bmp = QByteArray::fromRawData("", 0);
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(photo));
+        bmp = buffer.data();
+        const char huge[4] = {'\x60', '\xea', 0, 0}; // 60000
+        bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
+    }
+    // A GIF header that claims 20000 x 20000 pixels, and almost no data.
+    QByteArray bomb("GIF89a\x20\x4e\x20\x4e\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                    "\x2c\x00\x00\x00\x00\x20\x4e\x20\x4e\x00\x02\x02\x44\x0a\x00;",
+                    36);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {{"truncated.jpg", jpeg.data().left(jpeg.data().size() / 2)},
+                {"lying.bmp", bmp},
+                {"broken.bmp", "Just a note.\n"},
+                {"bomb.gif", bomb}};
+    for (const auto& row : rows) {
+        messages.clear();
+        Open(WriteFile(QString::fromLatin1(row.name), row.bytes));
+        ASSERT_EQ(messages.size(), 1) << row.name;
+        EXPECT_TRUE(messages[0].startsWith(LoadError(481, QStringLiteral("Invalid picture"))))
+            << messages[0].toStdString();
+        EXPECT_FALSE(forms::IsLoaded<frmHearthify>()) << row.name;
+        EXPECT_TRUE(MainForm().Enabled()) << row.name;
+    }
+    // Still usable: a step of the palette works.
+    ClickAt(kPalIncCentre);
+    EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("2"));
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "open_session.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageWriter>
+
+#include "designer/import/frmHearthify.h"
+#include "designer/import/frmRender.h"
+#include "platform/forms/common_dialog.h"
+#include "platform/forms/runtime.h"
+
+namespace {
+std::optional<QString> g_nextChoice;
+}
+
+QString LoadError(int number, const QString& description) {
+    return QStringLiteral("There was an error loading your file.\r\n%1: %2")
+        .arg(number)
+        .arg(description);
+}
+
+void OpenSession::SetUp() {
+    MainWindow::SetUp();
+    forms::SetMessageBoxScript([this](const QString& prompt) { messages << prompt; });
+    forms::CommonDialog::SetScript([this](const auto&, const QString& folder) {
+        dialogFolders << folder;
+        return g_nextChoice;
+    });
+}
+
+void OpenSession::TearDown() {
+    for (forms::Form* chooser :
+         {forms::FindLoadedForm(typeid(frmRender)), forms::FindLoadedForm(typeid(frmHearthify))})
+        if (chooser) chooser->Unload();
+    forms::CommonDialog::SetScript({});
+    forms::SetMessageBoxScript({});
+    MainWindow::TearDown();
+}
+
+QString OpenSession::WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QString OpenSession::WritePicture(const QString& name, int w, int h, QRgb colour,
+                                  const char* format) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(picture));
+    return WriteFile(name, buffer.data());
+}
+
+void OpenSession::Open(const std::optional<QString>& path) {
+    g_nextChoice = path;
+    MainForm().imgLoad_Click();
+    QCoreApplication::processEvents();
+}
+
+QImage OpenSession::Square(HDC dc) {
+    QImage square(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) square.setPixel(x, y, Shown(GetPixel(dc, x, y)));
+    return square;
+}
