@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev            # Qt 6 Widgets, Xml; jpeg and gif readers come with it
   libgtest-dev                      # unit and GUI tests
   fonts-comfortaa                   # the display font of the headings
+  fonts-liberation2                 # the choosers' dialog text
   xvfb xauth xdotool imagemagick x11-utils   # the real-window test and screenshots
   g++-mingw-w64-i686 wine wine32:i386        # quiltmark.dll, and its test under Wine
   "$@"

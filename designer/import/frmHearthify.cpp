@@ -6,6 +6,7 @@
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/conversions.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/picture.h"
 #include "platform/gdi/gdi.h"
 
@@ -26,6 +27,7 @@ frmHearthify::frmHearthify()
     SetCaption(QStringLiteral("Choose Image to Use"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
+    setFont(forms::DialogFont());
     SetClientSize(4680, 1665);
 
     Label3.Move(368, 60, 3945, 495);

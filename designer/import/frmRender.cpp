@@ -5,6 +5,7 @@
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/ansi.h"
+#include "platform/forms/fonts.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16
     SetCaption(QStringLiteral("Choose Palette"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
+    setFont(forms::DialogFont());
     SetClientSize(5160, 2415);
 
     Label1.Move(450, 60, 4320, 195);

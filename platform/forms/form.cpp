@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -149,6 +150,16 @@ void Form::resizeEvent(QResizeEvent*) {
 void Form::closeEvent(QCloseEvent* event) {
     event->ignore();
     Dispatch([this] { SystemClose(); });
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    // Escape dismisses a tool window as its close box does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_borderStyle == forms::BorderStyle::FixedToolWindow) {
+        Dispatch([this] { SystemClose(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace forms

@@ -92,14 +92,16 @@ class Form : public QWidget, public Surface {
     virtual void Form_Resize() {}
     virtual void Form_Unload() {}
 
-    // The close box or the system's close key. By default the window is
-    // unloaded; a window may do otherwise (the main window ends the program).
+    // The close box, the system's close key, or Escape in a tool window. By
+    // default the window is unloaded; a window may do otherwise (the main
+    // window ends the program).
     virtual void SystemClose();
 
     void SurfaceChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     friend Form* FindLoadedForm(std::type_index type);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QRect>
+#include <QTest>
 
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
@@ -191,7 +192,7 @@ TEST_F(OpenSession, ClosingEitherChooserChangesNothing) {
     Open(WritePicture(QStringLiteral("b.bmp"), 10, 10, kRed));
     forms::Instance<frmHearthify>().picScaled_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    forms::Instance<frmRender>().close();
+    QTest::keyClick(&forms::Instance<frmRender>(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(forms::IsLoaded<frmRender>());
     EXPECT_TRUE(MainForm().Enabled());
