@@ -27,7 +27,8 @@ QFont DisplayFont(bool underline) {
 }
 
 QImage Art(const char* name) {
-    return QImage(QStringLiteral(":/art/") + QLatin1String(name) + QStringLiteral(".png"));
+    // Named as PNG, so that no other image reader is loaded to guess at it.
+    return QImage(QStringLiteral(":/art/") + QLatin1String(name) + QStringLiteral(".png"), "PNG");
 }
 
 } // namespace

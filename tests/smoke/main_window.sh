@@ -1,0 +1,127 @@
+#!/bin/bash
+# The main window on a real X server: starts the program, finds its window,
+# checks its size, steps the palette three times with the right arrow, checks
+# the swatches, the preview and the palette number from screenshots, then
+# clicks the close button and checks that the program ends with status 0.
+#
+#   main_window.sh PROGRAM WORK_FOLDER
+#
+# Screenshots are left in WORK_FOLDER. Every wait polls with a deadline.
+set -uo pipefail
+
+program=$1
+work=$2
+
+if [[ ${3:-} != --on-display ]]; then
+    for tool in xvfb-run xdotool import convert od; do
+        if ! command -v "$tool" > /dev/null; then
+            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick)"
+            exit 77
+        fi
+    done
+    mkdir -p "$work"
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" --on-display
+fi
+
+width=528
+height=425
+pid=
+
+fail() {
+    echo "FAIL: $*"
+    [[ -n $pid ]] && kill "$pid" 2> /dev/null
+    exit 1
+}
+
+# Polls a command every 0.1 s until it succeeds or `seconds` have passed.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Takes a screenshot of the window into $work/$1.png and its raw RGB bytes.
+shoot() {
+    import -window root "$work/screen.png" 2> /dev/null &&
+        convert "$work/screen.png" -crop "${width}x${height}+$win_x+$win_y" +repage "$work/$1.png" &&
+        convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
+}
+
+# The window's pixel (x, y) of a screenshot as "r g b".
+pixel() {
+    od -An -tu1 -j $((($3 * width + $2) * 3)) -N3 "$work/$1.rgb" | xargs
+}
+
+# Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
+palette_colour() {
+    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 "$(dirname "$program")/palettes.dat" | xargs
+}
+
+# The swatch centres: shpPalette(i) lies at (460, 48 + 22 i), 51 x 21 pixels.
+swatches_show() {
+    local shot=$1 p=$2 i
+    for i in $(seq 0 14); do
+        [[ $(pixel "$shot" 485 $((58 + 22 * i))) == "$(palette_colour "$p" $((i + 1)))" ]] || return 1
+    done
+}
+
+find_window() {
+    win=$(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null | head -n1)
+    [[ -n $win ]]
+}
+
+painted() {
+    shoot current && [[ $(pixel current 3 200) == "135 65 26" ]]
+}
+
+# The bytes of the rectangle that holds the palette number, between the arrows.
+number_area() {
+    convert "$work/$1.png" -crop 30x24+470+22 +repage -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
+}
+
+"$program" &
+pid=$!
+
+wait_for 30 find_window || fail "no window titled Quiltmark appeared"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+echo "window $win at $X,$Y, $WIDTH x $HEIGHT"
+[[ $WIDTH == "$width" && $HEIGHT == "$height" ]] || fail "the window is $WIDTH x $HEIGHT, not $width x $height"
+win_x=$X
+win_y=$Y
+
+wait_for 30 painted || fail "the window was not painted"
+cp "$work/current.png" "$work/start.png"
+cp "$work/current.rgb" "$work/start.rgb"
+swatches_show start 1 || fail "the swatches do not show palette 1"
+[[ $(pixel start 43 51) == "$(palette_colour 1 15)" ]] || fail "the preview is not colour 15 of palette 1"
+
+# Three clicks on the right arrow (imlPalInc at 502, 22; 25 x 25 pixels).
+for _ in 1 2 3; do
+    xdotool mousemove --window "$win" 514 34 click 1
+done
+
+stepped() {
+    shoot current && swatches_show current 4
+}
+wait_for 30 stepped || fail "the swatches do not show palette 4 after three steps"
+cp "$work/current.png" "$work/palette4.png"
+cp "$work/current.rgb" "$work/palette4.rgb"
+[[ $(pixel palette4 43 51) == "$(palette_colour 4 15)" ]] || fail "the preview is not colour 15 of palette 4"
+[[ $(number_area start) != "$(number_area palette4)" ]] || fail "the palette number did not change"
+echo "palette 4 shown"
+
+# The close button (imgClose at 4, 4; 25 x 25 pixels).
+xdotool mousemove --window "$win" 16 16 click 1
+ended() {
+    ! kill -0 "$pid" 2> /dev/null
+}
+wait_for 30 ended || fail "the program did not end after the close button"
+wait "$pid"
+status=$?
+pid=
+[[ $status == 0 ]] || fail "the program ended with status $status"
+echo "PASS: the program ended with status 0"
