@@ -2,7 +2,8 @@
 // a one-line text box, and indexed sets of them.
 //
 // A control is made with its window (or another control) as Qt parent and
-// lives as long as it; designer windows hold their controls as members.
+// lives as long as it; designer windows hold their controls as members. A
+// control is visible when made (it shows when its window does).
 // Place and size are in twips of the window, turned into pixels by rounding
 // to the nearest pixel, ties to even. Colours are COLORREF 0x00BBGGRR.
 //
