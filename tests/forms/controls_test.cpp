@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct ButtonCase {
     int16_t code, shift;
     bool click;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << "button " << c.code << " shift " << c.shift;
+}
 
 class ImageButtons : public ImageOnAWindow, public testing::WithParamInterface<ButtonCase> {};
 

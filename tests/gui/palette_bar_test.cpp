@@ -1,6 +1,7 @@
 // The palette bar: ChangePalette and the two arrows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "designer/state/modGlobals.h"
@@ -144,6 +145,10 @@ struct StrayCase {
     bool increase;
     int16_t after;
 };
+
+void PrintTo(const StrayCase& c, std::ostream* os) {
+    *os << "palette " << c.palette << (c.increase ? " up" : " down");
+}
 
 class StrayPalette : public PaletteBar, public testing::WithParamInterface<StrayCase> {};
 
