@@ -11,6 +11,14 @@ program=$3
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quiltmark-wine.XXXXXX")
 cleanup() {
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+  # Debian's Wine keeps the server's socket in a folder of its own under
+  # /tmp and names it in the prefix; it goes too.
+  local server=""
+  [ -f "$prefix/wineserver" ] && server=$(cat "$prefix/wineserver")
+  case $server in
+    wine-*) [ -d "/tmp/$server" ] && rm -rf "/tmp/$server" ;;
+  esac
   rm -rf "$prefix"
 }
 trap cleanup EXIT
