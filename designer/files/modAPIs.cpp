@@ -6,7 +6,6 @@
 #include "designer/state/modGlobals.h"
 #include "platform/forms/binary_file.h"
 #include "platform/forms/form.h"
-#include "platform/forms/picture.h"
 #include "platform/forms/runtime.h"
 #include "platform/forms/runtime_error.h"
 
@@ -39,7 +38,7 @@ void LoadImageFile(const QString& s_FileName) {
     // 2. The same picture, decoded a second time. Should the file have
     //    changed since, the chooser goes and the main window comes back.
     try {
-        chooser.picTemp.SetPicture(forms::LoadPicture(s_FileName));
+        chooser.picTemp.LoadPicture(s_FileName);
     } catch (...) {
         chooser.Unload();
         MainForm().SetEnabled(true);

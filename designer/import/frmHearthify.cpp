@@ -7,7 +7,6 @@
 #include "designer/state/modGlobals.h"
 #include "platform/forms/conversions.h"
 #include "platform/forms/fonts.h"
-#include "platform/forms/picture.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -70,7 +69,7 @@ void frmHearthify::Form_Load() {
     // 2. A picture that cannot be loaded ends the import here: the main
     //    window is given back before the error goes on to the Open command.
     try {
-        picTemp.SetPicture(forms::LoadPicture(MainForm().dlgMain.FileName));
+        picTemp.LoadPicture(MainForm().dlgMain.FileName);
     } catch (...) {
         MainForm().SetEnabled(true);
         throw;

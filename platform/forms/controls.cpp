@@ -115,7 +115,12 @@ void PictureBox::SetPicture(const QImage& picture) {
     if (m_autoSize) SetPixelSize(picture.width(), picture.height());
     QImage view = View();
     QPainter painter(&view);
-    painter.fillRect(QRect(QPoint(0, 0), picture.size()), ToQColor(BackColor()));
+    // An opaque picture is copied as it is; only transparent parts need the
+    // back colour beneath them.
+    if (picture.hasAlphaChannel())
+        painter.fillRect(QRect(QPoint(0, 0), picture.size()), ToQColor(BackColor()));
+    else
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, picture);
     painter.end();
     SurfaceChanged();

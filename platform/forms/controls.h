@@ -104,6 +104,11 @@ class PictureBox : public Control, public Surface {
     // picture show BackColor. A null image leaves box and bitmap as they are.
     void SetPicture(const QImage& picture);
 
+    // SetPicture(forms::LoadPicture(path)) in one step, with the same result
+    // and errors (picture.h); when it can, the picture is decoded straight
+    // into the bitmap, which saves a copy of a large photo and its memory.
+    void LoadPicture(const QString& path);
+
     void Refresh() override;
     bool IsWindowed() const override { return true; }
 

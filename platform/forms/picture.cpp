@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/runtime_error.h"
 
 namespace forms {
@@ -15,7 +16,7 @@ namespace {
 // rest filled in grey. This catches those warnings while one picture is
 // read, so such a file is refused like any other broken one.
 class DecoderWarnings {
-public:
+  public:
     DecoderWarnings() {
         s_active = this;
         m_previous = qInstallMessageHandler(&DecoderWarnings::Handle);
@@ -29,7 +30,7 @@ public:
 
     const QString& Broken() const { return m_broken; }
 
-private:
+  private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         DecoderWarnings* self = s_active;
         const bool fromDecoder =
@@ -51,62 +52,118 @@ private:
     QString m_broken;
 };
 
-[[noreturn]] void Refuse(const QString& path, const QString& why) {
-    Raise(kErrInvalidPicture,
-          ("Invalid picture: " + QFileInfo(path).fileName() + ": " + why).toStdString());
-}
+// A picture file opened and checked before anything is decoded.
+class PictureFile {
+  public:
+    explicit PictureFile(const QString& path) : m_path(path), m_reader(path) {
+        m_reader.setAutoTransform(true);
+        m_reader.setDecideFormatFromContent(true);
+        // Qt's own guard against huge allocations, in MiB; a little above ours.
+        m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
 
-} // namespace
+        const QByteArray format = m_reader.format().toLower();
+        if (format.isEmpty()) {
+            Refuse(m_reader.error() == QImageReader::FileNotFoundError
+                       ? QStringLiteral("the file cannot be found or opened")
+                       : QStringLiteral("the file holds no BMP, JPEG or GIF picture"));
+        }
+        if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" &&
+            format != "gif")
+            Refuse(QStringLiteral("it is a %1 file, not a BMP, JPEG or GIF picture")
+                       .arg(QString::fromLatin1(format.toUpper())));
+        m_jpeg = format == "jpeg" || format == "jpg";
 
-QImage LoadPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
-    // Qt's own guard against huge allocations, in MiB; a little above ours.
-    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
-
-    const QByteArray format = reader.format().toLower();
-    if (format.isEmpty()) {
-        const QString why = reader.error() == QImageReader::FileNotFoundError
-                                ? QStringLiteral("the file cannot be found or opened")
-                                : QStringLiteral("the file holds no BMP, JPEG or GIF picture");
-        Refuse(path, why);
+        m_size = m_reader.size();
+        if (m_size.isValid() &&
+            static_cast<qint64>(m_size.width()) * m_size.height() > kMaxPicturePixels)
+            Refuse(QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
+                                  "pixels Quiltmark takes")
+                       .arg(m_size.width())
+                       .arg(m_size.height())
+                       .arg(kMaxPicturePixels / (1024 * 1024)));
     }
-    if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" &&
-        format != "gif")
-        Refuse(path, QStringLiteral("it is a %1 file, not a BMP, JPEG or GIF picture")
-                         .arg(QString::fromLatin1(format.toUpper())));
 
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<qint64>(size.width()) * size.height() > kMaxPicturePixels)
-        Refuse(path, QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
-                                    "pixels Quiltmark takes")
-                         .arg(size.width())
-                         .arg(size.height())
-                         .arg(kMaxPicturePixels / (1024 * 1024)));
-
-    QImage decoded;
-    QString broken;
-    {
-        DecoderWarnings warnings;
-        const bool ok = reader.read(&decoded);
-        broken = warnings.Broken();
-        if (!ok || decoded.isNull())
-            Refuse(path, reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
-                                                        : reader.errorString());
+    // The size of the decoded picture, when it can be known beforehand and
+    // the picture can be decoded into an opaque image of that size as it is:
+    // a JPEG that needs no turning (Qt's JPEG reader then fills the image it
+    // is given).
+    QSize InPlaceSize() {
+        if (!m_jpeg || !m_size.isValid() ||
+            m_reader.transformation() != QImageIOHandler::TransformationNone)
+            return {};
+        return m_size;
     }
-    if (!broken.isEmpty()) Refuse(path, QStringLiteral("its data is broken (%1)").arg(broken));
 
+    // Decodes into `image` (reusing its pixels when it already has the
+    // picture's size and format). Raises for a file that cannot be decoded.
+    void Decode(QImage& image) {
+        QString broken;
+        {
+            DecoderWarnings warnings;
+            const bool ok = m_reader.read(&image);
+            broken = warnings.Broken();
+            if (!ok || image.isNull())
+                Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
+                                                        : m_reader.errorString());
+        }
+        if (!broken.isEmpty()) Refuse(QStringLiteral("its data is broken (%1)").arg(broken));
+    }
+
+  private:
+    [[noreturn]] void Refuse(const QString& why) const {
+        Raise(kErrInvalidPicture,
+              ("Invalid picture: " + QFileInfo(m_path).fileName() + ": " + why).toStdString());
+    }
+
+    QString m_path;
+    QImageReader m_reader;
+    QSize m_size;
+    bool m_jpeg = false;
+};
+
+// The picture, opaque: transparent pixels laid over white.
+QImage Opaque(const QImage& decoded) {
     if (!decoded.hasAlphaChannel()) return decoded.convertToFormat(QImage::Format_RGB32);
     QImage picture(decoded.size(), QImage::Format_RGB32);
     if (picture.isNull()) Raise(kErrOutOfMemory);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(0, 0, decoded);
     painter.end();
     return picture;
+}
+
+} // namespace
+
+QImage LoadPicture(const QString& path) {
+    PictureFile file(path);
+    QImage decoded;
+    file.Decode(decoded);
+    return Opaque(decoded);
+}
+
+void PictureBox::LoadPicture(const QString& path) {
+    PictureFile file(path);
+    const QSize size = file.InPlaceSize();
+    if (size.isValid()) {
+        if (m_autoSize) SetPixelSize(size.width(), size.height());
+        QImage view = View();
+        if (view.size() == size) {
+            const uchar* bits = view.constBits();
+            file.Decode(view);
+            // Qt decoded into the bitmap itself, unless the file's data
+            // disagreed with its header; then the result is copied.
+            if (view.constBits() == bits && view.format() == QImage::Format_RGB32) {
+                SurfaceChanged();
+                return;
+            }
+            SetPicture(Opaque(view));
+            return;
+        }
+    }
+    QImage decoded;
+    file.Decode(decoded);
+    SetPicture(Opaque(decoded));
 }
 
 } // namespace forms

@@ -41,7 +41,8 @@ void Surface::ResizeSurface(int width, int height) {
     m_dc = dc;
     m_width = width;
     m_height = height;
-    FillPixels(0, 0, width - 1, height - 1, m_backColor);
+    // A new DC is white; only another back colour needs a fill.
+    if (m_backColor != 0x00FFFFFF) FillPixels(0, 0, width - 1, height - 1, m_backColor);
     if (old) {
         BitBlt(dc, 0, 0, width, height, old, 0, 0, SRCCOPY);
         DeleteMemoryDC(old);

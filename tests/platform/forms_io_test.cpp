@@ -2,15 +2,16 @@
 // integer, binary file reads and LoadPicture, on files made here.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "platform/forms/binary_file.h"
 #include "platform/forms/common_dialog.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/conversions.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/runtime_error.h"
@@ -164,6 +165,47 @@ TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
     EXPECT_EQ(gif.pixel(1, 0), qRgb(255, 255, 255)); // transparent over white
 }
 
+// A picture box takes a file as it takes the decoded picture, whether the
+// picture is decoded straight into its bitmap (a plain JPEG) or not.
+TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
+    QImage photo(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 6, y * 8, 90));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    } rows[] = {
+        {"plain.jpg", Encoded(photo, "jpeg"), {40, 30}},
+        {"turned.jpg", Encoded(photo, "jpeg", QImageIOHandler::TransformationRotate90), {30, 40}},
+        {"plain.bmp", Encoded(photo, "bmp"), {40, 30}},
+        {"clear.gif", TwoPixelGif(), {2, 1}},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        QWidget window;
+        forms::PictureBox box(&window);
+        box.SetAutoSize(true);
+        box.SetScaleMode(forms::ScaleMode::Pixels);
+        box.LoadPicture(path);
+        ASSERT_EQ(QSize(box.ScalePixelWidth(), box.ScalePixelHeight()), row.size) << row.name;
+        const QImage expected = forms::LoadPicture(path);
+        for (int y = 0; y < row.size.height(); ++y)
+            for (int x = 0; x < row.size.width(); ++x) {
+                const COLORREF pixel = GetPixel(box.hDC(), x, y);
+                ASSERT_EQ(qRgb(GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)),
+                          expected.pixel(x, y))
+                    << row.name << " at " << x << ", " << y;
+            }
+    }
+    // A file cut short raises, in place or not.
+    QWidget window;
+    forms::PictureBox box(&window);
+    const QByteArray jpeg = Encoded(photo, "jpeg");
+    EXPECT_EQ(ErrorOf([&] { box.LoadPicture(Write(QStringLiteral("cut.jpg"), jpeg.left(300))); }),
+              forms::kErrInvalidPicture);
+}
+
 TEST_F(FormsFiles, JpegOrientationIsApplied) {
     QImage wide(8, 4, QImage::Format_RGB32);
     wide.fill(Qt::blue);
@@ -208,7 +250,7 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
 int main(int argc, char** argv) {
     // Test discovery runs this outside CTest's environment too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,156 @@
+// The picture import of a 6000 x 4000 photo: from LoadImageFile to the
+// fitting chooser shown (the picture is decoded twice by design), and from a
+// click on a fitting to the palette chooser complete; beside them one plain
+// decode of the same file with Qt's reader. The first step also reports the
+// process's peak memory above the idle designer. Offscreen, in the build's
+// program folder.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "designer/files/modAPIs.h"
+#include "designer/import/frmHearthify.h"
+#include "designer/import/frmRender.h"
+#include "designer/main/frmMain.h"
+#include "platform/forms/runtime.h"
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+// A photo-like picture: smooth gradients, shapes and some grain, so the
+// encoder and the decoder work as hard as on a real photo.
+QString PhotoFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QImage photo(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient sky(0, 0, 0, kHeight);
+        sky.setColorAt(0, QColor(80, 140, 220));
+        sky.setColorAt(0.6, QColor(250, 200, 150));
+        sky.setColorAt(1, QColor(40, 90, 30));
+        painter.fillRect(photo.rect(), sky);
+        QRandomGenerator random(7);
+        for (int i = 0; i < 400; ++i) {
+            painter.setBrush(QColor::fromHsv(random.bounded(360), 160, 200, 120));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(random.bounded(kWidth), random.bounded(kHeight), 400, 300);
+        }
+        painter.end();
+        for (int y = 0; y < kHeight; y += 3)
+            for (int x = 0; x < kWidth; x += 3)
+                photo.setPixel(x, y, photo.pixel(x, y) ^ random.bounded(16));
+        const QString file = dir.filePath(QStringLiteral("holiday.jpg"));
+        QImageWriter writer(file, "jpeg");
+        writer.setQuality(90);
+        writer.write(photo);
+        return file;
+    }();
+    return path;
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == key) {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return 0;
+}
+
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void EndImport() {
+    for (forms::Form* chooser :
+         {forms::FindLoadedForm(typeid(frmRender)), forms::FindLoadedForm(typeid(frmHearthify))})
+        if (chooser) chooser->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainForm().SetEnabled(true);
+}
+
+void StartImport(const QString& path) {
+    MainForm().dlgMain.FileName = path;
+    modAPIs::LoadImageFile(path);
+    QCoreApplication::processEvents();
+}
+
+void BM_PlainDecode(benchmark::State& state) {
+    const QString path = PhotoFile();
+    for (auto _ : state) {
+        QImage decoded = QImageReader(path).read();
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+}
+BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond);
+
+void BM_ImportToFittingChooser(benchmark::State& state) {
+    const QString path = PhotoFile();
+    MainForm().Show();
+    QCoreApplication::processEvents();
+    long peakAboveIdleKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EndImport();
+        const long idleKb = StatusKb("VmRSS:");
+        ResetPeakMemory();
+        state.ResumeTiming();
+
+        StartImport(path);
+
+        state.PauseTiming();
+        peakAboveIdleKb = std::max(peakAboveIdleKb, StatusKb("VmHWM:") - idleKb);
+        state.ResumeTiming();
+    }
+    EndImport();
+    state.counters["peak_above_idle_MiB"] = static_cast<double>(peakAboveIdleKb) / 1024;
+    state.counters["decoded_MiB"] = kWidth * kHeight * 4.0 / (1024 * 1024);
+}
+BENCHMARK(BM_ImportToFittingChooser)->Unit(benchmark::kMillisecond);
+
+void BM_FittingClickToPaletteChooser(benchmark::State& state) {
+    const QString path = PhotoFile();
+    MainForm().Show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        EndImport();
+        StartImport(path);
+        frmHearthify& chooser = forms::Instance<frmHearthify>();
+        state.ResumeTiming();
+
+        chooser.picStretch_Click();
+        QCoreApplication::processEvents();
+    }
+    EndImport();
+}
+BENCHMARK(BM_FittingClickToPaletteChooser)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notice at every shown window is no figure.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication app(argc, argv);
+    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
