@@ -136,14 +136,35 @@ uint32_t* GetMemoryDCBits(HDC dc, int* width, int* height, int* stride) {
     return slot->bits;
 }
 
+namespace {
+
+// The 20 colours of GDI's default palette, which a memory DC has selected.
+constexpr COLORREF kDefaultPalette[20] = {
+    RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
+    RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
+    RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
+
+// The colour a COLORREF argument names, as GDI reads it: with bit 24 set it
+// is a PALETTEINDEX into the default palette (beyond its 20 entries, and so
+// CLR_INVALID too, black); otherwise its low three bytes.
+COLORREF colourToSet(COLORREF color) {
+    if ((color & 0x01000000u) == 0) return color & 0x00FFFFFFu;
+    const COLORREF index = color & 0xFFFFu;
+    return index < 20 ? kDefaultPalette[index] : RGB(0, 0, 0);
+}
+
+} // namespace
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     const Slot* slot = findSlot(dc);
     if (slot == nullptr) return CLR_INVALID;
     if (unsigned(x) >= unsigned(slot->width) || unsigned(y) >= unsigned(slot->height))
         return CLR_INVALID;
-    slot->bits[std::size_t(unsigned(y)) * unsigned(slot->width) + unsigned(x)] =
-        colorToPixel(color);
-    return color & 0x00FFFFFFu;
+    const COLORREF set = colourToSet(color);
+    slot->bits[std::size_t(unsigned(y)) * unsigned(slot->width) + unsigned(x)] = colorToPixel(set);
+    return set;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {

@@ -86,9 +86,12 @@ QMGDI_API uint32_t* GetMemoryDCBits(HDC dc, int* width, int* height, int* stride
 
 /* ---- Pixel calls (GDI) ------------------------------------------------- */
 
-/* Sets pixel (x, y) to the colour (its high byte ignored) and returns the
- * colour set. A pixel outside the surface is dropped and CLR_INVALID
- * returned; so is any call on a dead handle. */
+/* Sets pixel (x, y) to the colour and returns the colour set. The colour is
+ * read as GDI reads it: its low three bytes, unless bit 24 is set, which
+ * makes it a PALETTEINDEX into GDI's 20-colour default palette (an index
+ * beyond it, CLR_INVALID among them, sets black). A pixel outside the
+ * surface is dropped and CLR_INVALID returned; so is any call on a dead
+ * handle. */
 QMGDI_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
 /* The colour of pixel (x, y), 0x00BBGGRR. CLR_INVALID (0xFFFFFFFF) for a

@@ -89,10 +89,23 @@ TEST(MemoryDc, BitsAreRgb32WhileThePixelCallsSpeakColorref) {
     EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0x44, 0x55, 0x66));
 }
 
-TEST(MemoryDc, SetPixelIgnoresTheHighByteOfTheColour) {
+// As real GDI reads a COLORREF argument (checked on Wine's gdi32).
+TEST(MemoryDc, SetPixelReadsTheHighByteAsGdiDoes) {
+    const struct {
+        COLORREF argument, set;
+    } rows[] = {
+        {0x02112233u, 0x00112233u}, // PALETTERGB: the low three bytes
+        {0x80112233u, 0x00112233u},
+        {0x0100000Bu, 0x00A4A0A0u}, // PALETTEINDEX(11) of the default palette
+        {0x01000013u, 0x00FFFFFFu}, // PALETTEINDEX(19), its last entry
+        {0x01000014u, 0x00000000u}, // beyond it: black
+        {CLR_INVALID, 0x00000000u},
+    };
     MemoryDc dc(1, 1);
-    EXPECT_EQ(SetPixel(dc, 0, 0, 0xAB112233u), 0x00112233u);
-    EXPECT_EQ(GetPixel(dc, 0, 0), 0x00112233u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(SetPixel(dc, 0, 0, row.argument), row.set) << std::hex << row.argument;
+        EXPECT_EQ(GetPixel(dc, 0, 0), row.set) << std::hex << row.argument;
+    }
 }
 
 // Allocation failure: a child process with its address space capped just
