@@ -10,7 +10,6 @@
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kLightGreen = 0x0080FF80;
 
 // The colour codes of palette i_Palette for the picture in the main
 // window's preview. The result string arrives as 8-bit text with a zero
@@ -21,14 +20,6 @@ QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
     QString codes = forms::TakeBstrAsAnsiText(result);
     codes.remove(QChar(u'\0'));
     return codes.left(kImageLength);
-}
-
-// A light green band about 3 pixels wide around a control, drawn with the
-// window's 3-pixel pen as a filled box under it.
-void Frame(forms::Form& window, const forms::Control& control) {
-    const float left = control.Left(), top = control.Top();
-    window.FilledBox(left - 30, top - 30, left + control.Width() + 15, top + control.Height() + 15,
-                     kLightGreen);
 }
 
 } // namespace
@@ -86,8 +77,8 @@ void frmRender::Form_Load() {
 
     // 4. to 6. The frame around the best box and its number.
     SetDrawWidth(3);
-    Frame(*this, picPalette(bestPalette - 1));
-    Frame(*this, lblPalette(bestPalette - 1));
+    DrawLightGreenFrame(*this, picPalette(bestPalette - 1));
+    DrawLightGreenFrame(*this, lblPalette(bestPalette - 1));
 }
 
 void frmRender::picPalette_Click(int16_t Index) {

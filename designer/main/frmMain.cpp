@@ -128,13 +128,16 @@ void frmMain::Form_Resize() {
         H - static_cast<float>(twiceY), kBlack);
 
     // 4. and 5. Light green frames around the two views.
-    for (const forms::PictureBox* view : {&picPreview, &picEdit}) {
-        const float L = view->Left(), T = view->Top(), w = view->Width(), h = view->Height();
-        FilledBox(L - 30, T - 30, L + w + 15, T + h + 15, kLightGreen);
-    }
+    DrawLightGreenFrame(*this, picPreview);
+    DrawLightGreenFrame(*this, picEdit);
 
     // 6.
     DrawGrid();
+}
+
+void DrawLightGreenFrame(forms::Form& window, const forms::Control& control) {
+    const float L = control.Left(), T = control.Top(), w = control.Width(), h = control.Height();
+    window.FilledBox(L - 30, T - 30, L + w + 15, T + h + 15, kLightGreen);
 }
 
 void frmMain::imgClose_Click() {

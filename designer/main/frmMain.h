@@ -58,6 +58,12 @@ class frmMain : public forms::Form {
     void SystemClose() override;
 };
 
+// Marks a picture box on a window: a filled box in light green,
+// RGB(128, 255, 128), from 30 twips above and left of the control to 15
+// twips below and right of it, drawn with the window's pen (3 pixels wide
+// where it is used), so a band about 3 pixels wide shows around it.
+void DrawLightGreenFrame(forms::Form& window, const forms::Control& control);
+
 // The main window, loaded (start-up run) at the first call.
 inline frmMain& MainForm() {
     return forms::Instance<frmMain>();

@@ -115,26 +115,29 @@ void Surface::Line(double x1, double y1, double x2, double y2, COLORREF color) {
     SurfaceChanged();
 }
 
+Surface::PixelBox Surface::ToPixelBox(double x1, double y1, double x2, double y2) const {
+    const int before = m_drawWidth / 2;
+    return {std::min(ToPixelX(x1), ToPixelX(x2)),
+            std::min(ToPixelY(y1), ToPixelY(y2)),
+            std::max(ToPixelX(x1), ToPixelX(x2)),
+            std::max(ToPixelY(y1), ToPixelY(y2)),
+            before,
+            m_drawWidth - 1 - before};
+}
+
 void Surface::Box(double x1, double y1, double x2, double y2, COLORREF color) {
-    const int left = std::min(ToPixelX(x1), ToPixelX(x2)),
-              right = std::max(ToPixelX(x1), ToPixelX(x2));
-    const int top = std::min(ToPixelY(y1), ToPixelY(y2)),
-              bottom = std::max(ToPixelY(y1), ToPixelY(y2));
-    const int before = m_drawWidth / 2, after = m_drawWidth - 1 - before;
-    FillPixels(left - before, top - before, right + after, top + after, color);
-    FillPixels(left - before, bottom - before, right + after, bottom + after, color);
-    FillPixels(left - before, top - before, left + after, bottom + after, color);
-    FillPixels(right - before, top - before, right + after, bottom + after, color);
+    const PixelBox b = ToPixelBox(x1, y1, x2, y2);
+    FillPixels(b.left - b.before, b.top - b.before, b.right + b.after, b.top + b.after, color);
+    FillPixels(b.left - b.before, b.bottom - b.before, b.right + b.after, b.bottom + b.after,
+               color);
+    FillPixels(b.left - b.before, b.top - b.before, b.left + b.after, b.bottom + b.after, color);
+    FillPixels(b.right - b.before, b.top - b.before, b.right + b.after, b.bottom + b.after, color);
     SurfaceChanged();
 }
 
 void Surface::FilledBox(double x1, double y1, double x2, double y2, COLORREF color) {
-    const int left = std::min(ToPixelX(x1), ToPixelX(x2)),
-              right = std::max(ToPixelX(x1), ToPixelX(x2));
-    const int top = std::min(ToPixelY(y1), ToPixelY(y2)),
-              bottom = std::max(ToPixelY(y1), ToPixelY(y2));
-    const int before = m_drawWidth / 2, after = m_drawWidth - 1 - before;
-    FillPixels(left - before, top - before, right + after, bottom + after, color);
+    const PixelBox b = ToPixelBox(x1, y1, x2, y2);
+    FillPixels(b.left - b.before, b.top - b.before, b.right + b.after, b.bottom + b.after, color);
     SurfaceChanged();
 }
 

@@ -89,6 +89,12 @@ class Surface {
     virtual void SurfaceChanged() = 0;
 
   private:
+    // A box's corners in pixels, and how far the pen reaches before and
+    // after a path's pixel.
+    struct PixelBox {
+        int left, top, right, bottom, before, after;
+    };
+    PixelBox ToPixelBox(double x1, double y1, double x2, double y2) const;
     void FillPixels(int left, int top, int right, int bottom, COLORREF color); // inclusive
     int ToPixelX(double x) const;
     int ToPixelY(double y) const;
