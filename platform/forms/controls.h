@@ -108,6 +108,8 @@ class PictureBox : public Control, public Surface {
     // and errors (picture.h); when it can, the picture is decoded straight
     // into the bitmap, which saves a copy of a large photo and its memory.
     void LoadPicture(const QString& path);
+    // The same on a picture file's bytes in memory (picture.h).
+    void LoadPicture(const QByteArray& bytes, const QString& name);
 
     void Refresh() override;
     bool IsWindowed() const override { return true; }
@@ -118,6 +120,8 @@ class PictureBox : public Control, public Surface {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    template <typename File> void LoadPictureFrom(File& file);
+
     bool m_autoSize = false;
 };
 

@@ -1,10 +1,15 @@
 #include "platform/forms/picture.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
+#include <climits>
+#include <cstdlib>
+
 #include "platform/forms/controls.h"
+#include "platform/forms/gif_frame.h"
 #include "platform/forms/runtime_error.h"
 
 namespace forms {
@@ -55,7 +60,92 @@ class DecoderWarnings {
 // A picture file opened and checked before anything is decoded.
 class PictureFile {
   public:
-    explicit PictureFile(const QString& path) : m_path(path), m_reader(path) {
+    explicit PictureFile(const QString& path)
+        : m_path(path), m_name(QFileInfo(path).fileName()), m_reader(path) {
+        Open();
+    }
+    PictureFile(const QByteArray& bytes, const QString& name) : m_name(name) {
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        Open();
+    }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // The size of the decoded picture, when it can be known beforehand and
+    // the picture can be decoded into an opaque image of that size as it is:
+    // a JPEG that needs no turning (Qt's JPEG reader then fills the image it
+    // is given).
+    QSize InPlaceSize() {
+        if (!m_jpeg || !m_size.isValid() ||
+            m_reader.transformation() != QImageIOHandler::TransformationNone)
+            return {};
+        return m_size;
+    }
+
+    // Decodes into `image` (reusing its pixels when it already has the
+    // picture's size and format). Raises for a file that cannot be decoded.
+    void Decode(QImage& image) {
+        if (m_bmp) {
+            DecodeBmp(image);
+            return;
+        }
+        Read(image);
+    }
+
+  private:
+    void Read(QImage& image) {
+        QString broken;
+        {
+            DecoderWarnings warnings;
+            const bool ok = m_reader.read(&image);
+            broken = warnings.Broken();
+            if (!ok || image.isNull())
+                Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
+                                                        : m_reader.errorString());
+        }
+        if (!broken.isEmpty()) Refuse(QStringLiteral("its data is broken (%1)").arg(broken));
+        // Qt's GIF reader gives what it decoded of a broken or cut frame as
+        // if it were whole.
+        if (m_gif && !GifFirstFrameIsWhole(*m_reader.device()))
+            Refuse(QStringLiteral("its data is broken or cut short"));
+    }
+
+    // Qt's BMP reader leaves the pixels that the file's data does not reach
+    // (data cut short, or skipped by a run-length delta) as a new image's
+    // memory held them, which would show whatever lay there before. It
+    // decodes into an image of the picture's size and format as it is, so it
+    // is given one filled with colour 0 or black.
+    void DecodeBmp(QImage& image) {
+        image = Filled(m_claimed, m_reader.imageFormat());
+        const uchar* bits = image.constBits();
+        Read(image);
+        if (image.constBits() == bits) return;
+        // It chose another format (one with alpha): once more, into that.
+        const QImage::Format format = image.format();
+        const QSize size = image.size();
+        image = QImage();
+        if (m_path.isEmpty()) {
+            m_buffer.seek(0);
+            m_reader.setDevice(&m_buffer);
+        } else {
+            m_reader.setFileName(m_path);
+        }
+        image = Filled(size, format);
+        bits = image.constBits();
+        Read(image);
+        if (image.constBits() != bits) Refuse(QStringLiteral("it cannot be decoded"));
+    }
+
+    static QImage Filled(const QSize& size, QImage::Format format) {
+        QImage image(size, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format);
+        if (image.isNull()) Raise(kErrOutOfMemory);
+        image.fill(0);
+        return image;
+    }
+
+    void Open() {
         m_reader.setAutoTransform(true);
         m_reader.setDecideFormatFromContent(true);
         // Qt's own guard against huge allocations, in MiB; a little above ours.
@@ -72,53 +162,38 @@ class PictureFile {
             Refuse(QStringLiteral("it is a %1 file, not a BMP, JPEG or GIF picture")
                        .arg(QString::fromLatin1(format.toUpper())));
         m_jpeg = format == "jpeg" || format == "jpg";
+        m_gif = format == "gif";
+        m_bmp = !m_jpeg && !m_gif;
 
         m_size = m_reader.size();
-        if (m_size.isValid() &&
-            static_cast<qint64>(m_size.width()) * m_size.height() > kMaxPicturePixels)
+        // A BMP stored top down reports a negative height.
+        m_claimed = QSize(std::abs(m_size.width()), std::abs(m_size.height()));
+        if (m_size.width() == INT_MIN || m_size.height() == INT_MIN)
+            m_claimed = QSize(INT_MAX, INT_MAX);
+        // Qt's GIF reader may report the first frame's size, but it makes an
+        // image of the logical screen's size (where that is not 0).
+        if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_reader.device()));
+        if (static_cast<qint64>(m_claimed.width()) * m_claimed.height() > kMaxPicturePixels)
             Refuse(QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
                                   "pixels Quiltmark takes")
-                       .arg(m_size.width())
-                       .arg(m_size.height())
+                       .arg(m_claimed.width())
+                       .arg(m_claimed.height())
                        .arg(kMaxPicturePixels / (1024 * 1024)));
     }
 
-    // The size of the decoded picture, when it can be known beforehand and
-    // the picture can be decoded into an opaque image of that size as it is:
-    // a JPEG that needs no turning (Qt's JPEG reader then fills the image it
-    // is given).
-    QSize InPlaceSize() {
-        if (!m_jpeg || !m_size.isValid() ||
-            m_reader.transformation() != QImageIOHandler::TransformationNone)
-            return {};
-        return m_size;
-    }
-
-    // Decodes into `image` (reusing its pixels when it already has the
-    // picture's size and format). Raises for a file that cannot be decoded.
-    void Decode(QImage& image) {
-        QString broken;
-        {
-            DecoderWarnings warnings;
-            const bool ok = m_reader.read(&image);
-            broken = warnings.Broken();
-            if (!ok || image.isNull())
-                Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
-                                                        : m_reader.errorString());
-        }
-        if (!broken.isEmpty()) Refuse(QStringLiteral("its data is broken (%1)").arg(broken));
-    }
-
-  private:
     [[noreturn]] void Refuse(const QString& why) const {
-        Raise(kErrInvalidPicture,
-              ("Invalid picture: " + QFileInfo(m_path).fileName() + ": " + why).toStdString());
+        Raise(kErrInvalidPicture, ("Invalid picture: " + m_name + ": " + why).toStdString());
     }
 
-    QString m_path;
+    QString m_path; // empty for bytes in memory
+    QString m_name;
+    QBuffer m_buffer;
     QImageReader m_reader;
     QSize m_size;
+    QSize m_claimed; // the size of the image the reader makes, as far as it tells
     bool m_jpeg = false;
+    bool m_gif = false;
+    bool m_bmp = false;
 };
 
 // The picture, opaque: transparent pixels laid over white.
@@ -142,8 +217,24 @@ QImage LoadPicture(const QString& path) {
     return Opaque(decoded);
 }
 
+QImage LoadPicture(const QByteArray& bytes, const QString& name) {
+    PictureFile file(bytes, name);
+    QImage decoded;
+    file.Decode(decoded);
+    return Opaque(decoded);
+}
+
 void PictureBox::LoadPicture(const QString& path) {
     PictureFile file(path);
+    LoadPictureFrom(file);
+}
+
+void PictureBox::LoadPicture(const QByteArray& bytes, const QString& name) {
+    PictureFile file(bytes, name);
+    LoadPictureFrom(file);
+}
+
+template <typename File> void PictureBox::LoadPictureFrom(File& file) {
     const QSize size = file.InPlaceSize();
     if (size.isValid()) {
         if (m_autoSize) SetPixelSize(size.width(), size.height());

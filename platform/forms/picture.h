@@ -2,6 +2,7 @@
 #ifndef QUILTMARK_PLATFORM_FORMS_PICTURE_H
 #define QUILTMARK_PLATFORM_FORMS_PICTURE_H
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -21,6 +22,10 @@ constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 // the reason when the file cannot be read, is not one of those formats, is
 // larger than kMaxPicturePixels, or its data is cut short or broken.
 QImage LoadPicture(const QString& path);
+
+// The same on a picture file's bytes in memory, with the same checks and
+// results; `name` stands for the file's name in an error's description.
+QImage LoadPicture(const QByteArray& bytes, const QString& name);
 
 } // namespace forms
 

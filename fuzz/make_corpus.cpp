@@ -1,0 +1,288 @@
+// Writes the seed corpora of the fuzz targets into fuzz/corpus: the pattern
+// fixtures of the tests and binary records like the reader tests' ones,
+// pictures like those of the picture tests in the kinds each reader takes
+// (written by Qt where Qt writes them, byte by byte below where it does
+// not), and nothing for the library, whose seeds are inputs the fuzzer
+// found (see scripts/fuzz.sh). Run by hand when a seed is added:
+//   build-fuzz/fuzz/make_corpus fuzz/corpus
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "../tests/hostile/gif_writer.h"
+
+namespace {
+
+QDir g_out;
+
+void Put(const QString& target, const QString& name, const QByteArray& bytes) {
+    g_out.mkpath(target);
+    QFile file(g_out.filePath(target + QLatin1Char('/') + name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "make_corpus: cannot write %s\n", qPrintable(file.fileName()));
+}
+
+void Put16(QByteArray& out, int value) {
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+void Put32(QByteArray& out, int64_t value) {
+    Put16(out, int(value & 0xFFFF));
+    Put16(out, int((value >> 16) & 0xFFFF));
+}
+
+// ---- Pattern files ----------------------------------------------------
+
+// A binary record: the image, the name and six extras each as a 16-bit
+// byte count and its bytes, the 16-bit palette.
+QByteArray Record(const QByteArray& image, const QByteArray& name, int palette,
+                  const std::vector<QByteArray>& extras = std::vector<QByteArray>(6)) {
+    QByteArray bytes = image;
+    Put16(bytes, int(name.size()));
+    bytes += name;
+    for (const QByteArray& extra : extras) {
+        Put16(bytes, int(extra.size()));
+        bytes += extra;
+    }
+    Put16(bytes, palette);
+    return bytes;
+}
+
+void Patterns(const QString& fixtures) {
+    const QString target = QStringLiteral("pattern_file");
+    for (const QFileInfo& info : QDir(fixtures).entryInfoList({QStringLiteral("*.qmp")})) {
+        QFile file(info.filePath());
+        if (file.open(QIODevice::ReadOnly)) Put(target, info.fileName(), file.readAll());
+    }
+    QByteArray codes;
+    for (int i = 0; i < 1024; ++i) codes += "123456789ABCDEF"[i % 15];
+    Put(target, QStringLiteral("binary-smallest.qmp"), Record(codes, {}, 3));
+    Put(target, QStringLiteral("binary-named.qmp"),
+        Record(codes, "Ros\xe9s", 16, {"a", {}, "\x80", {}, {}, "last"}));
+    Put(target, QStringLiteral("binary-palette-17.qmp"), Record(codes, "Tulip", 17));
+    Put(target, QStringLiteral("binary-cut.qmp"), Record(codes, {}, 3).left(1038));
+    Put(target, QStringLiteral("xml-pi-and-cdata.qmp"),
+        "<p><?name x?><name><![CDATA[<Roses>]]></name><palette> &amp;H10 </palette></p>");
+    Put(target, QStringLiteral("xml-namespaced.qmp"),
+        "<p:q xmlns:p=\"urn:x\"><p:name>N</p:name><name>M</name><palette>1e1</palette></p:q>");
+    QByteArray laughs = "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char entity = 'b', previous = 'a'; entity <= 'e'; previous = entity++) {
+        laughs += QByteArray("<!ENTITY ") + entity + " \"";
+        for (int i = 0; i < 10; ++i) laughs += QByteArray("&") + previous + ";";
+        laughs += "\">";
+    }
+    Put(target, QStringLiteral("xml-entities.qmp"), laughs + "]><p><name>&e;</name></p>");
+    QByteArray deep;
+    for (int i = 0; i < 257; ++i) deep += "<a>";
+    for (int i = 0; i < 257; ++i) deep += "</a>";
+    Put(target, QStringLiteral("xml-deep.qmp"), deep);
+}
+
+// ---- Pictures ---------------------------------------------------------
+
+QImage Photo(int w, int h) {
+    QImage photo(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            photo.setPixel(x, y, qRgb(x * 6 % 256, y * 8 % 256, (x ^ y) * 4 % 256));
+    return photo;
+}
+
+QByteArray Encoded(const QImage& image, const char* format, int quality = -1,
+                   bool progressive = false, bool optimized = false,
+                   QImageIOHandler::Transformations turn = {}) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setOptimizedWrite(optimized);
+    writer.setTransformation(turn);
+    if (!writer.write(image))
+        std::fprintf(stderr, "make_corpus: %s: %s\n", format, qPrintable(writer.errorString()));
+    return buffer.data();
+}
+
+// A BMP with a 40-byte information header: `bits` per pixel, the
+// compression (0 none, 1 RLE8, 2 RLE4, 3 bit fields), colour table and
+// masks as given, the pixel data as given (rows bottom up unless the height
+// is negative).
+QByteArray Bmp(int width, int height, int bits, int compression, const QByteArray& table,
+               const QByteArray& pixels) {
+    QByteArray header;
+    Put32(header, 40);
+    Put32(header, width);
+    Put32(header, height);
+    Put16(header, 1);    // planes
+    Put16(header, bits); // bits per pixel
+    Put32(header, compression);
+    Put32(header, pixels.size());
+    Put32(header, 2835); // 72 dots per inch
+    Put32(header, 2835);
+    Put32(header, bits <= 8 ? table.size() / 4 : 0); // colours used
+    Put32(header, 0);
+    QByteArray file("BM");
+    Put32(file, 14 + header.size() + table.size() + pixels.size());
+    Put32(file, 0);
+    Put32(file, 14 + header.size() + table.size()); // offset of the pixels
+    return file + header + table + pixels;
+}
+
+QByteArray Table(int colours) {
+    QByteArray table;
+    for (int i = 0; i < colours; ++i) {
+        table += char(i * 40 % 256); // blue, green, red, 0
+        table += char(255 - i * 16 % 256);
+        table += char(i * 90 % 256);
+        table += '\0';
+    }
+    return table;
+}
+
+void Bitmaps() {
+    const QString target = QStringLiteral("picture_bmp");
+    Put(target, QStringLiteral("red-7x5.bmp"), Encoded(Photo(7, 5), "bmp"));
+    Put(target, QStringLiteral("photo-40x30.bmp"), Encoded(Photo(40, 30), "bmp"));
+    Put(target, QStringLiteral("indexed-9x4.bmp"),
+        Encoded(Photo(9, 4).convertToFormat(QImage::Format_Indexed8), "bmp"));
+    Put(target, QStringLiteral("mono-13x3.bmp"),
+        Encoded(Photo(13, 3).convertToFormat(QImage::Format_Mono), "bmp"));
+
+    // 4 bits: 5 x 2, two pixels a byte, rows padded to 4 bytes.
+    Put(target, QStringLiteral("4bit-5x2.bmp"),
+        Bmp(5, 2, 4, 0, Table(16), QByteArray("\x01\x23\x40\x00\x56\x78\x90\x00", 8)));
+    // RLE8: a run of 3 of colour 1, 2 literal pixels (2, 3), end of line;
+    // a delta of (1, 0), a run of 4 of colour 2, end of bitmap.
+    Put(target, QStringLiteral("rle8-5x2.bmp"),
+        Bmp(5, 2, 8, 1, Table(4),
+            QByteArray("\x03\x01\x00\x02\x02\x03\x00\x00\x00\x02\x01\x00\x04\x02\x00\x01", 16)));
+    // RLE4: a run of 5 alternating 1, 2; end of line; literal 3 pixels
+    // 3, 4, 5 (padded to a word); end of bitmap.
+    Put(target, QStringLiteral("rle4-5x2.bmp"),
+        Bmp(5, 2, 4, 2, Table(8), QByteArray("\x05\x12\x00\x00\x00\x03\x34\x50\x00\x01", 10)));
+    // 16 bits with 5-6-5 masks, top down (negative height).
+    {
+        QByteArray masks;
+        Put32(masks, 0xF800);
+        Put32(masks, 0x07E0);
+        Put32(masks, 0x001F);
+        QByteArray pixels;
+        for (int i = 0; i < 6; ++i) Put16(pixels, i * 0x1234);
+        Put(target, QStringLiteral("565-3x-2.bmp"), Bmp(3, -2, 16, 3, masks, pixels));
+    }
+    // 32 bits with masks that include alpha.
+    {
+        QByteArray masks;
+        Put32(masks, 0x00FF0000);
+        Put32(masks, 0x0000FF00);
+        Put32(masks, 0x000000FF);
+        QByteArray pixels;
+        for (int i = 0; i < 4; ++i) Put32(pixels, 0x11223344LL * (i + 1));
+        Put(target, QStringLiteral("fields32-2x2.bmp"), Bmp(2, 2, 32, 3, masks, pixels));
+    }
+    // The 12-byte core header of old bitmaps: 2 x 1 pixels at 24 bits.
+    {
+        QByteArray file("BM");
+        Put32(file, 14 + 12 + 8);
+        Put32(file, 0);
+        Put32(file, 26);
+        Put32(file, 12);
+        Put16(file, 2);
+        Put16(file, 1);
+        Put16(file, 1);
+        Put16(file, 24);
+        file += QByteArray("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
+        Put(target, QStringLiteral("core-2x1.bmp"), file);
+    }
+}
+
+void Jpegs() {
+    const QString target = QStringLiteral("picture_jpeg");
+    Put(target, QStringLiteral("red-7x5.jpg"), Encoded(Photo(7, 5), "jpeg"));
+    Put(target, QStringLiteral("photo-40x30.jpg"), Encoded(Photo(40, 30), "jpeg"));
+    Put(target, QStringLiteral("photo-64x48-q10.jpg"), Encoded(Photo(64, 48), "jpeg", 10));
+    Put(target, QStringLiteral("photo-33x17-q100.jpg"), Encoded(Photo(33, 17), "jpeg", 100));
+    Put(target, QStringLiteral("progressive-40x30.jpg"), Encoded(Photo(40, 30), "jpeg", 75, true));
+    Put(target, QStringLiteral("optimized-40x30.jpg"),
+        Encoded(Photo(40, 30), "jpeg", 75, false, true));
+    Put(target, QStringLiteral("grey-16x16.jpg"),
+        Encoded(Photo(16, 16).convertToFormat(QImage::Format_Grayscale8), "jpeg"));
+    Put(target, QStringLiteral("turned-8x4.jpg"),
+        Encoded(Photo(8, 4), "jpeg", 75, false, false, QImageIOHandler::TransformationRotate90));
+    Put(target, QStringLiteral("one-1x1.jpg"), Encoded(Photo(1, 1), "jpeg"));
+}
+
+gif::Frame MakeFrame(int left, int top, int width, int height, std::vector<uint8_t> pixels) {
+    gif::Frame frame;
+    frame.left = left;
+    frame.top = top;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels = std::move(pixels);
+    return frame;
+}
+
+void Gifs() {
+    const QString target = QStringLiteral("picture_gif");
+    // The tests' two-pixel GIF: red, then transparent.
+    Put(target, QStringLiteral("two-2x1.gif"),
+        QByteArray("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                   "\x21\xf9\x04\x01\x00\x00\x01\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00"
+                   "\x00\x02\x02\x44\x0a\x00;",
+                   41));
+    std::vector<QRgb> colours;
+    for (int i = 0; i < 256; ++i) colours.push_back(qRgb(i, 255 - i, i * 7 % 256));
+    auto pixels = [](int w, int h, int modulo) {
+        std::vector<uint8_t> p;
+        for (int i = 0; i < w * h; ++i) p.push_back(uint8_t((i / 3 + i % 7) % modulo));
+        return p;
+    };
+    gif::Frame plain = MakeFrame(0, 0, 16, 16, pixels(16, 16, 16));
+    Put(target, QStringLiteral("plain-16x16.gif"),
+        gif::Write(16, 16, {colours.begin(), colours.begin() + 16}, {plain}));
+    gif::Frame interlaced = plain;
+    interlaced.interlaced = true;
+    Put(target, QStringLiteral("interlaced-16x16.gif"),
+        gif::Write(16, 16, {colours.begin(), colours.begin() + 16}, {interlaced}));
+    gif::Frame local = MakeFrame(2, 3, 5, 4, pixels(5, 4, 4));
+    local.localColours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9)};
+    local.transparent = 2;
+    Put(target, QStringLiteral("offset-local-9x8.gif"),
+        gif::Write(9, 8, {colours.begin(), colours.begin() + 2}, {local}));
+    gif::Frame first = MakeFrame(0, 0, 6, 6, pixels(6, 6, 4));
+    first.disposal = 2;
+    gif::Frame second = MakeFrame(1, 1, 3, 3, pixels(3, 3, 4));
+    second.disposal = 3;
+    Put(target, QStringLiteral("animated-6x6.gif"),
+        gif::Write(6, 6, {colours.begin(), colours.begin() + 4}, {first, second}));
+    // 256 colours of noise: the table grows to 12-bit codes and is cleared.
+    gif::Frame noise = MakeFrame(0, 0, 64, 64, {});
+    for (int i = 0; i < 64 * 64; ++i) noise.pixels.push_back(uint8_t((i * 2654435761u) >> 24));
+    Put(target, QStringLiteral("noise-64x64.gif"), gif::Write(64, 64, colours, {noise}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_corpus <fuzz/corpus folder>\n");
+        return 2;
+    }
+    g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    Patterns(QStringLiteral(QUILTMARK_TEST_DATA "/patterns"));
+    Bitmaps();
+    Jpegs();
+    Gifs();
+    return 0;
+}
