@@ -3,7 +3,6 @@
 // runs outside CTest's environment), and death tests that start a fresh
 // process, since the application and its threads cannot be forked.
 #include <QApplication>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,5 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     g_defaultHandler = qInstallMessageHandler(DropRaiseNotice);
     QApplication app(argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Qt converts large images on threads of its global pool; reaping them
-    // here keeps a thread that is just ending out of the leak check at exit.
-    QThreadPool::globalInstance()->waitForDone();
-    return result;
+    return RUN_ALL_TESTS();
 }

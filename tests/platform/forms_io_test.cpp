@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "platform/forms/binary_file.h"
 #include "platform/forms/common_dialog.h"
@@ -253,7 +252,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    QThreadPool::globalInstance()->waitForDone(); // see tests/gui/qt_test_main.cpp
-    return result;
+    return RUN_ALL_TESTS();
 }
