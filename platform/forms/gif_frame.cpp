@@ -108,7 +108,10 @@ bool StreamIsWhole(ByteReader& in, int minCodeSize, int64_t pixels) {
 } // namespace
 
 QSize GifScreenSize(QIODevice& device) {
-    const QByteArray header = device.peek(10);
+    const qint64 was = device.pos();
+    if (!device.seek(0)) return {};
+    const QByteArray header = device.read(10);
+    device.seek(was);
     if (header.size() < 10) return {};
     const auto at = [&](int i) { return static_cast<uint8_t>(header[i]); };
     return QSize(at(6) | at(7) << 8, at(8) | at(9) << 8);

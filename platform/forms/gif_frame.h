@@ -18,7 +18,7 @@ bool GifFirstFrameIsWhole(QIODevice& device);
 
 // The GIF's logical screen size from its header, which Qt's reader
 // allocates for the first frame whatever size it reports beforehand;
-// invalid when the header is cut short.
+// invalid when the header is cut short. Leaves the device where it was.
 QSize GifScreenSize(QIODevice& device);
 
 } // namespace forms

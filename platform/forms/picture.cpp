@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/gif_frame.h"
@@ -56,6 +56,35 @@ class DecoderWarnings {
     QtMessageHandler m_previous = nullptr;
     QString m_broken;
 };
+
+// The first bytes of a device, wherever the reader has left it.
+QByteArray FirstBytes(QIODevice& device, int count) {
+    const qint64 at = device.pos();
+    if (!device.seek(0)) return {};
+    const QByteArray bytes = device.read(count);
+    device.seek(at);
+    return bytes;
+}
+
+// The width and height a BMP's header gives (the height's sign says which
+// way up the rows are stored); invalid when the header is cut short.
+QSize BmpSize(QIODevice& device) {
+    const QByteArray header = FirstBytes(device, 26);
+    if (header.size() < 22) return {};
+    const auto at = [&](int i) { return qint64(static_cast<uint8_t>(header[i])); };
+    qint64 width, height;
+    if ((at(14) | at(15) << 8 | at(16) << 16 | at(17) << 24) == 12) {
+        // The old core header: 16-bit width and height.
+        width = at(18) | at(19) << 8;
+        height = at(20) | at(21) << 8;
+    } else {
+        if (header.size() < 26) return {};
+        width = int32_t(uint32_t(at(18) | at(19) << 8 | at(20) << 16 | at(21) << 24));
+        height = int32_t(uint32_t(at(22) | at(23) << 8 | at(24) << 16 | at(25) << 24));
+    }
+    const auto side = [](qint64 v) { return int(qMin<qint64>(v < 0 ? -v : v, INT_MAX)); };
+    return QSize(side(width), side(height));
+}
 
 // A picture file opened and checked before anything is decoded.
 class PictureFile {
@@ -118,11 +147,12 @@ class PictureFile {
     // decodes into an image of the picture's size and format as it is, so it
     // is given one filled with colour 0 or black.
     void DecodeBmp(QImage& image) {
-        image = Filled(m_claimed, m_reader.imageFormat());
+        image = m_claimed.isEmpty() ? QImage() : Filled(m_claimed, m_reader.imageFormat());
         const uchar* bits = image.constBits();
         Read(image);
         if (image.constBits() == bits) return;
-        // It chose another format (one with alpha): once more, into that.
+        // It chose another format (one with alpha) or size: once more, into
+        // that.
         const QImage::Format format = image.format();
         const QSize size = image.size();
         image = QImage();
@@ -163,13 +193,14 @@ class PictureFile {
                        .arg(QString::fromLatin1(format.toUpper())));
         m_jpeg = format == "jpeg" || format == "jpg";
         m_gif = format == "gif";
-        m_bmp = !m_jpeg && !m_gif;
+        m_bmp = format == "bmp" || format == "dib";
 
         m_size = m_reader.size();
-        // A BMP stored top down reports a negative height.
-        m_claimed = QSize(std::abs(m_size.width()), std::abs(m_size.height()));
-        if (m_size.width() == INT_MIN || m_size.height() == INT_MIN)
-            m_claimed = QSize(INT_MAX, INT_MAX);
+        m_claimed = m_size;
+        // Qt's BMP reader reports a picture stored top down with a negative
+        // height, and none at all for one it finds too large; the header
+        // tells.
+        if (format == "bmp") m_claimed = BmpSize(*m_reader.device());
         // Qt's GIF reader may report the first frame's size, but it makes an
         // image of the logical screen's size (where that is not 0).
         if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_reader.device()));

@@ -1,0 +1,238 @@
+// Files made to hurt, opened through the real Open command: each ends in the
+// message the designer must show, leaves CurPattern as it was, and leaves a
+// designer that still works.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageWriter>
+
+#include <functional>
+#include <random>
+
+#include "../designer/open_session.h"
+#include "designer/import/frmHearthify.h"
+#include "designer/state/modGlobals.h"
+#include "gif_writer.h"
+
+// Messages as text in failures.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using modGlobals::CurPattern;
+
+const QString kNotValid = QStringLiteral("This is not a valid QMP file!");
+// What only the local file named by the external entity holds.
+const QString kSecret = QStringLiteral("s3cr3t-0f-th1s-m4ch1n3");
+
+QString InvalidPicture(const char* name, const char* why) {
+    return LoadError(481, QStringLiteral("Invalid picture: %1: %2")
+                              .arg(QString::fromLatin1(name), QString::fromLatin1(why)));
+}
+
+QString TooLarge(const char* name, int width, int height) {
+    return InvalidPicture(name, QStringLiteral("its size of %1 x %2 pixels is more than the 64 "
+                                               "million pixels Quiltmark takes")
+                                    .arg(width)
+                                    .arg(height)
+                                    .toLatin1());
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
+    return buffer.data();
+}
+
+QImage Photo(int width = 64, int height = 48) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+    return photo;
+}
+
+void Put32(QByteArray& bytes, int at, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((uint32_t(value) >> (8 * i)) & 0xFF);
+}
+
+// A BMP of the photo whose header claims another width and height.
+QByteArray LyingBmp(int32_t width, int32_t height) {
+    QByteArray bmp = Encoded(Photo(), "bmp");
+    Put32(bmp, 18, width);
+    Put32(bmp, 22, height);
+    return bmp;
+}
+
+// A GIF whose header claims screen x screen pixels, with one frame of
+// frame x frame pixels and almost no data.
+QByteArray GifClaiming(int screen, int frame) {
+    QByteArray gif = gif::WithData(frame, frame, gif::Pack({{4, 3}, {0, 3}, {5, 3}}));
+    gif[6] = char(screen & 0xFF);
+    gif[7] = char(screen >> 8);
+    gif[8] = char(screen & 0xFF);
+    gif[9] = char(screen >> 8);
+    return gif;
+}
+
+// An 8 x 8 GIF, all white, well formed.
+QByteArray WhiteGif() {
+    return gif::WithData(8, 8, gif::Compress(std::vector<uint8_t>(64, 1), 2));
+}
+
+QByteArray Laughs() {
+    // Ten entities, each ten of the one before: 10^10 letters in the name.
+    QByteArray xml = "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char entity = 'b', previous = 'a'; entity <= 'j'; previous = entity++) {
+        xml += QByteArray("<!ENTITY ") + entity + " \"";
+        for (int i = 0; i < 10; ++i) xml += QByteArray("&") + previous + ";";
+        xml += "\">";
+    }
+    return xml + "]><p><name>&j;</name><palette>4</palette></p>";
+}
+
+QByteArray Deep() {
+    QByteArray xml = "<p><palette>4</palette>";
+    for (int i = 0; i < 100000; ++i) xml += "<a>";
+    for (int i = 0; i < 100000; ++i) xml += "</a>";
+    return xml + "</p>";
+}
+
+QByteArray Random(qsizetype size) {
+    std::mt19937 random(20261222);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes) byte = char(random() & 0xFF);
+    return bytes;
+}
+
+struct Hostile {
+    const char* name; // the file's name, which decides the loader
+    // The file's bytes; `folder` is where it lies, for one that names another.
+    std::function<QByteArray(const QString& folder)> bytes;
+    QStringList messages;
+    friend void PrintTo(const Hostile& h, std::ostream* out) { *out << h.name; }
+};
+
+class HostileFile : public OpenSession, public testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileFile, EndsInItsMessageAndChangesNothing) {
+    const Hostile& file = GetParam();
+    StartUp();
+    Open(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/roses.qmp"));
+    ASSERT_TRUE(messages.isEmpty());
+    ASSERT_EQ(CurPattern.Name, QStringLiteral("Roses"));
+    const modGlobals::PatternRecord before = CurPattern;
+    WriteFile(QStringLiteral("secret.txt"), kSecret.toLatin1());
+
+    Open(WriteFile(QString::fromLatin1(file.name), file.bytes(folder.path())));
+
+    EXPECT_EQ(messages, file.messages);
+    EXPECT_EQ(CurPattern, before);
+    EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
+    for (const QString& seen : {CurPattern.Name, CurPattern.Image.Value(),
+                                MainForm().txtName.Text(), messages.join(QLatin1Char('|'))})
+        EXPECT_FALSE(seen.contains(kSecret));
+    // Still usable: no chooser left over, and a palette step works.
+    EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
+    EXPECT_TRUE(MainForm().Enabled());
+    ClickAt(kPalIncCentre);
+    EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("6"));
+}
+
+QByteArray Entity(const QString& folder, const char* before, const char* use) {
+    const QByteArray url = "file://" + folder.toUtf8() + "/secret.txt";
+    return QByteArray(before) + "<!DOCTYPE pattern [<!ENTITY secret SYSTEM \"" + url + "\">" +
+           "<!ENTITY % outside SYSTEM \"" + url + "\">%outside;]>" + use;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFile,
+    testing::Values(
+        Hostile{"empty.qmp", [](const QString&) { return QByteArray(); }, {kNotValid}},
+        Hostile{"random.qmp", [](const QString&) { return Random(10 * 1000 * 1000); }, {kNotValid}},
+        // A document type declaration first: its first node has no children,
+        // so nothing is read and the file it names is never opened.
+        Hostile{"entity.qmp",
+                [](const QString& folder) {
+                    return Entity(folder, "",
+                                  "<pattern><name>&secret;</name><image>&secret;</image>"
+                                  "<palette>4</palette></pattern>");
+                },
+                {}},
+        Hostile{"declared-entity.qmp",
+                [](const QString& folder) {
+                    return Entity(folder, "<?xml version=\"1.0\"?>",
+                                  "<pattern><name>&secret;</name></pattern>");
+                },
+                {}},
+        // Past the parser's limits: not taken as XML, and not a binary record.
+        Hostile{"laughs.qmp", [](const QString&) { return Laughs(); }, {kNotValid}},
+        Hostile{"deep.qmp", [](const QString&) { return Deep(); }, {kNotValid}},
+        // Cut in its compressed data, which Qt's reader fills in grey with
+        // only a warning; and cut before the data begins.
+        Hostile{"truncated.jpg",
+                [](const QString&) {
+                    const QByteArray jpeg = Encoded(Photo(200, 150), "jpeg");
+                    return jpeg.left(jpeg.size() / 2);
+                },
+                {InvalidPicture(
+                    "truncated.jpg",
+                    "its data is broken (Corrupt JPEG data: premature end of data segment)")}},
+        Hostile{"headers-only.jpg",
+                [](const QString&) { return Encoded(Photo(200, 150), "jpeg").left(400); },
+                {InvalidPicture("headers-only.jpg", "Unable to read image data")}},
+        Hostile{"lying.bmp",
+                [](const QString&) { return LyingBmp(60000, 60000); },
+                {TooLarge("lying.bmp", 60000, 60000)}},
+        // Stored top down, with a negative height.
+        Hostile{"upside-down.bmp",
+                [](const QString&) { return LyingBmp(8200, -8200); },
+                {TooLarge("upside-down.bmp", 8200, 8200)}},
+        Hostile{"bomb.gif",
+                [](const QString&) { return GifClaiming(20000, 20000); },
+                {TooLarge("bomb.gif", 20000, 20000)}},
+        // Qt's reader reports the frame's 1 x 1 but makes the screen's size.
+        Hostile{"screen.gif",
+                [](const QString&) { return GifClaiming(8200, 1); },
+                {TooLarge("screen.gif", 8200, 8200)}},
+        // Qt's GIF reader gives back the part decoded before the fault as if
+        // it were the whole picture, the rest black.
+        Hostile{"not-a-colour-first.gif",
+                [](const QString&) {
+                    return gif::WithData(8, 8, gif::Pack({{4, 3}, {7, 3}, {6, 3}, {5, 3}}));
+                },
+                {InvalidPicture("not-a-colour-first.gif", "its data is broken or cut short")}},
+        Hostile{"beyond-the-table.gif",
+                [](const QString&) {
+                    return gif::WithData(8, 8, gif::Pack({{4, 3}, {1, 3}, {7, 3}, {1, 3}, {5, 3}}));
+                },
+                {InvalidPicture("beyond-the-table.gif", "its data is broken or cut short")}},
+        Hostile{"ends-early.gif",
+                [](const QString&) {
+                    return gif::WithData(8, 8, gif::Pack({{4, 3}, {1, 3}, {1, 3}, {5, 3}}));
+                },
+                {InvalidPicture("ends-early.gif", "its data is broken or cut short")}},
+        Hostile{"cut.gif",
+                [](const QString&) { return WhiteGif().left(WhiteGif().size() - 4); },
+                {InvalidPicture("cut.gif", "its data is broken or cut short")}},
+        Hostile{"note.bmp",
+                [](const QString&) { return QByteArray("Just a note.\n"); },
+                {InvalidPicture("note.bmp", "the file holds no BMP, JPEG or GIF picture")}}),
+    [](const testing::TestParamInfo<Hostile>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+// The well-formed GIF the broken ones are made like is taken.
+TEST_F(OpenSession, WholeGifMadeLikeTheBrokenOnesIsImported) {
+    StartUp();
+    Open(WriteFile(QStringLiteral("white.gif"), WhiteGif()));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(forms::IsLoaded<frmHearthify>());
+}
+
+} // namespace
