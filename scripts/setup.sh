@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2                 # the choosers' dialog text
   xvfb xauth xdotool imagemagick x11-utils   # the real-window test and screenshots
   g++-mingw-w64-i686 wine wine32:i386        # quiltmark.dll, and its test under Wine
+  clang libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
   "$@"
 )
 

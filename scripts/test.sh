@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: a normal build, and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails;
+# then runs each fuzz target for a minute, where a crash fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,5 +20,7 @@ for preset in default asan; do
   step "Testing ($preset)"
   ctest --preset "$preset" -j "$jobs" --timeout 300 || fail "tests ($preset)"
 done
+step "Fuzzing each target for 60 seconds on its seeds"
+scripts/fuzz.sh 60 || fail "fuzzing"
 echo
 echo "test: all tests passed in both builds"
