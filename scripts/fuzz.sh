@@ -41,7 +41,7 @@ for target in "${targets[@]}"; do
     echo "fuzz: FAILED: $target; the input is in build-fuzz/crashes/, the log in build-fuzz/$target.log" >&2
     exit 1
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "build-fuzz/$target.log" || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "build-fuzz/$target.log" || true
 done
 echo
 echo "fuzz: no crash in ${targets[*]}"
