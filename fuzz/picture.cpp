@@ -9,8 +9,10 @@
 #include <QImageReader>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -41,19 +43,39 @@ bool HasMagic(const uint8_t* data, size_t size) {
 // of the hostile-file tests.
 constexpr qint64 kFuzzPixels = 1 << 18;
 
+// A 32-bit little-endian number of the input, 0 beyond its end.
+qint64 Number32(const QByteArray& bytes, int at) {
+    if (bytes.size() < at + 4) return 0;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return static_cast<int32_t>(value);
+}
+
 bool ClaimsTooMuch(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
-    if (std::string_view(QUILTMARK_FUZZ_FORMAT) == "gif") {
+    const QSize size = reader.size();
+    qint64 width = std::abs(qint64(size.width())), height = std::abs(qint64(size.height()));
+    const std::string_view format = QUILTMARK_FUZZ_FORMAT;
+    if (format == "gif") {
         buffer.seek(0);
-        size = size.expandedTo(forms::GifScreenSize(buffer));
+        const QSize screen = forms::GifScreenSize(buffer);
+        width = std::max<qint64>(width, screen.width());
+        height = std::max<qint64>(height, screen.height());
     }
-    return qint64(size.width()) * size.height() > kFuzzPixels ||
-           qint64(size.width()) * size.height() < 0;
+    if (format == "bmp") {
+        // What the header says, which the reader does not report for a
+        // picture stored top down or one it finds too large.
+        const bool core = Number32(bytes, 14) == 12;
+        width =
+            std::max(width, std::abs(core ? Number32(bytes, 18) & 0xFFFF : Number32(bytes, 18)));
+        height =
+            std::max(height, std::abs(core ? Number32(bytes, 20) & 0xFFFF : Number32(bytes, 22)));
+    }
+    return width * height > kFuzzPixels;
 }
 
 struct Outcome {

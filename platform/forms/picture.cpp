@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/gif_frame.h"
@@ -168,10 +169,22 @@ class PictureFile {
         if (image.constBits() != bits) Refuse(QStringLiteral("it cannot be decoded"));
     }
 
+    // An image of zeros, from calloc: the pages of a large one stay
+    // untouched until the reader writes them, as with a plain new image, so
+    // a small file that claims a large size costs no more than before.
     static QImage Filled(const QSize& size, QImage::Format format) {
-        QImage image(size, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format);
-        if (image.isNull()) Raise(kErrOutOfMemory);
-        image.fill(0);
+        if (format == QImage::Format_Invalid) format = QImage::Format_RGB32;
+        const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
+        const qsizetype stride = (size.width() * depth + 31) / 32 * 4;
+        void* bits = std::calloc(std::size_t(stride) * std::size_t(size.height()) + 1, 1);
+        if (bits == nullptr) Raise(kErrOutOfMemory);
+        QImage image(
+            static_cast<uchar*>(bits), size.width(), size.height(), stride, format,
+            [](void* p) { std::free(p); }, bits);
+        if (image.isNull()) {
+            std::free(bits);
+            Raise(kErrOutOfMemory);
+        }
         return image;
     }
 
