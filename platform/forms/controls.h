@@ -107,6 +107,8 @@ class PictureBox : public Control, public Surface {
     // SetPicture(forms::LoadPicture(path)) in one step, with the same result
     // and errors (picture.h); when it can, the picture is decoded straight
     // into the bitmap, which saves a copy of a large photo and its memory.
+    // A file that fails then leaves the box at the picture's size with part
+    // of it drawn, not as it was.
     void LoadPicture(const QString& path);
     // The same on a picture file's bytes in memory (picture.h).
     void LoadPicture(const QByteArray& bytes, const QString& name);

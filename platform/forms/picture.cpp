@@ -176,7 +176,7 @@ class PictureFile {
         if (format == QImage::Format_Invalid) format = QImage::Format_RGB32;
         const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
         const qsizetype stride = (size.width() * depth + 31) / 32 * 4;
-        void* bits = std::calloc(std::size_t(stride) * std::size_t(size.height()) + 1, 1);
+        void* bits = std::calloc(std::size_t(stride) * std::size_t(size.height()), 1);
         if (bits == nullptr) Raise(kErrOutOfMemory);
         QImage image(
             static_cast<uchar*>(bits), size.width(), size.height(), stride, format,
