@@ -41,7 +41,7 @@ bool HasMagic(const uint8_t* data, size_t size) {
 // Pictures that claim more pixels than this are left out: they go through
 // the same code as small ones, only slower. The size limit itself is a case
 // of the hostile-file tests.
-constexpr qint64 kFuzzPixels = 1 << 18;
+constexpr qint64 kFuzzPixels = 1 << 16;
 
 // A 32-bit little-endian number of the input, 0 beyond its end.
 qint64 Number32(const QByteArray& bytes, int at) {
