@@ -2,8 +2,9 @@
 // fixtures of the tests and binary records like the reader tests' ones,
 // pictures like those of the picture tests in the kinds each reader takes
 // (written by Qt where Qt writes them, byte by byte below where it does
-// not), and nothing for the library, whose seeds are inputs the fuzzer
-// found (see scripts/fuzz.sh). Run by hand when a seed is added:
+// not), and nothing for the library: its seeds are the fewest inputs of a
+// long fuzzing run that reach every edge that run reached. Run by hand when
+// a seed is added:
 //   build-fuzz/fuzz/make_corpus fuzz/corpus
 #include <QBuffer>
 #include <QDir>
