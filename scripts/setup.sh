@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev            # Qt 6 Widgets, Xml; jpeg and gif readers come with it
-  libgtest-dev                      # unit and GUI tests
+  libgtest-dev libgmock-dev         # unit and GUI tests
   fonts-comfortaa                   # the display font of the headings
   fonts-liberation2                 # the choosers' dialog text
   xvfb xauth xdotool imagemagick x11-utils   # the real-window test and screenshots
