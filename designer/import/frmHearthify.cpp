@@ -5,8 +5,8 @@
 #include "designer/import/frmRender.h"
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
-#include "platform/forms/conversions.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/types.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

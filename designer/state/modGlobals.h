@@ -30,7 +30,6 @@ struct PatternRecord {
     // The palette number; 1 to 16 in a valid pattern.
     int16_t Palette = 0;
 
-    void SetImage(const QString& text) { Image = text; }
     bool operator==(const PatternRecord&) const = default;
 };
 

@@ -2,9 +2,8 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 #include "platform/forms/runtime_error.h"
+#include "platform/forms/types.h"
 
 namespace forms {
 
@@ -26,16 +25,7 @@ int16_t CInt(const QString& text) {
     // Qt reads the number without regard to the user's locale. A number too
     // large for a double reads as infinite (overflow below), one too small
     // as 0.
-    const double value = number.toDouble();
-    const double rounded = std::nearbyint(value); // the default mode: nearest, ties to even
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) Raise(kErrOverflow);
-    return static_cast<int16_t>(rounded);
-}
-
-int32_t CLng(double value) {
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(kErrOverflow);
-    return static_cast<int32_t>(rounded);
+    return CInt(number.toDouble());
 }
 
 } // namespace forms

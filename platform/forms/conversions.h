@@ -22,11 +22,6 @@ namespace forms {
 // raises the overflow error (6).
 int16_t CInt(const QString& text);
 
-// A floating value as a 32-bit signed integer, as it passes to a Long
-// argument: rounded to the nearest integer, ties to even. Outside the 32-bit
-// range, or not a number, raises the overflow error (6).
-int32_t CLng(double value);
-
 } // namespace forms
 
 #endif

@@ -85,6 +85,14 @@ inline int16_t CInt(double value) {
     return static_cast<int16_t>(rounded);
 }
 
+// The same for a 32-bit signed integer, as a value passes to a Long
+// argument.
+inline int32_t CLng(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(kErrOverflow);
+    return static_cast<int32_t>(rounded);
+}
+
 } // namespace forms
 
 #endif
