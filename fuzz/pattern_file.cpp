@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "designer/files/pattern_reader.h"
+#include "patterns/pattern_reader.h"
 #include "fuzz_check.h"
 
 using fuzz::Require;
-using modAPIs::PatternFileRead;
-using modAPIs::ReadPatternFile;
-using modGlobals::PatternRecord;
+using patterns::PatternFileRead;
+using patterns::ReadPatternFile;
+using patterns::PatternRecord;
 using Outcome = PatternFileRead::Outcome;
 
 namespace {
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const PatternFileRead read = ReadPatternFile(bytes, current);
 
-    Require(read.Pattern.Image.Value().size() == modGlobals::kImageLength,
+    Require(read.Pattern.Image.Value().size() == patterns::kImageLength,
             "Image is 1024 characters");
     switch (read.Result) {
     case Outcome::Read:

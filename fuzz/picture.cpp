@@ -18,9 +18,9 @@
 
 #include "fuzz_check.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/gif_frame.h"
-#include "platform/forms/picture.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/pictures/gif_frame.h"
+#include "platform/pictures/picture.h"
+#include "platform/core/runtime_error.h"
 #include "platform/gdi/gdi.h"
 
 using fuzz::Require;
@@ -62,7 +62,7 @@ bool ClaimsTooMuch(const QByteArray& bytes) {
     const std::string_view format = QUILTMARK_FUZZ_FORMAT;
     if (format == "gif") {
         buffer.seek(0);
-        const QSize screen = forms::GifScreenSize(buffer);
+        const QSize screen = pictures::GifScreenSize(buffer);
         width = std::max<qint64>(width, screen.width());
         height = std::max<qint64>(height, screen.height());
     }
@@ -141,12 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (ClaimsTooMuch(bytes)) return -1;
 
-    const Outcome loaded = Run([&] { return forms::LoadPicture(bytes, kName); });
+    const Outcome loaded = Run([&] { return pictures::LoadPicture(bytes, kName); });
     if (!loaded.error) {
         const QImage& picture = loaded.picture;
         Require(!picture.isNull(), "a picture is not null");
         Require(picture.format() == QImage::Format_RGB32, "a picture is opaque RGB32");
-        Require(qint64(picture.width()) * picture.height() <= forms::kMaxPicturePixels,
+        Require(qint64(picture.width()) * picture.height() <= pictures::kMaxPicturePixels,
                 "a picture is within the size limit");
     }
 

@@ -1,15 +1,17 @@
 #include "designer/files/modAPIs.h"
 
-#include "designer/files/pattern_reader.h"
+#include "patterns/pattern_reader.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
-#include "platform/forms/binary_file.h"
+#include "platform/core/binary_file.h"
 #include "platform/forms/form.h"
 #include "platform/forms/runtime.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 using modGlobals::CurPattern;
+using patterns::PatternFileRead;
+using patterns::ReadPatternFile;
 
 namespace modAPIs {
 

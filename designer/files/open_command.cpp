@@ -4,7 +4,7 @@
 #include "designer/files/modAPIs.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace {
 

@@ -5,18 +5,13 @@
 #include "designer/import/frmRender.h"
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
+#include "patterns/fitting.h"
 #include "platform/forms/fonts.h"
-#include "platform/forms/types.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
-
-// Whole pixels from single-precision values: nearest, ties to even.
-int32_t Round(float value) {
-    return forms::CLng(value);
-}
 
 } // namespace
 
@@ -62,6 +57,8 @@ frmHearthify::frmHearthify()
 
 void frmHearthify::Form_Load() {
     using namespace modGlobals;
+    using patterns::DrawFitting;
+    using patterns::Fitting;
 
     // 1.
     MainForm().SetEnabled(false);
@@ -76,35 +73,18 @@ void frmHearthify::Form_Load() {
     }
 
     // 3. The picture's size in pixels.
-    float w = picTemp.Width() / static_cast<float>(TwipsPerPixelX);
-    float h = picTemp.Height() / static_cast<float>(TwipsPerPixelY);
+    const float w = picTemp.Width() / static_cast<float>(TwipsPerPixelX);
+    const float h = picTemp.Height() / static_cast<float>(TwipsPerPixelY);
 
     // 4. Stretched.
-    StretchBlt(picStretch.hDC(), 0, 0, 32, 32, picTemp.hDC(), 0, 0, Round(w), Round(h), SRCCOPY);
+    DrawFitting(Fitting::Stretched, picStretch.hDC(), picTemp.hDC(), w, h);
 
     // 5. Centred, clipped to the box.
-    float x = (32 - w) / 2;
-    float y = (32 - h) / 2;
-    BitBlt(picCentered.hDC(), Round(x), Round(y), Round(w), Round(h), picTemp.hDC(), 0, 0, SRCCOPY);
+    DrawFitting(Fitting::Centred, picCentered.hDC(), picTemp.hDC(), w, h);
 
-    // 6. Aspect kept: the longer side becomes 32; the offset comes from the
-    //    unrounded size.
-    if (w > h) {
-        h = h / w * 32;
-        w = 32;
-        x = 0;
-        y = (32 - h) / 2;
-    } else {
-        w = w / h * 32;
-        h = 32;
-        x = (32 - w) / 2;
-        y = 0;
-    }
-
-    // 7. From the whole picture, its size taken afresh.
-    StretchBlt(picScaled.hDC(), Round(x), Round(y), Round(w), Round(h), picTemp.hDC(), 0, 0,
-               Round(picTemp.Width() / static_cast<float>(TwipsPerPixelX)),
-               Round(picTemp.Height() / static_cast<float>(TwipsPerPixelY)), SRCCOPY);
+    // 6. and 7. Aspect kept: the longer side becomes 32, from the whole
+    //    picture.
+    DrawFitting(Fitting::AspectKept, picScaled.hDC(), picTemp.hDC(), w, h);
 
     // 8.
     picCentered.Refresh();

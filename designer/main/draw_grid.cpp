@@ -5,7 +5,7 @@
 
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
-#include "platform/forms/ansi.h"
+#include "platform/core/ansi.h"
 #include "platform/gdi/gdi.h"
 
 void frmMain::DrawGrid() {

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "library/quiltmark.h"
-#include "platform/forms/ansi.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/ansi.h"
+#include "platform/core/runtime_error.h"
 
 namespace modGlobals {
 

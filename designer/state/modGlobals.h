@@ -9,29 +9,19 @@
 #include <array>
 #include <cstdint>
 
+#include "patterns/pattern_record.h"
 #include "platform/forms/declared_function.h"
-#include "platform/forms/types.h"
+#include "platform/core/types.h"
 #include "platform/gdi/gdi.h"
 
 namespace modGlobals {
 
-constexpr int kImageLength = 1024;
-constexpr int16_t kPaletteCount = 16;
-constexpr int16_t kColourCount = 15;
+constexpr int kImageLength = patterns::kImageLength;
+constexpr int16_t kPaletteCount = patterns::kPaletteCount;
+constexpr int16_t kColourCount = patterns::kColourCount;
 
-// One pattern. Copied as a whole, all members (the texts are values).
-struct PatternRecord {
-    // The pattern code string: 1024 colour codes, row by row. Assignment
-    // follows the fixed-length rule (padded with spaces or cut to 1024).
-    forms::FixedString<kImageLength> Image;
-    QString Name;
-    // Extras(1) to Extras(6): carried with the record, never read.
-    forms::Array<QString, 1, 6> Extras;
-    // The palette number; 1 to 16 in a valid pattern.
-    int16_t Palette = 0;
-
-    bool operator==(const PatternRecord&) const = default;
-};
+// One pattern (patterns/pattern_record.h).
+using PatternRecord = patterns::PatternRecord;
 
 // The swatch colours of one palette, as a record of palettes.dat.
 struct PaletteRecord {

@@ -4,7 +4,7 @@
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/runtime.h"
-#include "platform/forms/types.h"
+#include "platform/core/types.h"
 
 void frmMain::Form_Load() {
     using namespace modGlobals;

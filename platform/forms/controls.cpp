@@ -126,6 +126,39 @@ void PictureBox::SetPicture(const QImage& picture) {
     SurfaceChanged();
 }
 
+void PictureBox::LoadPicture(const QString& path) {
+    pictures::PictureFile file(path);
+    LoadPictureFrom(file);
+}
+
+void PictureBox::LoadPicture(const QByteArray& bytes, const QString& name) {
+    pictures::PictureFile file(bytes, name);
+    LoadPictureFrom(file);
+}
+
+void PictureBox::LoadPictureFrom(pictures::PictureFile& file) {
+    const QSize size = file.InPlaceSize();
+    if (size.isValid()) {
+        if (m_autoSize) SetPixelSize(size.width(), size.height());
+        QImage view = View();
+        if (view.size() == size) {
+            const uchar* bits = view.constBits();
+            file.Decode(view);
+            // Decoded into the bitmap itself, unless the file's data
+            // disagreed with its header; then the result is copied.
+            if (view.constBits() == bits && view.format() == QImage::Format_RGB32) {
+                SurfaceChanged();
+                return;
+            }
+            SetPicture(pictures::Opaque(view));
+            return;
+        }
+    }
+    QImage decoded;
+    file.Decode(decoded);
+    SetPicture(pictures::Opaque(decoded));
+}
+
 void PictureBox::Refresh() {
     repaint();
 }

@@ -33,7 +33,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
+#include "platform/pictures/picture.h"
 #include "platform/forms/surface.h"
 
 class QLineEdit;
@@ -104,13 +105,13 @@ class PictureBox : public Control, public Surface {
     // picture show BackColor. A null image leaves box and bitmap as they are.
     void SetPicture(const QImage& picture);
 
-    // SetPicture(forms::LoadPicture(path)) in one step, with the same result
-    // and errors (picture.h); when it can, the picture is decoded straight
+    // SetPicture(pictures::LoadPicture(path)) in one step, with the same
+    // result and errors (platform/pictures/picture.h); when it can, the picture is decoded straight
     // into the bitmap, which saves a copy of a large photo and its memory.
     // A file that fails then leaves the box at the picture's size with part
     // of it drawn, not as it was.
     void LoadPicture(const QString& path);
-    // The same on a picture file's bytes in memory (picture.h).
+    // The same on a picture file's bytes in memory.
     void LoadPicture(const QByteArray& bytes, const QString& name);
 
     void Refresh() override;
@@ -122,7 +123,7 @@ class PictureBox : public Control, public Surface {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    template <typename File> void LoadPictureFrom(File& file);
+    void LoadPictureFrom(pictures::PictureFile& file);
 
     bool m_autoSize = false;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/forms/runtime.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -11,7 +11,7 @@
 #include <exception>
 #include <new>
 
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace forms {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/forms/runtime.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace forms {
 

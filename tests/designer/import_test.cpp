@@ -10,7 +10,7 @@
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
 #include "open_session.h"
-#include "platform/forms/ansi.h"
+#include "platform/core/ansi.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "designer/files/pattern_reader.h"
+#include "patterns/pattern_reader.h"
 
 namespace {
 
-using modAPIs::PatternFileRead;
-using modAPIs::ReadPatternFile;
-using modGlobals::PatternRecord;
+using patterns::PatternFileRead;
+using patterns::ReadPatternFile;
+using patterns::PatternRecord;
 using Outcome = PatternFileRead::Outcome;
 
 const QString kCodes = QString(1024, QLatin1Char('A'));

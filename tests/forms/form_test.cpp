@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/forms/runtime.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace {
 

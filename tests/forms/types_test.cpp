@@ -1,4 +1,4 @@
-#include "platform/forms/types.h"
+#include "platform/core/types.h"
 
 #include <gtest/gtest.h>
 

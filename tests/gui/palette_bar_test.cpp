@@ -6,7 +6,7 @@
 
 #include "designer/state/modGlobals.h"
 #include "main_window_fixture.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "platform/forms/controls.h"
-#include "platform/forms/picture.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/pictures/picture.h"
+#include "platform/core/runtime_error.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ TEST_P(PictureFound, DecodesToTheSamePictureEveryTime) {
     const PictureFind& find = GetParam();
     const QString path =
         QStringLiteral(QUILTMARK_TEST_DATA "/fuzz/") + QString::fromLatin1(find.file);
-    const QImage picture = forms::LoadPicture(path);
+    const QImage picture = pictures::LoadPicture(path);
     ASSERT_EQ(picture.size(), find.size);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(picture.pixel(x, y), find.everywhere) << x << ", " << y;
-    EXPECT_EQ(forms::LoadPicture(path), picture);
+    EXPECT_EQ(pictures::LoadPicture(path), picture);
 
     QWidget window;
     forms::PictureBox box(&window);

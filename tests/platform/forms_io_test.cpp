@@ -9,12 +9,12 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "platform/forms/binary_file.h"
+#include "platform/core/binary_file.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/conversions.h"
-#include "platform/forms/picture.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/conversions.h"
+#include "platform/pictures/picture.h"
+#include "platform/core/runtime_error.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
     for (const char* format : {"bmp", "jpeg"}) {
         // The name does not decide the format: the content does.
         const QImage picture =
-            forms::LoadPicture(Write(QStringLiteral("pic.gif"), Encoded(red, format)));
+            pictures::LoadPicture(Write(QStringLiteral("pic.gif"), Encoded(red, format)));
         EXPECT_EQ(picture.size(), QSize(7, 5)) << format;
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
         const QColor centre = picture.pixelColor(3, 2);
@@ -159,7 +159,7 @@ TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
         EXPECT_LT(centre.green(), 16) << format;
     }
 
-    const QImage gif = forms::LoadPicture(Write(QStringLiteral("two.gif"), TwoPixelGif()));
+    const QImage gif = pictures::LoadPicture(Write(QStringLiteral("two.gif"), TwoPixelGif()));
     ASSERT_EQ(gif.size(), QSize(2, 1));
     EXPECT_EQ(gif.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(gif.pixel(1, 0), qRgb(255, 255, 255)); // transparent over white
@@ -189,7 +189,7 @@ TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
         box.SetScaleMode(forms::ScaleMode::Pixels);
         box.LoadPicture(path);
         ASSERT_EQ(QSize(box.ScalePixelWidth(), box.ScalePixelHeight()), row.size) << row.name;
-        const QImage expected = forms::LoadPicture(path);
+        const QImage expected = pictures::LoadPicture(path);
         for (int y = 0; y < row.size.height(); ++y)
             for (int x = 0; x < row.size.width(); ++x) {
                 const COLORREF pixel = GetPixel(box.hDC(), x, y);
@@ -210,7 +210,7 @@ TEST_F(FormsFiles, JpegOrientationIsApplied) {
     QImage wide(8, 4, QImage::Format_RGB32);
     wide.fill(Qt::blue);
     const QByteArray rotated = Encoded(wide, "jpeg", QImageIOHandler::TransformationRotate90);
-    EXPECT_EQ(forms::LoadPicture(Write(QStringLiteral("turned.jpg"), rotated)).size(), QSize(4, 8));
+    EXPECT_EQ(pictures::LoadPicture(Write(QStringLiteral("turned.jpg"), rotated)).size(), QSize(4, 8));
 }
 
 TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
@@ -238,10 +238,10 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     };
     for (const auto& row : rows) {
         const QString path = Write(QString::fromLatin1(row.name), row.bytes);
-        EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(path); }), forms::kErrInvalidPicture)
+        EXPECT_EQ(ErrorOf([&] { pictures::LoadPicture(path); }), forms::kErrInvalidPicture)
             << row.name;
     }
-    EXPECT_EQ(ErrorOf([&] { forms::LoadPicture(m_dir.filePath(QStringLiteral("none.bmp"))); }),
+    EXPECT_EQ(ErrorOf([&] { pictures::LoadPicture(m_dir.filePath(QStringLiteral("none.bmp"))); }),
               forms::kErrInvalidPicture);
 }
 

@@ -1,8 +1,8 @@
 // The runtime's value types that the designer's globals are made of: texts of
 // a fixed length, arrays with declared bounds that check every index, and the
 // conversion of a floating value to a 16-bit integer.
-#ifndef QUILTMARK_PLATFORM_FORMS_TYPES_H
-#define QUILTMARK_PLATFORM_FORMS_TYPES_H
+#ifndef QUILTMARK_PLATFORM_CORE_TYPES_H
+#define QUILTMARK_PLATFORM_CORE_TYPES_H
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace forms {
 

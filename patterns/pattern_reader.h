@@ -1,17 +1,17 @@
 // Reading the bytes of a pattern file into a pattern, without showing it.
-// LoadPatternFile applies what this returns; tests and fuzzing call it
-// directly.
-#ifndef QUILTMARK_DESIGNER_FILES_PATTERN_READER_H
-#define QUILTMARK_DESIGNER_FILES_PATTERN_READER_H
+// The designer's LoadPatternFile applies what this returns; the converter,
+// tests and fuzzing call it directly.
+#ifndef QUILTMARK_PATTERNS_PATTERN_READER_H
+#define QUILTMARK_PATTERNS_PATTERN_READER_H
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
-#include "designer/state/modGlobals.h"
+#include "patterns/pattern_record.h"
 
-namespace modAPIs {
+namespace patterns {
 
 struct PatternFileRead {
     enum class Outcome {
@@ -22,7 +22,7 @@ struct PatternFileRead {
     Outcome Result = Outcome::Read;
     // The pattern as reading leaves it. For NotValidQmp it is the pattern
     // passed in; for Error it holds the members applied before the error.
-    modGlobals::PatternRecord Pattern;
+    PatternRecord Pattern;
     int32_t ErrorNumber = 0;
     QString ErrorDescription;
 };
@@ -37,8 +37,8 @@ constexpr int kMaxXmlDepth = 256;
 // as a 16-bit little-endian byte count and its bytes, then the 16-bit
 // Palette). A member cut short by the end of the bytes reads as empty, a
 // palette cut short as 0.
-PatternFileRead ReadPatternFile(const QByteArray& bytes, const modGlobals::PatternRecord& current);
+PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& current);
 
-} // namespace modAPIs
+} // namespace patterns
 
 #endif

@@ -1,9 +1,9 @@
-#include "platform/forms/conversions.h"
+#include "platform/core/conversions.h"
 
 #include <QRegularExpression>
 
-#include "platform/forms/runtime_error.h"
-#include "platform/forms/types.h"
+#include "platform/core/runtime_error.h"
+#include "platform/core/types.h"
 
 namespace forms {
 

@@ -2,8 +2,8 @@
 // rendering library and come from 8-bit files. One byte per UTF-16 code
 // unit, both ways, so lengths are kept: a character that has no byte becomes
 // '?'.
-#ifndef QUILTMARK_PLATFORM_FORMS_ANSI_H
-#define QUILTMARK_PLATFORM_FORMS_ANSI_H
+#ifndef QUILTMARK_PLATFORM_CORE_ANSI_H
+#define QUILTMARK_PLATFORM_CORE_ANSI_H
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "platform/forms/gif_frame.h"
+#include "platform/pictures/gif_frame.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 
-namespace forms {
+namespace pictures {
 
 namespace {
 
@@ -158,4 +158,4 @@ bool GifFirstFrameIsWhole(QIODevice& device) {
     }
 }
 
-} // namespace forms
+} // namespace pictures

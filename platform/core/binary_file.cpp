@@ -1,9 +1,9 @@
-#include "platform/forms/binary_file.h"
+#include "platform/core/binary_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/forms/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "platform/forms/picture.h"
+#include "platform/pictures/picture.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -8,12 +8,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
-#include "platform/forms/controls.h"
-#include "platform/forms/gif_frame.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/pictures/gif_frame.h"
+#include "platform/core/runtime_error.h"
 
-namespace forms {
+namespace pictures {
 
 namespace {
 
@@ -87,21 +87,23 @@ QSize BmpSize(QIODevice& device) {
     return QSize(side(width), side(height));
 }
 
+} // namespace
+
 // A picture file opened and checked before anything is decoded.
-class PictureFile {
+class PictureReader {
   public:
-    explicit PictureFile(const QString& path)
+    explicit PictureReader(const QString& path)
         : m_path(path), m_name(QFileInfo(path).fileName()), m_reader(path) {
         Open();
     }
-    PictureFile(const QByteArray& bytes, const QString& name) : m_name(name) {
+    PictureReader(const QByteArray& bytes, const QString& name) : m_name(name) {
         m_buffer.setData(bytes);
         m_buffer.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_buffer);
         Open();
     }
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
+    PictureReader(const PictureReader&) = delete;
+    PictureReader& operator=(const PictureReader&) = delete;
 
     // The size of the decoded picture, when it can be known beforehand and
     // the picture can be decoded into an opaque image of that size as it is:
@@ -177,13 +179,13 @@ class PictureFile {
         const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
         const qsizetype stride = (size.width() * depth + 31) / 32 * 4;
         void* bits = std::calloc(std::size_t(stride) * std::size_t(size.height()), 1);
-        if (bits == nullptr) Raise(kErrOutOfMemory);
+        if (bits == nullptr) forms::Raise(forms::kErrOutOfMemory);
         QImage image(
             static_cast<uchar*>(bits), size.width(), size.height(), stride, format,
             [](void* p) { std::free(p); }, bits);
         if (image.isNull()) {
             std::free(bits);
-            Raise(kErrOutOfMemory);
+            forms::Raise(forms::kErrOutOfMemory);
         }
         return image;
     }
@@ -226,7 +228,7 @@ class PictureFile {
     }
 
     [[noreturn]] void Refuse(const QString& why) const {
-        Raise(kErrInvalidPicture, ("Invalid picture: " + m_name + ": " + why).toStdString());
+        forms::Raise(forms::kErrInvalidPicture, ("Invalid picture: " + m_name + ": " + why).toStdString());
     }
 
     QString m_path; // empty for bytes in memory
@@ -240,11 +242,10 @@ class PictureFile {
     bool m_bmp = false;
 };
 
-// The picture, opaque: transparent pixels laid over white.
 QImage Opaque(const QImage& decoded) {
     if (!decoded.hasAlphaChannel()) return decoded.convertToFormat(QImage::Format_RGB32);
     QImage picture(decoded.size(), QImage::Format_RGB32);
-    if (picture.isNull()) Raise(kErrOutOfMemory);
+    if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.drawImage(0, 0, decoded);
@@ -252,7 +253,20 @@ QImage Opaque(const QImage& decoded) {
     return picture;
 }
 
-} // namespace
+PictureFile::PictureFile(const QString& path) : m_reader(std::make_unique<PictureReader>(path)) {}
+
+PictureFile::PictureFile(const QByteArray& bytes, const QString& name)
+    : m_reader(std::make_unique<PictureReader>(bytes, name)) {}
+
+PictureFile::~PictureFile() = default;
+
+QSize PictureFile::InPlaceSize() {
+    return m_reader->InPlaceSize();
+}
+
+void PictureFile::Decode(QImage& image) {
+    m_reader->Decode(image);
+}
 
 QImage LoadPicture(const QString& path) {
     PictureFile file(path);
@@ -268,37 +282,4 @@ QImage LoadPicture(const QByteArray& bytes, const QString& name) {
     return Opaque(decoded);
 }
 
-void PictureBox::LoadPicture(const QString& path) {
-    PictureFile file(path);
-    LoadPictureFrom(file);
-}
-
-void PictureBox::LoadPicture(const QByteArray& bytes, const QString& name) {
-    PictureFile file(bytes, name);
-    LoadPictureFrom(file);
-}
-
-template <typename File> void PictureBox::LoadPictureFrom(File& file) {
-    const QSize size = file.InPlaceSize();
-    if (size.isValid()) {
-        if (m_autoSize) SetPixelSize(size.width(), size.height());
-        QImage view = View();
-        if (view.size() == size) {
-            const uchar* bits = view.constBits();
-            file.Decode(view);
-            // Qt decoded into the bitmap itself, unless the file's data
-            // disagreed with its header; then the result is copied.
-            if (view.constBits() == bits && view.format() == QImage::Format_RGB32) {
-                SurfaceChanged();
-                return;
-            }
-            SetPicture(Opaque(view));
-            return;
-        }
-    }
-    QImage decoded;
-    file.Decode(decoded);
-    SetPicture(Opaque(decoded));
-}
-
-} // namespace forms
+} // namespace pictures

@@ -1,19 +1,17 @@
-#include "designer/files/pattern_reader.h"
+#include "patterns/pattern_reader.h"
 
 #include <QDomDocument>
 #include <QXmlStreamReader>
 
 #include <optional>
 
-#include "platform/forms/ansi.h"
-#include "platform/forms/conversions.h"
-#include "platform/forms/runtime_error.h"
+#include "platform/core/ansi.h"
+#include "platform/core/conversions.h"
+#include "platform/core/runtime_error.h"
 
-namespace modAPIs {
+namespace patterns {
 
 namespace {
-
-using modGlobals::PatternRecord;
 
 // ---- XML form ---------------------------------------------------------
 
@@ -103,7 +101,7 @@ class RecordReader {
 PatternRecord ReadBinaryRecord(const QByteArray& bytes) {
     RecordReader reader(bytes);
     PatternRecord record;
-    record.Image = reader.Text(modGlobals::kImageLength);
+    record.Image = reader.Text(kImageLength);
     record.Name = reader.CountedText();
     for (int i = 1; i <= 6; ++i) record.Extras(i) = reader.CountedText();
     record.Palette = static_cast<int16_t>(reader.Number());
@@ -120,7 +118,7 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
     QDomDocument document;
     if (!doctypeFirst || !document.setContent(bytes)) {
         const PatternRecord record = ReadBinaryRecord(bytes);
-        if (record.Palette < 1 || record.Palette > 16) {
+        if (record.Palette < 1 || record.Palette > kPaletteCount) {
             read.Result = PatternFileRead::Outcome::NotValidQmp;
             return read;
         }
@@ -144,4 +142,4 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
     return read;
 }
 
-} // namespace modAPIs
+} // namespace patterns

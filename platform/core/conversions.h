@@ -1,6 +1,6 @@
 // The runtime's conversion of text to a 16-bit integer.
-#ifndef QUILTMARK_PLATFORM_FORMS_CONVERSIONS_H
-#define QUILTMARK_PLATFORM_FORMS_CONVERSIONS_H
+#ifndef QUILTMARK_PLATFORM_CORE_CONVERSIONS_H
+#define QUILTMARK_PLATFORM_CORE_CONVERSIONS_H
 
 #include <QString>
 

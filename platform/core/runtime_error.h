@@ -1,8 +1,8 @@
 // The forms runtime's error: a number and a description, as the designer's
 // handlers raise and trap it. Only the Open command and the one event
 // dispatcher turn it into a message box.
-#ifndef QUILTMARK_PLATFORM_FORMS_RUNTIME_ERROR_H
-#define QUILTMARK_PLATFORM_FORMS_RUNTIME_ERROR_H
+#ifndef QUILTMARK_PLATFORM_CORE_RUNTIME_ERROR_H
+#define QUILTMARK_PLATFORM_CORE_RUNTIME_ERROR_H
 
 #include <cstdint>
 #include <stdexcept>

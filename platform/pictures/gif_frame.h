@@ -1,11 +1,11 @@
 // A check of a GIF's first frame that Qt's GIF reader does not make.
-#ifndef QUILTMARK_PLATFORM_FORMS_GIF_FRAME_H
-#define QUILTMARK_PLATFORM_FORMS_GIF_FRAME_H
+#ifndef QUILTMARK_PLATFORM_PICTURES_GIF_FRAME_H
+#define QUILTMARK_PLATFORM_PICTURES_GIF_FRAME_H
 
 #include <QIODevice>
 #include <QSize>
 
-namespace forms {
+namespace pictures {
 
 // Whether the first frame of the GIF on `device`, read from its start, has
 // picture data for every one of its pixels: an LZW stream with no code the
@@ -21,6 +21,6 @@ bool GifFirstFrameIsWhole(QIODevice& device);
 // invalid when the header is cut short. Leaves the device where it was.
 QSize GifScreenSize(QIODevice& device);
 
-} // namespace forms
+} // namespace pictures
 
 #endif

@@ -1,6 +1,6 @@
 // Binary file access: a file read whole, from its first byte, and closed.
-#ifndef QUILTMARK_PLATFORM_FORMS_BINARY_FILE_H
-#define QUILTMARK_PLATFORM_FORMS_BINARY_FILE_H
+#ifndef QUILTMARK_PLATFORM_CORE_BINARY_FILE_H
+#define QUILTMARK_PLATFORM_CORE_BINARY_FILE_H
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,57 @@
+#include "patterns/fitting.h"
+
+#include <cmath>
+
+namespace patterns {
+
+namespace {
+
+constexpr float kSide = 32;
+
+// Whole pixels: nearest, ties to even (the default rounding mode).
+int32_t Round(float value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+} // namespace
+
+Placement Place(Fitting fitting, float w, float h) {
+    switch (fitting) {
+    case Fitting::Centred:
+        return {Round((kSide - w) / 2), Round((kSide - h) / 2), Round(w), Round(h)};
+    case Fitting::Stretched:
+        return {0, 0, 32, 32};
+    case Fitting::AspectKept:
+        break;
+    }
+    float x, y;
+    if (w > h) {
+        h = h / w * kSide;
+        w = kSide;
+        x = 0;
+        y = (kSide - h) / 2;
+    } else {
+        w = w / h * kSide;
+        h = kSide;
+        x = (kSide - w) / 2;
+        y = 0;
+    }
+    return {Round(x), Round(y), Round(w), Round(h)};
+}
+
+void DrawFitting(Fitting fitting, HDC target, HDC source, float w, float h, int32_t sourceWidth,
+                 int32_t sourceHeight) {
+    const Placement at = Place(fitting, w, h);
+    if (fitting == Fitting::Centred) {
+        BitBlt(target, at.x, at.y, at.width, at.height, source, 0, 0, SRCCOPY);
+        return;
+    }
+    StretchBlt(target, at.x, at.y, at.width, at.height, source, 0, 0, sourceWidth, sourceHeight,
+               SRCCOPY);
+}
+
+void DrawFitting(Fitting fitting, HDC target, HDC source, float w, float h) {
+    DrawFitting(fitting, target, source, w, h, Round(w), Round(h));
+}
+
+} // namespace patterns

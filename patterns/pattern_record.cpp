@@ -1,0 +1,12 @@
+#include "patterns/pattern_record.h"
+
+#include <algorithm>
+
+namespace patterns {
+
+bool IsCodeString(const QString& image) {
+    return image.size() == kImageLength &&
+           std::all_of(image.begin(), image.end(), [](QChar c) { return ColourOf(c) != 0; });
+}
+
+} // namespace patterns

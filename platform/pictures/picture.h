@@ -1,0 +1,70 @@
+// LoadPicture: BMP, JPEG and GIF files decoded at their natural size, with
+// the checks that make any file safe to open. Qt Gui only, no widgets: the
+// designer's picture boxes and the converter both decode through this.
+#ifndef QUILTMARK_PLATFORM_PICTURES_PICTURE_H
+#define QUILTMARK_PLATFORM_PICTURES_PICTURE_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace pictures {
+
+// The largest picture taken, in pixels (256 MiB decoded); anything larger
+// is refused before it is decoded, so a small file that claims a huge size
+// (a decompression bomb) cannot exhaust memory.
+constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
+
+// Decodes the picture at `path`: a BMP, a JPEG (turned upright by its EXIF
+// orientation, as photo viewers do) or the first frame of a GIF, whatever
+// the file is named. Transparent pixels are laid over white. The result is
+// opaque, QImage::Format_RGB32.
+//
+// Raises kErrInvalidPicture (481) with a description naming the file and
+// the reason when the file cannot be read, is not one of those formats, is
+// larger than kMaxPicturePixels, or its data is cut short or broken; and
+// kErrOutOfMemory (7) when the picture's memory cannot be had.
+QImage LoadPicture(const QString& path);
+
+// The same on a picture file's bytes in memory, with the same checks and
+// results; `name` stands for the file's name in an error's description.
+QImage LoadPicture(const QByteArray& bytes, const QString& name);
+
+// The picture with its transparent pixels laid over white, as
+// QImage::Format_RGB32. Raises kErrOutOfMemory (7) when the copy cannot be
+// made.
+QImage Opaque(const QImage& decoded);
+
+class PictureReader;
+
+// A picture file, opened and checked (the same checks and errors as
+// LoadPicture) but not yet decoded: for a caller that decodes into memory
+// of its own, such as a picture box's bitmap.
+class PictureFile {
+  public:
+    explicit PictureFile(const QString& path);
+    PictureFile(const QByteArray& bytes, const QString& name);
+    ~PictureFile();
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // The size of the decoded picture, when it can be known beforehand and
+    // the picture can be decoded into an opaque image of that size as it is
+    // (a JPEG that needs no turning); invalid otherwise.
+    QSize InPlaceSize();
+
+    // Decodes into `image`, reusing its pixels when it already has the
+    // picture's size and format; not yet opaque (see Opaque). Call once.
+    // Raises as LoadPicture does.
+    void Decode(QImage& image);
+
+  private:
+    std::unique_ptr<PictureReader> m_reader;
+};
+
+} // namespace pictures
+
+#endif
