@@ -282,4 +282,12 @@ QImage LoadPicture(const QByteArray& bytes, const QString& name) {
     return Opaque(decoded);
 }
 
+ReducedPicture LoadPictureReduced(const QString& path, const std::function<int(QSize)>&) {
+    // Whole for now: every format decodes at its natural size.
+    ReducedPicture picture;
+    picture.image = LoadPicture(path);
+    picture.naturalSize = picture.image.size();
+    return picture;
+}
+
 } // namespace pictures

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace pictures {
@@ -32,6 +33,20 @@ QImage LoadPicture(const QString& path);
 // The same on a picture file's bytes in memory, with the same checks and
 // results; `name` stands for the file's name in an error's description.
 QImage LoadPicture(const QByteArray& bytes, const QString& name);
+
+// A picture decoded at a reduced size, and the size it has when whole.
+struct ReducedPicture {
+    QImage image;      // opaque, QImage::Format_RGB32
+    QSize naturalSize; // upright, as LoadPicture would give it
+};
+
+// Decodes as LoadPicture does, with the same checks and errors, but may
+// decode a JPEG at 1/2, 1/4 or 1/8 of its size in each direction, which
+// costs a fraction of a whole decode. `largestDenominator` is given the
+// picture's natural (upright) size and returns the largest reduction the
+// caller can take: 1 (none), 2, 4 or 8. Other formats decode whole.
+ReducedPicture LoadPictureReduced(const QString& path,
+                                  const std::function<int(QSize natural)>& largestDenominator);
 
 // The picture with its transparent pixels laid over white, as
 // QImage::Format_RGB32. Raises kErrOutOfMemory (7) when the copy cannot be
