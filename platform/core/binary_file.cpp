@@ -1,24 +1,74 @@
 #include "platform/core/binary_file.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/runtime_error.h"
 
 namespace forms {
 
+namespace {
+
+[[noreturn]] void RaiseAccess(const QString& path, const std::string& why) {
+    Raise(kErrPathFileAccess,
+          "Path/File access error: " + QFileInfo(path).fileName().toStdString() + " " + why);
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    return "is not a regular file";
+}
+
+} // namespace
+
+bool OpenRegularFile(const QString& path, QFile& file) {
+    const QByteArray native = QFile::encodeName(path);
+    // A first look, following links, so that nothing but a regular file is
+    // ever opened: opening some devices has effects of its own.
+    struct stat before {};
+    if (::stat(native.constData(), &before) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        RaiseAccess(path, "(" + std::string(std::strerror(errno)) + ")");
+    }
+    if (!S_ISREG(before.st_mode)) RaiseAccess(path, KindOf(before.st_mode));
+
+    // Should the name have been replaced by a pipe meanwhile, the open must
+    // still not wait for a writer; what was opened is checked once more.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        RaiseAccess(path, "(" + std::string(std::strerror(errno)) + ")");
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const mode_t mode = opened.st_mode;
+        ::close(fd);
+        RaiseAccess(path, KindOf(mode));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        RaiseAccess(path, "(" + file.errorString().toStdString() + ")");
+    }
+    return true;
+}
+
 QByteArray ReadBinaryFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {};
+    QFile file;
+    if (!OpenRegularFile(path, file)) return {};
     const std::string name = QFileInfo(path).fileName().toStdString();
-    if (info.isDir()) Raise(kErrPathFileAccess, "Path/File access error: " + name + " is a folder");
-    if (info.size() > kMaxBinaryFileBytes)
+    if (file.size() > kMaxBinaryFileBytes)
         Raise(kErrOutOfMemory, "Out of memory: " + name + " is too large to read");
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Raise(kErrPathFileAccess, "Path/File access error: " + name + " (" +
-                                      file.errorString().toStdString() + ")");
     // Read at most one byte past the limit, in case the file grew meanwhile.
     QByteArray bytes = file.read(kMaxBinaryFileBytes + 1);
     if (file.error() != QFileDevice::NoError)

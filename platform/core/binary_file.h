@@ -3,6 +3,7 @@
 #define QUILTMARK_PLATFORM_CORE_BINARY_FILE_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace forms {
@@ -10,6 +11,14 @@ namespace forms {
 // The largest file ReadBinaryFile takes: far above any pattern file, low
 // enough that a mistaken choice of a huge file cannot exhaust memory.
 constexpr qint64 kMaxBinaryFileBytes = 64 * 1024 * 1024;
+
+// Opens the file at `path` for reading into `file`, never blocking and never
+// reading from anything but a regular file: a FIFO, a socket, a device or a
+// folder, or a symbolic link to one, is refused with kErrPathFileAccess (75)
+// before it is opened for reading, so a pipe with no writer cannot freeze
+// the caller. Gives false when nothing is at `path`; raises 75 when the
+// file exists but cannot be opened. The description names the file.
+bool OpenRegularFile(const QString& path, QFile& file);
 
 // The bytes of the file at `path`. Reading never creates a file: a path that
 // names no file reads as an empty file. A file that exists but cannot be
