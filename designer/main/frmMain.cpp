@@ -108,6 +108,13 @@ frmMain::frmMain()
     };
 }
 
+void frmMain::Form_Load() {
+    // The globals, then the swatches, number and arrows of palette 1 and the
+    // first drawing, which binds the library.
+    modGlobals::StartUp();
+    ChangePalette(1);
+}
+
 void frmMain::Form_Resize() {
     using namespace modGlobals;
     const float W = Width(), H = Height();

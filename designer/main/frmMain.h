@@ -48,12 +48,12 @@ class frmMain : public forms::Form {
 
     // ---- Event handlers ----
     void imgClose_Click();
-    void imgLoad_Click(); // the Open command, in designer/files
+    void imgLoad_Click(); // the Open command, in open_command.cpp
     void imlPalDec_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     void imlPalInc_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
 
   protected:
-    void Form_Load() override; // start-up, in designer/state
+    void Form_Load() override; // start-up
     void Form_Resize() override;
     void SystemClose() override;
 };

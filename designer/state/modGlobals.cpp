@@ -8,6 +8,8 @@
 #include "library/quiltmark.h"
 #include "platform/core/ansi.h"
 #include "platform/core/runtime_error.h"
+#include "platform/core/conversions.h"
+#include "platform/forms/runtime.h"
 
 namespace modGlobals {
 
@@ -22,6 +24,19 @@ int16_t TwipsPerPixelY = 0;
 
 forms::DeclaredFunction<DrawImageProc> DrawImage{"quiltmark", "DrawImage"};
 forms::DeclaredFunction<HearthifyProc> Hearthify{"quiltmark", "Hearthify"};
+
+void StartUp() {
+    // The screen's twips per pixel, each rounded ties to even.
+    TwipsPerPixelX = forms::CInt(forms::TwipsPerPixelX());
+    TwipsPerPixelY = forms::CInt(forms::TwipsPerPixelY());
+
+    // The swatch colours; a missing file is created empty.
+    ReadPalettes(forms::ProgramFolder() + QStringLiteral("/palettes.dat"));
+
+    // The blank pattern: every cell colour 15, palette 1.
+    CurPattern.Image = QString(kImageLength, QLatin1Char('F'));
+    CurPattern.Palette = 1;
+}
 
 forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes) {
     // Zero beyond the file's end, so each member reads whatever bytes it has

@@ -47,6 +47,12 @@ extern int16_t TwipsPerPixelY;
 constexpr int kPaletteRecordBytes = 302;
 constexpr int kPalettesFileBytes = kPaletteCount * kPaletteRecordBytes;
 
+// Start-up, up to the first drawing: the screen's twips per pixel, the
+// swatch table from palettes.dat in the program's folder, and the blank
+// pattern (every cell colour 15, palette 1). frmMain's Load calls it, then
+// shows palette 1.
+void StartUp();
+
 // Start-up's reading of the swatch table from the file at `path`: a missing
 // file is created there, empty; Palettes is cleared to zero and filled from
 // the file's first bytes, a short file filling only what its bytes reach and

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "platform/core/runtime_error.h"
-#include "platform/core/types.h"
 
 namespace forms {
 

@@ -1,12 +1,33 @@
-// The runtime's conversion of text to a 16-bit integer.
+// The runtime's conversions of floating values and texts to integers.
 #ifndef QUILTMARK_PLATFORM_CORE_CONVERSIONS_H
 #define QUILTMARK_PLATFORM_CORE_CONVERSIONS_H
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 
+#include "platform/core/runtime_error.h"
+
 namespace forms {
+
+// A floating value as a 16-bit signed integer: rounded to the nearest
+// integer, ties to even (0.5 gives 0, 1.5 gives 2, 2.5 gives 2, -1.5 gives
+// -2). A result outside -32768 to 32767, or a value that is not a number,
+// raises kErrOverflow (6).
+inline int16_t CInt(double value) {
+    const double rounded = std::nearbyint(value); // the default rounding mode: ties to even
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) Raise(kErrOverflow);
+    return static_cast<int16_t>(rounded);
+}
+
+// The same for a 32-bit signed integer, as a value passes to a Long
+// argument.
+inline int32_t CLng(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(kErrOverflow);
+    return static_cast<int32_t>(rounded);
+}
 
 // Converts `text` to a 16-bit signed integer, as the runtime does when text
 // is assigned to an integer. Accepted, with optional spaces, tabs and line

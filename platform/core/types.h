@@ -1,13 +1,11 @@
 // The runtime's value types that the designer's globals are made of: texts of
-// a fixed length, arrays with declared bounds that check every index, and the
-// conversion of a floating value to a 16-bit integer.
+// a fixed length, and arrays with declared bounds that check every index.
 #ifndef QUILTMARK_PLATFORM_CORE_TYPES_H
 #define QUILTMARK_PLATFORM_CORE_TYPES_H
 
 #include <QString>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "platform/core/runtime_error.h"
@@ -74,24 +72,6 @@ template <class T, int Lo, int Hi> class Array {
 
     std::array<T, Hi - Lo + 1> m_items{};
 };
-
-// A floating value as a 16-bit signed integer: rounded to the nearest
-// integer, ties to even (0.5 gives 0, 1.5 gives 2, 2.5 gives 2, -1.5 gives
-// -2). A result outside -32768 to 32767, or a value that is not a number,
-// raises kErrOverflow (6).
-inline int16_t CInt(double value) {
-    const double rounded = std::nearbyint(value); // the default rounding mode: ties to even
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) Raise(kErrOverflow);
-    return static_cast<int16_t>(rounded);
-}
-
-// The same for a 32-bit signed integer, as a value passes to a Long
-// argument.
-inline int32_t CLng(double value) {
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Raise(kErrOverflow);
-    return static_cast<int32_t>(rounded);
-}
 
 } // namespace forms
 

@@ -1,3 +1,4 @@
+#include "platform/core/conversions.h"
 #include "platform/core/types.h"
 
 #include <gtest/gtest.h>
