@@ -119,7 +119,7 @@ void frmMain::Form_Resize() {
     using namespace modGlobals;
     const float W = Width(), H = Height();
 
-    // 1. Tile the background from picBG, column by column, each top to bottom.
+    // Tile the background from picBG, column by column, each top to bottom.
     const float columns = W / static_cast<float>(TwipsPerPixelX) / 58.0f;
     for (int i = 0; static_cast<float>(i) <= columns; ++i) {
         const float rows = H / static_cast<float>(TwipsPerPixelY) / 58.0f;
@@ -127,18 +127,18 @@ void frmMain::Form_Resize() {
             BitBlt(hDC(), 58 * i, 58 * j, 58, 58, picBG.hDC(), 0, 0, SRCCOPY);
     }
 
-    // 2. and 3. The black edge along the outermost pixels.
+    // The black edge along the outermost pixels.
     SetDrawWidth(3);
     const auto twiceX = static_cast<int16_t>(2 * TwipsPerPixelX);
     const auto twiceY = static_cast<int16_t>(2 * TwipsPerPixelY);
     Box(TwipsPerPixelX, TwipsPerPixelY, W - static_cast<float>(twiceX),
         H - static_cast<float>(twiceY), kBlack);
 
-    // 4. and 5. Light green frames around the two views.
+    // Light green frames around the two views.
     DrawLightGreenFrame(*this, picPreview);
     DrawLightGreenFrame(*this, picEdit);
 
-    // 6.
+    // Both views of the pattern.
     DrawGrid();
 }
 

@@ -23,21 +23,21 @@ int16_t StepPalette(int16_t palette, int step) {
 void frmMain::ChangePalette(int16_t i_Palette) {
     using namespace modGlobals;
 
-    // 1. Swatch i shows colour i + 1; the first read checks i_Palette.
-    for (int16_t i = 0; i <= 14; ++i)
+    // Swatch i shows colour i + 1; the first read checks i_Palette.
+    for (int16_t i = 0; i < kColourCount; ++i)
         shpPalette(i).SetFillColor(Palettes(i_Palette).Colours(i + 1));
 
-    // 2. The label sizes itself to the number.
+    // The palette number; the label sizes itself to the number.
     lblPal.SetCaption(QString::number(i_Palette));
 
-    // 3. Centred over the swatch column.
+    // Centred over the swatch column.
     lblPal.SetLeft(shpPalette(1).Left() + (shpPalette(1).Width() - lblPal.Width()) / 2);
 
-    // 4. Only the arrows that lead to another palette.
+    // Only the arrows that lead to another palette.
     imlPalDec.SetVisible(i_Palette >= 2);
-    imlPalInc.SetVisible(i_Palette <= 15);
+    imlPalInc.SetVisible(i_Palette < kPaletteCount);
 
-    // 5.
+    // The pattern in the new colours.
     DrawGrid();
 }
 
