@@ -29,14 +29,28 @@ std::optional<bool> ScanXml(const QString& text) {
     qsizetype nodes = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
+        switch (token) {
+        case QXmlStreamReader::StartElement:
             if (++depth > kMaxXmlDepth || reader.attributes().size() > kMaxXmlAttributes) return {};
-            nodes += reader.attributes().size();
+            nodes += 1 + reader.attributes().size();
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::DTD:
+            if (reader.text().size() > kMaxXmlDoctypeLength) return {};
+            ++nodes;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::ProcessingInstruction:
+            ++nodes;
+            break;
+        default:
+            break;
         }
-        if (token == QXmlStreamReader::EndElement) --depth;
-        if (token == QXmlStreamReader::DTD && reader.text().size() > kMaxXmlDoctypeLength)
-            return {};
-        if (token != QXmlStreamReader::EndElement && ++nodes > kMaxXmlNodes) return {};
+        if (nodes > kMaxXmlNodes) return {};
         if (doctypeFirst || token == QXmlStreamReader::StartDocument ||
             token == QXmlStreamReader::Invalid || reader.isWhitespace())
             continue;
