@@ -839,9 +839,8 @@ int main(int argc, char** argv) {
                     save(makePalArrow(true), outDir, "pal_inc.png") &&
                     save(makeBanner(), outDir, "banner.png") &&
                     save(makeNameCaption(), outDir, "name_caption.png") &&
-                    save(makeIcon(), outDir, "quiltmark.png") &&
-                    save(makePatternIcon(), outDir, "pattern.png");
-    if (!ok) return 1;
+                    save(makeIcon(), outDir, "quiltmark.png");
+    if (!ok || !save(makePatternIcon(), outDir, "pattern.png")) return 1;
     if (!mockup.isEmpty() && !save(makeMockup(outDir), QFileInfo(mockup).absolutePath(),
                                    qPrintable(QFileInfo(mockup).fileName())))
         return 1;
