@@ -14,6 +14,9 @@ set -uo pipefail
 program=$1
 work=$2
 data=$3
+# The program's folder, where its palettes.dat lies: PROGRAM may be a link
+# on the PATH into it.
+program_folder=$(dirname "$(readlink -f "$program")")
 
 if [[ ${4:-} != --on-display ]]; then
     for tool in xvfb-run xdotool import convert od; do
@@ -61,7 +64,7 @@ pixel() {
 
 # Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
 palette_colour() {
-    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 "$(dirname "$program")/palettes.dat" | xargs
+    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 "$program_folder/palettes.dat" | xargs
 }
 
 # The swatch centres: shpPalette(i) lies at (460, 48 + 22 i), 51 x 21 pixels.
@@ -160,6 +163,7 @@ heart_shown() {
 open_file "$data/patterns/heart.qmp"
 wait_for 30 heart_shown || fail "the opened pattern is not shown"
 cp "$work/current.png" "$work/pattern.png"
+cp "$work/current.rgb" "$work/pattern.rgb"
 echo "pattern file shown"
 
 # ---- A photo through the dialog and both choosers ---------------------------
