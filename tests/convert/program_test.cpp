@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,37 @@ TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
     EXPECT_EQ(a[2], QStringLiteral("stretched"));
     EXPECT_EQ(a[5], QStringLiteral("4"));
     EXPECT_TRUE(lines[2].contains(QLatin1String("Invalid picture")));
+}
+
+TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartialFile) {
+    const QByteArray bmp = Encoded(Picture(600, 400), "bmp");
+    for (int i = 0; i < 400; ++i)
+        Write(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')), bmp);
+    const QString out = folder.filePath(QStringLiteral("out"));
+    QProcess process;
+    process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
+                  {folder.filePath(QStringLiteral("in")), QStringLiteral("-o"), out,
+                   QStringLiteral("-j2"), QStringLiteral("--sheet")});
+    ASSERT_TRUE(process.waitForStarted());
+    for (int wait = 0; wait < 1000 && FilesBelow(out).size() < 4; ++wait) QThread::msleep(5);
+    process.terminate(); // SIGTERM, handled as Ctrl-C is
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 128 + 15);
+
+    const QStringList files = FilesBelow(out);
+    EXPECT_GT(files.size(), 0);
+    EXPECT_LT(files.size(), 800);
+    for (const QString& file : files) {
+        ASSERT_TRUE(file.endsWith(QLatin1String(".qmp")) ||
+                    file.endsWith(QLatin1String("-palettes.png")))
+            << file.toStdString(); // no temporary file
+        if (file.endsWith(QLatin1String(".qmp")))
+            EXPECT_EQ(ReadAll(out + QLatin1Char('/') + file).size(), 1024 + 2 + 3 + 12 + 2)
+                << file.toStdString();
+        else
+            EXPECT_FALSE(QImage(out + QLatin1Char('/') + file).isNull()) << file.toStdString();
+    }
 }
 
 TEST_F(Program, BadUsageEndsWithStatusTwo) {
