@@ -13,6 +13,7 @@
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_writer.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ QImage Photo() {
                                   qBound(0, 60 + x / 4 + grain, 255)));
         }
     return picture;
-}
-
-QByteArray Encoded(const QImage& picture, const char* format) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(QImageWriter(&buffer, format).write(picture));
-    return buffer.data();
 }
 
 struct Import {

@@ -17,6 +17,7 @@
 #include "convert/drawing.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_writer.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ Outcome RunProgram(const QStringList& arguments) {
         if (!line.isEmpty() && !line.startsWith(QLatin1String("QStandardPaths:")))
             run.errors += line + QLatin1Char('\n');
     return run;
-}
-
-QByteArray Encoded(const QImage& picture, const char* format) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(QImageWriter(&buffer, format).write(picture));
-    return buffer.data();
-}
-
-QImage Picture(int w, int h) {
-    QImage picture(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) picture.setPixel(x, y, qRgb(x * 3 % 256, y * 5 % 256, 90));
-    return picture;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -85,9 +72,9 @@ class Program : public testing::Test {
 // ---- Batches ------------------------------------------------------------------
 
 TEST_F(Program, ABatchConvertsEveryValidPictureAndReportsEachHostileOne) {
-    const QByteArray jpeg = Encoded(Picture(300, 200), "jpeg");
+    const QByteArray jpeg = Encoded(Stripes(300, 200), "jpeg");
     Write(QStringLiteral("in/wide.jpg"), jpeg);
-    Write(QStringLiteral("in/tall.bmp"), Encoded(Picture(40, 90), "bmp"));
+    Write(QStringLiteral("in/tall.bmp"), Encoded(Stripes(40, 90), "bmp"));
     Write(QStringLiteral("in/deeper/small.gif"),
           gif::WithData(8, 8, gif::Compress(std::vector<uint8_t>(64, 1), 2)));
     Write(QStringLiteral("in/notes.jpg"), "Just a note, not a picture.\n");
@@ -128,7 +115,7 @@ TEST_F(Program, ABatchConvertsEveryValidPictureAndReportsEachHostileOne) {
 }
 
 TEST_F(Program, AnExistingOutputIsKeptWithoutForce) {
-    const QString picture = Write(QStringLiteral("rose.bmp"), Encoded(Picture(64, 64), "bmp"));
+    const QString picture = Write(QStringLiteral("rose.bmp"), Encoded(Stripes(64, 64), "bmp"));
     const QString out = folder.filePath(QStringLiteral("out"));
     const QString pattern = Write(QStringLiteral("out/rose.qmp"), "mine");
 
@@ -146,7 +133,7 @@ TEST_F(Program, AnExistingOutputIsKeptWithoutForce) {
 }
 
 TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
-    Write(QStringLiteral("in/a.bmp"), Encoded(Picture(50, 30), "bmp"));
+    Write(QStringLiteral("in/a.bmp"), Encoded(Stripes(50, 30), "bmp"));
     Write(QStringLiteral("in/b.jpg"), "broken");
     const QString report = folder.filePath(QStringLiteral("report.csv"));
     const Outcome run =
@@ -166,7 +153,7 @@ TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
 }
 
 TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartialFile) {
-    const QByteArray bmp = Encoded(Picture(600, 400), "bmp");
+    const QByteArray bmp = Encoded(Stripes(600, 400), "bmp");
     for (int i = 0; i < 400; ++i)
         Write(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')), bmp);
     const QString out = folder.filePath(QStringLiteral("out"));
@@ -251,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Thumbnails,
                                          Thumbnail{patterns::PatternForm::Binary, 256, 256},
                                          Thumbnail{patterns::PatternForm::Xml, 128, 128},
                                          Thumbnail{patterns::PatternForm::Xml, 256, 256},
-                                         Thumbnail{patterns::PatternForm::Binary, 100, 96}));
+                                         Thumbnail{patterns::PatternForm::Binary, 100, 96}),
+                         [](const auto& info) {
+                             return std::string(info.param.form == patterns::PatternForm::Xml
+                                                    ? "xml_"
+                                                    : "binary_") +
+                                    std::to_string(info.param.size);
+                         });
 
 TEST_F(Program, AThumbnailOfAnythingButAValidPatternWritesNothing) {
     QByteArray random(1500, '\0');
