@@ -1,9 +1,7 @@
 // The converter against the designer itself, on the offscreen platform: the
 // library mode gives what the palette chooser gives, the files it writes
 // open in the Open command, and its preview is the designer's grid.
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageWriter>
 #include <QRandomGenerator>
 
 #include "../designer/open_session.h"

@@ -1,11 +1,9 @@
 // The real program, run as a user runs it: batches with hostile pictures,
 // existing outputs, thumbnails, rendering and bad usage.
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
