@@ -125,6 +125,7 @@ png_size() {
     echo $((0x$(od -An -tx1 -j16 -N4 "$1" | tr -d ' \n'))) $((0x$(od -An -tx1 -j20 -N4 "$1" | tr -d ' \n')))
 }
 
+rm -f "$work/heart.png" "$work/heart-build.png" "$work/thumbnail.png"
 "$convert" --render "$data/patterns/heart.qmp" -o "$work/heart.png" ||
     fail "quiltmark-convert --render failed from the package"
 is_png "$work/heart.png" || fail "quiltmark-convert --render wrote no PNG"
