@@ -225,6 +225,13 @@ Linear Clamped(const Linear& c) {
 
 using Choices = std::array<int, kCells>;
 
+// How far beyond 0 to 1 a value carried by Floyd-Steinberg may go. Error
+// pushed past the ends is kept (a dark pixel after a white one carries a
+// negative value, and dropping it would lighten dark areas), but only so
+// far: a colour that no palette colour reaches, such as the white margin
+// with a palette without white, would otherwise pile up error without end.
+constexpr float kHeadroom = 0.5f;
+
 void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
                     Choices& chosen) {
     LinearPicture work = picture;
@@ -239,13 +246,15 @@ void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const 
         const int step = y % 2 == 0 ? 1 : -1;
         for (int i = 0; i < kSide; ++i) {
             const int x = step > 0 ? i : kSide - 1 - i;
-            // The error carried in may push a value out of the gamut; the
-            // clamped value is what is matched and what the error is taken
-            // from, so that no error grows without end.
-            const Linear wanted = Clamped(work[size_t(kSide * y + x)]);
+            // The colour is chosen for the value inside the gamut; the
+            // error is taken from the value as carried, within the headroom.
+            const Linear carried = work[size_t(kSide * y + x)];
             double distance;
-            const int slot = matcher.Nearest(wanted, &distance);
+            const int slot = matcher.Nearest(Clamped(carried), &distance);
             chosen[size_t(kSide * y + x)] = slot;
+            const Linear wanted{std::clamp(carried.r, -kHeadroom, 1 + kHeadroom),
+                                std::clamp(carried.g, -kHeadroom, 1 + kHeadroom),
+                                std::clamp(carried.b, -kHeadroom, 1 + kHeadroom)};
             const Linear& got = colours.linear[size_t(slot)];
             const Linear error{wanted.r - got.r, wanted.g - got.g, wanted.b - got.b};
             spread(x + step, y, error, 7.0f / 16);

@@ -47,8 +47,9 @@ struct Rendering {
 //     blurred (Blurred), which is how they compare at viewing distance; a
 //     per-pixel sum would count every dithered pixel as an error.
 // Floyd-Steinberg runs serpentine (even rows left to right, odd rows right
-// to left) and spreads the error in linear light, each value clamped to 0 to
-// 1 before its colour is chosen. Ordered dithering mixes two colours in
+// to left) and spreads the error in linear light; each colour is chosen for
+// the carried value clamped to 0 to 1, and the error is kept up to half the
+// range beyond either end. Ordered dithering mixes two colours in
 // linear light: the nearest colour and the one that, mixed with it, comes
 // closest to the picture's colour; a 4 x 4 Bayer threshold picks the second
 // where the threshold is below its share of the mix, so the thresholds
