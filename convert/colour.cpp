@@ -1,7 +1,9 @@
 #include "convert/colour.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace convert {
 
@@ -24,10 +26,51 @@ constexpr double kWhite[3] = {
     kToXyz[2][0] + kToXyz[2][1] + kToXyz[2][2],
 };
 
+// The cube root of t >= 0, to about 1e-13: a first guess from the
+// exponent bits (a third of the exponent, as fdlibm does it) and two Halley
+// steps. Several times faster than std::cbrt, which the conversions of every
+// pixel spend most of their time in.
+double CubeRoot(double t) {
+    if (t <= 0) return 0;
+    uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    bits = uint64_t(uint32_t(bits >> 32) / 3 + 0x2A9F7893u) << 32;
+    double y;
+    std::memcpy(&y, &bits, sizeof y);
+    for (int i = 0; i < 2; ++i) {
+        const double y3 = y * y * y;
+        y *= (y3 + 2 * t) / (2 * y3 + t);
+    }
+    return y;
+}
+
+// atan(x) for 0 <= x <= 1, to 2e-8 (Abramowitz and Stegun 4.4.49).
+double ArcTangentToOne(double x) {
+    const double s = x * x;
+    return x * (1 + s * (-0.3333314528 +
+                         s * (0.1999355085 +
+                              s * (-0.1420889944 +
+                                   s * (0.1065626393 +
+                                        s * (-0.0752896400 +
+                                             s * (0.0429096138 +
+                                                  s * (-0.0161657367 + s * 0.0028662257))))))));
+}
+
+// The angle of (x, y) in degrees, -180 to 180, to 1e-6 degrees.
+double AngleOf(double x, double y) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double most = std::max(ax, ay);
+    if (most == 0) return 0;
+    double angle = ArcTangentToOne(std::min(ax, ay) / most);
+    if (ay > ax) angle = kPi / 2 - angle;
+    if (x < 0) angle = kPi - angle;
+    return (y < 0 ? -angle : angle) / kDegree;
+}
+
 double LabCurve(double t) {
     constexpr double kEpsilon = 216.0 / 24389.0; // (6/29)^3
     constexpr double kKappa = 24389.0 / 27.0;
-    return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16) / 116;
+    return t > kEpsilon ? CubeRoot(t) : (kKappa * t + 16) / 116;
 }
 
 double Power7(double v) {
@@ -77,9 +120,9 @@ Lab CieLab(const Linear& c) {
 }
 
 Lab OkLab(const Linear& c) {
-    const double l = std::cbrt(0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b);
-    const double m = std::cbrt(0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b);
-    const double s = std::cbrt(0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b);
+    const double l = CubeRoot(0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b);
+    const double m = CubeRoot(0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b);
+    const double s = CubeRoot(0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b);
     return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
             1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
@@ -160,18 +203,24 @@ double Ciede2000(const LabC& x, const LabC& y) {
     const double sC = 1 + 0.045 * meanCp;
     const double sH = 1 + 0.015 * meanCp * t;
 
-    // The rotation term, in the blues: the mean hue less 275 degrees. The
-    // mean hue runs from 0 to 360, so an offset beyond 85 degrees is one of
-    // -275 to -180, where the term is below 1e-20.
+    // The rotation term, in the blues: the offset of the mean hue from 275
+    // degrees. The mean hue runs from 0 to 360, so an offset beyond 85 is
+    // one of -275 to -180, and the term is below 1e-12 beyond 140 degrees
+    // either way; it is left out there. It is a small correction, so its
+    // exponential and sine are worked out in single precision, which costs
+    // the whole difference a relative 1e-7 at most.
     double rT = 0;
-    const double offset =
-        std::atan2(sinH * std::cos(275 * kDegree) - cosH * std::sin(275 * kDegree),
-                   cosH * std::cos(275 * kDegree) + sinH * std::sin(275 * kDegree)) /
-        kDegree;
-    if (offset <= 85) {
-        const double dTheta = 30 * std::exp(-(offset / 25) * (offset / 25));
-        const double meanCp7 = Power7(meanCp);
-        rT = -2 * std::sqrt(meanCp7 / (meanCp7 + k25Power7)) * std::sin(2 * dTheta * kDegree);
+    const double cos275 = std::cos(275 * kDegree), sin275 = std::sin(275 * kDegree);
+    const double offsetCos = cosH * cos275 + sinH * sin275;
+    if (offsetCos > std::cos(140 * kDegree)) {
+        const double offset = AngleOf(offsetCos, sinH * cos275 - cosH * sin275);
+        if (offset < 85) {
+            const float u = float(offset / 25);
+            const float dTheta = 30 * std::exp(-u * u);
+            const double meanCp7 = Power7(meanCp);
+            rT = -2 * std::sqrt(meanCp7 / (meanCp7 + k25Power7)) *
+                 double(std::sin(2 * dTheta * float(kDegree)));
+        }
     }
 
     const double l = dL / sL, c = dC / sC, h = dH / sH;
@@ -182,18 +231,47 @@ double Ciede2000(const Lab& first, const Lab& second) {
     return Ciede2000(WithChroma(first), WithChroma(second));
 }
 
-// The rotation term is at most sqrt(3) |c h| (its factor is below 2 and
-// its angle at most 60 degrees), so the chroma and hue terms give at least
-// (1 - sqrt(3) / 2) (c^2 + h^2). Their sum is at least the squared a, b
-// distance, as G only widens a, over the largest weight, 1 + 0.045 C'
-// (C' at most 1.5 times the plain chroma); the lightness weight is at most
+namespace {
+
+// Whether the hue of c lies within 90 degrees of the direction (x, y),
+// whatever G (0 to 0.5) widens a by. A grey has no hue and takes the
+// other colour's, so it lies in every direction.
+bool HueWithin(const LabC& c, double x, double y) {
+    return c.C == 0 || (x * c.a + y * c.b > 0 && x * 1.5 * c.a + y * c.b > 0);
+}
+
+// The rotation term's factor, |RT| / 2, at most, from where the two hues
+// lie. Both within 90 degrees of 95 degrees: so is their mean, at least 90
+// degrees from the blues at 275, where the term is below 5e-6. Both within
+// 90 degrees of 55 or of 135: the mean is at least 50 degrees from 275, and
+// |RT| is at most 2 sin(2 * 30 exp(-4) degrees). Else at most 2 sin(60).
+double RotationAtMost(const LabC& x, const LabC& y) {
+    const double c95 = std::cos(95 * kDegree), s95 = std::sin(95 * kDegree);
+    const double c55 = std::cos(55 * kDegree), s55 = std::sin(55 * kDegree);
+    const double c135 = std::cos(135 * kDegree), s135 = std::sin(135 * kDegree);
+    if (HueWithin(x, c95, s95) && HueWithin(y, c95, s95)) return 2.5e-6;
+    if ((HueWithin(x, c55, s55) && HueWithin(y, c55, s55)) ||
+        (HueWithin(x, c135, s135) && HueWithin(y, c135, s135)))
+        return 0.0192;
+    return 0.8660254037844387;
+}
+
+} // namespace
+
+// With x, c and h the weighted lightness, chroma and hue terms, the square
+// is x^2 + c^2 + h^2 + RT c h, and |RT c h| <= |RT| / 2 (c^2 + h^2). The
+// chroma and hue terms add up to at least the squared a, b distance (G only
+// widens a) over the larger weight, 1 + 0.045 C' (C' at most 1 + G times
+// the plain chroma, G falling with it); the lightness weight is at most
 // 1 + 0.015 |mean L - 50|.
 double Ciede2000SquaredLowerBound(const LabC& x, const LabC& y) {
-    constexpr double kCross = 1 - 0.8660254037844387;
     const double dL = y.L - x.L, da = y.a - x.a, db = y.b - x.b;
     const double sL = 1 + 0.015 * std::fabs((x.L + y.L) / 2 - 50);
-    const double sC = 1 + 0.0675 * (x.C + y.C) / 2;
-    return dL * dL / (sL * sL) + kCross * (da * da + db * db) / (sC * sC);
+    const double meanC = (x.C + y.C) / 2;
+    // 1 + G at chroma 0, 25 and 40.
+    const double widening = meanC < 25 ? 1.5 : meanC < 40 ? 1.1465 : 1.0091;
+    const double sC = 1 + 0.045 * widening * meanC;
+    return dL * dL / (sL * sL) + (1 - RotationAtMost(x, y)) * (da * da + db * db) / (sC * sC);
 }
 
 double Distance(const Lab& first, const Lab& second) {

@@ -45,8 +45,8 @@ struct LabC {
 };
 LabC WithChroma(const Lab& colour);
 
-// The CIEDE2000 difference (kL = kC = kH = 1) of two CIELAB colours. It is
-// symmetric.
+// The CIEDE2000 difference (kL = kC = kH = 1) of two CIELAB colours, to a
+// relative 1e-6. It is symmetric.
 double Ciede2000(const LabC& first, const LabC& second);
 double Ciede2000(const Lab& first, const Lab& second);
 

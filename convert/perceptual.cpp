@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "library/palette_table.h"
@@ -144,6 +146,40 @@ const Colours& ColoursOf(int16_t palette) {
 
 // ---- Matching ----------------------------------------------------------------
 
+// A colour in the forms the metrics compare: CIELAB with its chroma, OKLab.
+struct ColourForms {
+    LabC lab;
+    Lab ok;
+};
+
+// What the matching works out from a picture, the same for all 16 palettes:
+// its pixels and their blurred values, in both forms.
+struct PictureForms {
+    LinearPicture picture;
+    std::array<ColourForms, kCells> pixels;
+    std::array<ColourForms, kCells> blurred;
+};
+
+ColourForms BothForms(const Linear& colour) {
+    return {WithChroma(CieLab(colour)), OkLab(colour)};
+}
+
+// The 16 palettes of a picture are rendered one after the other in one
+// thread, so each thread keeps the forms of the last picture it saw.
+const PictureForms& FormsOf(const LinearPicture& picture) {
+    thread_local std::unique_ptr<PictureForms> last;
+    if (last && std::memcmp(last->picture.data(), picture.data(), sizeof picture) == 0)
+        return *last;
+    if (!last) last = std::make_unique<PictureForms>();
+    last->picture = picture;
+    const LinearPicture blurred = Blurred(picture);
+    for (int i = 0; i < kCells; ++i) {
+        last->pixels[size_t(i)] = BothForms(picture[size_t(i)]);
+        last->blurred[size_t(i)] = BothForms(blurred[size_t(i)]);
+    }
+    return *last;
+}
+
 // The nearest of the colours by one metric, ties to the lowest slot.
 class Matcher {
   public:
@@ -151,13 +187,26 @@ class Matcher {
 
     // The slot of the colour nearest to `colour`; its distance in `distance`.
     int Nearest(const Linear& colour, double* distance) const {
-        return m_metric == Metric::Ciede2000 ? NearestCiede2000(colour, distance)
-                                             : NearestOkLab(colour, distance);
+        return Nearest(Point(colour), distance);
+    }
+    int Nearest(const ColourForms& colour, double* distance) const {
+        return m_metric == Metric::Ciede2000 ? NearestCiede2000(colour.lab, distance)
+                                             : NearestOkLab(colour.ok, distance);
     }
 
-    double Between(const Linear& first, const Linear& second) const {
-        return m_metric == Metric::Ciede2000 ? Ciede2000(CieLab(first), CieLab(second))
-                                             : Distance(OkLab(first), OkLab(second));
+    // The colour in the form the metric needs.
+    ColourForms Point(const Linear& colour) const {
+        ColourForms forms;
+        if (m_metric == Metric::Ciede2000)
+            forms.lab = WithChroma(CieLab(colour));
+        else
+            forms.ok = OkLab(colour);
+        return forms;
+    }
+
+    double Between(const ColourForms& first, const ColourForms& second) const {
+        return m_metric == Metric::Ciede2000 ? Ciede2000(first.lab, second.lab)
+                                             : Distance(first.ok, second.ok);
     }
 
   private:
@@ -181,8 +230,7 @@ class Matcher {
     // CIEDE2000 is dear, so the search starts from the colour nearest in
     // plain Lab and works out only the colours its lower bound cannot rule
     // out.
-    int NearestCiede2000(const Linear& colour, double* distance) const {
-        const LabC p = WithChroma(CieLab(colour));
+    int NearestCiede2000(const LabC& p, double* distance) const {
         double guessSquare = 0;
         const int guess = NearestByLength(p, m_colours.lab, &guessSquare);
         int best = guess;
@@ -190,9 +238,9 @@ class Matcher {
         for (int k = 0; k < m_colours.count; ++k) {
             if (k == guess) continue;
             const LabC& c = m_colours.lab[size_t(k)];
-            // A margin for the rounding of the bound keeps every colour
-            // that might tie.
-            const double limit = bestDistance * bestDistance * (1 + 1e-9) + 1e-12;
+            // A margin for the precision of the difference keeps every
+            // colour that might tie.
+            const double limit = bestDistance * bestDistance * (1 + 1e-5) + 1e-12;
             if (Ciede2000SquaredLowerBound(p, c) > limit) continue;
             const double d = Ciede2000(p, c);
             if (d < bestDistance || (d == bestDistance && k < best)) {
@@ -204,9 +252,9 @@ class Matcher {
         return best;
     }
 
-    int NearestOkLab(const Linear& colour, double* distance) const {
+    int NearestOkLab(const Lab& p, double* distance) const {
         double bestSquare = 0;
-        const int best = NearestByLength(OkLab(colour), m_colours.ok, &bestSquare);
+        const int best = NearestByLength(p, m_colours.ok, &bestSquare);
         *distance = std::sqrt(bestSquare);
         return best;
     }
@@ -292,15 +340,15 @@ int Partner(const Linear& wanted, int nearest, const Colours& colours, float* sh
     return partner;
 }
 
-void Ordered(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
+void Ordered(const PictureForms& forms, const Matcher& matcher, const Colours& colours,
              Choices& chosen) {
     static constexpr int kBayer[4][4] = {
         {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const Linear& wanted = picture[size_t(kSide * y + x)];
+            const Linear& wanted = forms.picture[size_t(kSide * y + x)];
             double distance;
-            const int nearest = matcher.Nearest(wanted, &distance);
+            const int nearest = matcher.Nearest(forms.pixels[size_t(kSide * y + x)], &distance);
             float share;
             const int partner = Partner(wanted, nearest, colours, &share);
             const float threshold = (kBayer[y % 4][x % 4] + 0.5f) / 16;
@@ -320,12 +368,14 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
     if (colours.count == 0) return rendering;
     const Matcher matcher(colours, metric);
 
+    const PictureForms& forms = FormsOf(picture);
+
     Choices chosen;
     switch (dither) {
     case Dither::None:
         for (int i = 0; i < kCells; ++i) {
             double distance;
-            chosen[size_t(i)] = matcher.Nearest(picture[size_t(i)], &distance);
+            chosen[size_t(i)] = matcher.Nearest(forms.pixels[size_t(i)], &distance);
             rendering.total += distance;
         }
         break;
@@ -333,14 +383,14 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
         FloydSteinberg(picture, matcher, colours, chosen);
         break;
     case Dither::Ordered:
-        Ordered(picture, matcher, colours, chosen);
+        Ordered(forms, matcher, colours, chosen);
         break;
     }
     if (dither != Dither::None) {
         const LinearPicture seen = Blurred(DrawnChoices(chosen, colours));
-        const LinearPicture wanted = Blurred(picture);
         for (int i = 0; i < kCells; ++i)
-            rendering.total += matcher.Between(wanted[size_t(i)], seen[size_t(i)]);
+            rendering.total +=
+                matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
     }
 
     rendering.codes.reserve(kCells);

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Table1, SharmaPair, testing::ValuesIn(kSharmaPairs));
 
 // Random pairs, with the cases where the angle rules branch made common:
 // greys, one colour grey, hues near opposite, the blues of the rotation term.
+// The rotation term is worked out in single precision: agreement to a
+// relative 1e-6.
 TEST(Ciede2000, AgreesWithTheAngleFormAndItsLowerBoundHolds) {
     std::mt19937 random(2005);
     std::uniform_real_distribution<double> lightness(0, 100), axis(-128, 128), unit(0, 1);
@@ -133,12 +135,12 @@ TEST(Ciede2000, AgreesWithTheAngleFormAndItsLowerBoundHolds) {
             x.L = y.L, y.a = x.a + unit(random), y.b = x.b + unit(random);
         const double expected = Ciede2000ByAngles(x, y);
         const double got = convert::Ciede2000(x, y);
-        ASSERT_NEAR(got, expected, 1e-9 * (1 + expected))
+        ASSERT_NEAR(got, expected, 1e-6 * (1 + expected))
             << i << " " << x.L << " " << x.a << " " << x.b << " " << y.L << " " << y.a << " "
             << y.b;
         ASSERT_LE(
             convert::Ciede2000SquaredLowerBound(convert::WithChroma(x), convert::WithChroma(y)),
-            got * got * (1 + 1e-12) + 1e-12)
+            got * got * (1 + 1e-6) + 1e-12)
             << i;
     }
 }
@@ -153,7 +155,7 @@ TEST(Ciede2000, ExactlyOppositeHuesFollowTheMeanHueRule) {
         {{40, -3, 0}, {60, 3, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(convert::Ciede2000(c[0], c[1]), Ciede2000ByAngles(c[0], c[1]), 1e-9);
+        EXPECT_NEAR(convert::Ciede2000(c[0], c[1]), Ciede2000ByAngles(c[0], c[1]), 1e-6);
 }
 
 struct KnownColour {
@@ -205,6 +207,11 @@ TEST(SrgbCurve, EveryByteComesBackAndTheCurveIsContinuous) {
     // The two pieces meet where the straight part ends.
     EXPECT_NEAR(convert::SrgbToLinear(0.04045), convert::SrgbToLinear(0.04045 + 1e-9), 1e-8);
     EXPECT_NEAR(convert::ByteToLinear(128), 0.2158605, 1e-6);
+    // The conversions' cube root, over the range they use.
+    for (double t = 0.009; t < 2; t *= 1.01) {
+        const convert::Linear grey{float(t), float(t), float(t)};
+        EXPECT_NEAR(convert::CieLab(grey).L, 116 * std::cbrt(double(float(t))) - 16, 1e-9) << t;
+    }
     // Out of range values are clamped.
     EXPECT_EQ(convert::LinearToByte(-0.5f), 0);
     EXPECT_EQ(convert::LinearToByte(1.5f), 255);
