@@ -31,6 +31,7 @@ if [ -n "$missing" ]; then
     step "installing$missing"
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
+    # shellcheck disable=SC2086  # one word per package
     $sudo apt-get install -y $missing
 fi
 
