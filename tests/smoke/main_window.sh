@@ -279,8 +279,10 @@ import -window root "$work/fitting_chooser.png" 2> /dev/null
 hands_on_to "$fitting" "fitting chooser"
 
 # A double click on picStretch, at 2115, 780 twips: (141, 52), 32 x 32
-# pixels. Its second click lands on the palette chooser before it can be
-# seen; the chooser stays open and the pattern stays as it was.
+# pixels. The palette chooser opens where the fitting chooser stood (without
+# a window manager, and under some), so the second click lands on one of its
+# renderings before it can be seen; the chooser stays open, also a second
+# later (past the double-click interval), and the pattern stays as it was.
 xdotool mousemove --window "$fitting" 157 68 click --repeat 2 --delay 100 1
 wait_for 30 find_titled 'Choose Palette' ||
     fail "the palette chooser did not appear, or closed at once after a double click"
