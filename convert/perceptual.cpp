@@ -1,65 +1,496 @@
 #include "convert/perceptual.h"
 
-// A first stand-in: nearest colour by squared linear-light distance, no
-// dithering. Replaced by the perceptual matching.
-
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "library/palette_table.h"
+#include "patterns/pattern_record.h"
 
 namespace convert {
 
 namespace {
 
-float ToLinear(int channel) {
-    const float c = channel / 255.0f;
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+constexpr int kSide = 32;
+constexpr int kCells = kSide * kSide;
+constexpr int kColours = quiltmark::kColoursPerPalette;
+constexpr Linear kWhite{1, 1, 1};
+
+// ---- Fitting ---------------------------------------------------------------
+
+// One destination pixel of an axis: the source pixels it covers and how
+// much of each. In units where a source pixel is `destination` long and a
+// destination pixel `source` long, so every weight is a whole number and a
+// destination pixel's weights add up to `source`.
+struct Span {
+    int64_t first = 0, last = 0;
+    int64_t firstWeight = 0, lastWeight = 0, innerWeight = 0;
+    int64_t Weight(int64_t s) const {
+        return s == first ? firstWeight : s == last ? lastWeight : innerWeight;
+    }
+};
+
+std::vector<Span> Spans(int64_t source, int64_t destination) {
+    std::vector<Span> spans(static_cast<size_t>(destination));
+    for (int64_t d = 0; d < destination; ++d) {
+        const int64_t lo = d * source, hi = lo + source;
+        Span& span = spans[size_t(d)];
+        span.first = lo / destination;
+        span.last = (hi - 1) / destination;
+        auto overlap = [&](int64_t s) {
+            return std::min((s + 1) * destination, hi) - std::max(s * destination, lo);
+        };
+        span.firstWeight = overlap(span.first);
+        span.lastWeight = overlap(span.last);
+        span.innerWeight = destination;
+    }
+    return spans;
 }
 
-Linear LinearOf(COLORREF colour) {
-    return {ToLinear(colour & 0xFF), ToLinear((colour >> 8) & 0xFF), ToLinear((colour >> 16) & 0xFF)};
+struct Sum {
+    double r = 0, g = 0, b = 0;
+};
+
+// The whole of `image` averaged over the placement's rectangle, each
+// destination pixel the exact area mean of the source it covers.
+void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted) {
+    std::array<float, 256> linear;
+    for (int v = 0; v < 256; ++v) linear[size_t(v)] = ByteToLinear(uint8_t(v));
+
+    const std::vector<Span> columns = Spans(image.width(), at.width);
+    const std::vector<Span> rows = Spans(image.height(), at.height);
+    // Only the columns and rows inside the square are worked out.
+    const int d0 = std::max(0, -at.x), d1 = std::min(at.width, kSide - at.x);
+    const int e0 = std::max(0, -at.y), e1 = std::min(at.height, kSide - at.y);
+    if (d0 >= d1 || e0 >= e1) return;
+
+    std::vector<Sum> rowSums(size_t(d1 - d0));
+    int64_t summedRow = -1;
+    const double area = double(image.width()) * double(image.height());
+    for (int e = e0; e < e1; ++e) {
+        const Span& ySpan = rows[size_t(e)];
+        std::vector<Sum> cells(size_t(d1 - d0));
+        for (int64_t r = ySpan.first; r <= ySpan.last; ++r) {
+            // A row cut by a destination edge feeds two destination rows;
+            // it is summed once.
+            if (r != summedRow) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(int(r)));
+                for (int d = d0; d < d1; ++d) {
+                    const Span& xSpan = columns[size_t(d)];
+                    Sum s;
+                    for (int64_t c = xSpan.first; c <= xSpan.last; ++c) {
+                        const QRgb p = line[c];
+                        const double w = double(xSpan.Weight(c));
+                        s.r += w * linear[size_t(qRed(p))];
+                        s.g += w * linear[size_t(qGreen(p))];
+                        s.b += w * linear[size_t(qBlue(p))];
+                    }
+                    rowSums[size_t(d - d0)] = s;
+                }
+                summedRow = r;
+            }
+            const double w = double(ySpan.Weight(r));
+            for (int d = d0; d < d1; ++d) {
+                Sum& cell = cells[size_t(d - d0)];
+                const Sum& s = rowSums[size_t(d - d0)];
+                cell.r += w * s.r;
+                cell.g += w * s.g;
+                cell.b += w * s.b;
+            }
+        }
+        for (int d = d0; d < d1; ++d) {
+            const Sum& cell = cells[size_t(d - d0)];
+            fitted[size_t(kSide * (at.y + e) + at.x + d)] = {
+                float(cell.r / area), float(cell.g / area), float(cell.b / area)};
+        }
+    }
+}
+
+// ---- Palettes ----------------------------------------------------------------
+
+// Colours in the forms the matching compares them in, worked out once.
+struct Colours {
+    int count = 0;
+    std::array<Linear, kColours> linear;
+    std::array<LabC, kColours> lab;
+    std::array<Lab, kColours> ok;
+};
+
+Colours Prepared(const Linear* colours, int count) {
+    Colours c;
+    c.count = std::min(count, kColours);
+    for (int k = 0; k < c.count; ++k) {
+        c.linear[size_t(k)] = colours[k];
+        c.lab[size_t(k)] = WithChroma(CieLab(colours[k]));
+        c.ok[size_t(k)] = OkLab(colours[k]);
+    }
+    return c;
+}
+
+const Colours& ColoursOf(int16_t palette) {
+    static const std::array<Colours, quiltmark::kPaletteCount> table = [] {
+        std::array<Colours, quiltmark::kPaletteCount> t{};
+        for (int p = 0; p < quiltmark::kPaletteCount; ++p) {
+            Linear linear[kColours];
+            for (int k = 0; k < kColours; ++k)
+                linear[k] = LinearOfColorref(quiltmark::PaletteTable[kColours * p + k]);
+            t[size_t(p)] = Prepared(linear, kColours);
+        }
+        return t;
+    }();
+    return table[size_t(palette - 1)];
+}
+
+// ---- Matching ----------------------------------------------------------------
+
+// A colour in the forms the metrics compare: CIELAB with its chroma, OKLab.
+struct ColourForms {
+    LabC lab;
+    Lab ok;
+};
+
+// What the matching works out from a picture, the same for all 16 palettes:
+// its pixels and their blurred values, in both forms.
+struct PictureForms {
+    LinearPicture picture;
+    std::array<ColourForms, kCells> pixels;
+    std::array<ColourForms, kCells> blurred;
+};
+
+ColourForms BothForms(const Linear& colour) {
+    return {WithChroma(CieLab(colour)), OkLab(colour)};
+}
+
+// The 16 palettes of a picture are rendered one after the other in one
+// thread, so each thread keeps the forms of the last picture it saw.
+const PictureForms& FormsOf(const LinearPicture& picture) {
+    thread_local std::unique_ptr<PictureForms> last;
+    if (last && std::memcmp(last->picture.data(), picture.data(), sizeof picture) == 0)
+        return *last;
+    if (!last) last = std::make_unique<PictureForms>();
+    last->picture = picture;
+    const LinearPicture blurred = Blurred(picture);
+    for (int i = 0; i < kCells; ++i) {
+        last->pixels[size_t(i)] = BothForms(picture[size_t(i)]);
+        last->blurred[size_t(i)] = BothForms(blurred[size_t(i)]);
+    }
+    return *last;
+}
+
+// The nearest of the colours by one metric, ties to the lowest slot.
+class Matcher {
+  public:
+    Matcher(const Colours& colours, Metric metric) : m_colours(colours), m_metric(metric) {}
+
+    // The slot of the colour nearest to `colour`; its distance in `distance`.
+    int Nearest(const Linear& colour, double* distance) const {
+        return Nearest(Point(colour), distance);
+    }
+    int Nearest(const ColourForms& colour, double* distance) const {
+        return m_metric == Metric::Ciede2000 ? NearestCiede2000(colour.lab, distance)
+                                             : NearestOkLab(colour.ok, distance);
+    }
+
+    // The colour in the form the metric needs.
+    ColourForms Point(const Linear& colour) const {
+        ColourForms forms;
+        if (m_metric == Metric::Ciede2000)
+            forms.lab = WithChroma(CieLab(colour));
+        else
+            forms.ok = OkLab(colour);
+        return forms;
+    }
+
+    double Between(const ColourForms& first, const ColourForms& second) const {
+        return m_metric == Metric::Ciede2000 ? Ciede2000(first.lab, second.lab)
+                                             : Distance(first.ok, second.ok);
+    }
+
+  private:
+    // The nearest by the Euclidean distance of L, a and b; its square in
+    // `square`.
+    template <typename Point, typename Points>
+    int NearestByLength(const Point& p, const Points& points, double* square) const {
+        int best = 0;
+        for (int k = 0; k < m_colours.count; ++k) {
+            const auto& c = points[size_t(k)];
+            const double d =
+                (c.L - p.L) * (c.L - p.L) + (c.a - p.a) * (c.a - p.a) + (c.b - p.b) * (c.b - p.b);
+            if (k == 0 || d < *square) {
+                best = k;
+                *square = d;
+            }
+        }
+        return best;
+    }
+
+    // CIEDE2000 is dear, so the search starts from the colour nearest in
+    // plain Lab and works out only the colours its lower bound cannot rule
+    // out.
+    int NearestCiede2000(const LabC& p, double* distance) const {
+        double guessSquare = 0;
+        const int guess = NearestByLength(p, m_colours.lab, &guessSquare);
+        int best = guess;
+        double bestDistance = Ciede2000(p, m_colours.lab[size_t(guess)]);
+        for (int k = 0; k < m_colours.count; ++k) {
+            if (k == guess) continue;
+            const LabC& c = m_colours.lab[size_t(k)];
+            // A margin for the precision of the difference keeps every
+            // colour that might tie.
+            const double limit = bestDistance * bestDistance * (1 + 1e-5) + 1e-12;
+            if (Ciede2000SquaredLowerBound(p, c) > limit) continue;
+            const double d = Ciede2000(p, c);
+            if (d < bestDistance || (d == bestDistance && k < best)) {
+                best = k;
+                bestDistance = d;
+            }
+        }
+        *distance = bestDistance;
+        return best;
+    }
+
+    int NearestOkLab(const Lab& p, double* distance) const {
+        double bestSquare = 0;
+        const int best = NearestByLength(p, m_colours.ok, &bestSquare);
+        *distance = std::sqrt(bestSquare);
+        return best;
+    }
+
+    const Colours& m_colours;
+    Metric m_metric;
+};
+
+float Clamp01(float v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+
+Linear Clamped(const Linear& c) {
+    return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b)};
+}
+
+using Choices = std::array<int, kCells>;
+
+// How far beyond 0 to 1 a value carried by Floyd-Steinberg may go. Error
+// pushed past the ends is kept (a dark pixel after a white one carries a
+// negative value, and dropping it would lighten dark areas), but only so
+// far: a colour that no palette colour reaches, such as the white margin
+// with a palette without white, would otherwise pile up error without end.
+constexpr float kHeadroom = 0.5f;
+
+void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
+                    Choices& chosen) {
+    LinearPicture work = picture;
+    auto spread = [&](int x, int y, const Linear& error, float weight) {
+        if (x < 0 || x >= kSide || y >= kSide) return;
+        Linear& c = work[size_t(kSide * y + x)];
+        c.r += error.r * weight;
+        c.g += error.g * weight;
+        c.b += error.b * weight;
+    };
+    for (int y = 0; y < kSide; ++y) {
+        const int step = y % 2 == 0 ? 1 : -1;
+        for (int i = 0; i < kSide; ++i) {
+            const int x = step > 0 ? i : kSide - 1 - i;
+            // The colour is chosen for the value inside the gamut; the
+            // error is taken from the value as carried, within the headroom.
+            const Linear carried = work[size_t(kSide * y + x)];
+            double distance;
+            const int slot = matcher.Nearest(Clamped(carried), &distance);
+            chosen[size_t(kSide * y + x)] = slot;
+            const Linear wanted{std::clamp(carried.r, -kHeadroom, 1 + kHeadroom),
+                                std::clamp(carried.g, -kHeadroom, 1 + kHeadroom),
+                                std::clamp(carried.b, -kHeadroom, 1 + kHeadroom)};
+            const Linear& got = colours.linear[size_t(slot)];
+            const Linear error{wanted.r - got.r, wanted.g - got.g, wanted.b - got.b};
+            spread(x + step, y, error, 7.0f / 16);
+            spread(x - step, y + 1, error, 3.0f / 16);
+            spread(x, y + 1, error, 5.0f / 16);
+            spread(x + step, y + 1, error, 1.0f / 16);
+        }
+    }
+}
+
+// The colour that, mixed in linear light with colour `nearest`, comes
+// closest to `wanted`, and its share of that mix (0 to 1; 0 when no mix
+// comes closer than `nearest` alone).
+int Partner(const Linear& wanted, int nearest, const Colours& colours, float* share) {
+    const Linear& c = colours.linear[size_t(nearest)];
+    const float wr = wanted.r - c.r, wg = wanted.g - c.g, wb = wanted.b - c.b;
+    float bestResidual = wr * wr + wg * wg + wb * wb;
+    int partner = nearest;
+    *share = 0;
+    for (int k = 0; k < colours.count; ++k) {
+        const Linear& o = colours.linear[size_t(k)];
+        const float dr = o.r - c.r, dg = o.g - c.g, db = o.b - c.b;
+        const float length = dr * dr + dg * dg + db * db;
+        if (k == nearest || length == 0) continue;
+        const float t = std::min(1.0f, (wr * dr + wg * dg + wb * db) / length);
+        if (t <= 0) continue;
+        const float rr = wr - t * dr, rg = wg - t * dg, rb = wb - t * db;
+        const float residual = rr * rr + rg * rg + rb * rb;
+        if (residual < bestResidual) {
+            bestResidual = residual;
+            partner = k;
+            *share = t;
+        }
+    }
+    return partner;
+}
+
+void Ordered(const PictureForms& forms, const Matcher& matcher, const Colours& colours,
+             Choices& chosen) {
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const Linear& wanted = forms.picture[size_t(kSide * y + x)];
+            double distance;
+            const int nearest = matcher.Nearest(forms.pixels[size_t(kSide * y + x)], &distance);
+            float share;
+            const int partner = Partner(wanted, nearest, colours, &share);
+            const float threshold = (kBayer[y % 4][x % 4] + 0.5f) / 16;
+            chosen[size_t(kSide * y + x)] = share > threshold ? partner : nearest;
+        }
+}
+
+LinearPicture DrawnChoices(const Choices& chosen, const Colours& colours) {
+    LinearPicture drawn;
+    for (int i = 0; i < kCells; ++i) drawn[size_t(i)] = colours.linear[size_t(chosen[size_t(i)])];
+    return drawn;
+}
+
+Rendering Render(const LinearPicture& picture, const Colours& colours, Dither dither,
+                 Metric metric) {
+    Rendering rendering;
+    if (colours.count == 0) return rendering;
+    const Matcher matcher(colours, metric);
+
+    const PictureForms& forms = FormsOf(picture);
+
+    Choices chosen;
+    switch (dither) {
+    case Dither::None:
+        for (int i = 0; i < kCells; ++i) {
+            double distance;
+            chosen[size_t(i)] = matcher.Nearest(forms.pixels[size_t(i)], &distance);
+            rendering.total += distance;
+        }
+        break;
+    case Dither::FloydSteinberg:
+        FloydSteinberg(picture, matcher, colours, chosen);
+        break;
+    case Dither::Ordered:
+        Ordered(forms, matcher, colours, chosen);
+        break;
+    }
+    if (dither != Dither::None) {
+        const LinearPicture seen = Blurred(DrawnChoices(chosen, colours));
+        for (int i = 0; i < kCells; ++i)
+            rendering.total +=
+                matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
+    }
+
+    rendering.codes.reserve(kCells);
+    for (int slot : chosen) rendering.codes.append(patterns::ColourCode(slot + 1));
+    return rendering;
 }
 
 } // namespace
 
 LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural) {
     LinearPicture fitted;
-    fitted.fill(Linear{1, 1, 1});
+    fitted.fill(kWhite);
     const patterns::Placement at =
         patterns::Place(fitting, float(natural.width()), float(natural.height()));
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (x < at.x || y < at.y || x >= at.x + at.width || y >= at.y + at.height) continue;
-            const int sx = (x - at.x) * picture.width() / qMax(1, at.width);
-            const int sy = (y - at.y) * picture.height() / qMax(1, at.height);
-            const QRgb rgb = picture.pixel(qBound(0, sx, picture.width() - 1),
-                                           qBound(0, sy, picture.height() - 1));
-            fitted[32 * y + x] = {ToLinear(qRed(rgb)), ToLinear(qGreen(rgb)), ToLinear(qBlue(rgb))};
+    if (at.width <= 0 || at.height <= 0 || picture.isNull()) return fitted;
+    const QImage image =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+            ? picture
+            : picture.convertToFormat(QImage::Format_RGB32);
+
+    if (fitting != patterns::Fitting::Centred) {
+        Reduce(image, at, fitted);
+        return fitted;
+    }
+    // Centred: the picture's own pixels, clipped to the square.
+    const int width = std::min(at.width, image.width());
+    const int height = std::min(at.height, image.height());
+    for (int y = std::max(0, at.y); y < std::min(kSide, at.y + height); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y));
+        for (int x = std::max(0, at.x); x < std::min(kSide, at.x + width); ++x) {
+            const QRgb p = line[x - at.x];
+            fitted[size_t(kSide * y + x)] = LinearOfBytes(qRed(p), qGreen(p), qBlue(p));
         }
+    }
     return fitted;
 }
 
-Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither) {
-    Rendering rendering;
-    rendering.codes.reserve(1024);
-    for (const Linear& pixel : picture) {
-        int best = 0;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (int k = 0; k < quiltmark::kColoursPerPalette; ++k) {
-            const Linear c =
-                LinearOf(quiltmark::PaletteTable[quiltmark::kColoursPerPalette * (palette - 1) + k]);
-            const float d = (c.r - pixel.r) * (c.r - pixel.r) + (c.g - pixel.g) * (c.g - pixel.g) +
-                            (c.b - pixel.b) * (c.b - pixel.b);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = k;
+Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither) {
+    return RenderPerceptual(picture, palette, dither, Metric::Ciede2000);
+}
+
+Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
+                           Metric metric) {
+    if (palette < 1 || palette > quiltmark::kPaletteCount) return {};
+    return Render(picture, ColoursOf(palette), dither, metric);
+}
+
+Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
+                        Dither dither, Metric metric) {
+    return Render(picture, Prepared(colours.data(), int(colours.size())), dither, metric);
+}
+
+LinearPicture Blurred(const LinearPicture& picture) {
+    constexpr int kRadius = 3;
+    static const std::array<float, 2 * kRadius + 1> kernel = [] {
+        std::array<float, 2 * kRadius + 1> k{};
+        double sum = 0;
+        for (int i = -kRadius; i <= kRadius; ++i) sum += std::exp(-0.5 * i * i);
+        for (int i = -kRadius; i <= kRadius; ++i)
+            k[size_t(i + kRadius)] = float(std::exp(-0.5 * i * i) / sum);
+        return k;
+    }();
+    auto pass = [&](const LinearPicture& from, bool across) {
+        LinearPicture to;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                Sum s;
+                for (int i = -kRadius; i <= kRadius; ++i) {
+                    const int sx = across ? std::clamp(x + i, 0, kSide - 1) : x;
+                    const int sy = across ? y : std::clamp(y + i, 0, kSide - 1);
+                    const Linear& c = from[size_t(kSide * sy + sx)];
+                    const double w = kernel[size_t(i + kRadius)];
+                    s.r += w * c.r;
+                    s.g += w * c.g;
+                    s.b += w * c.b;
+                }
+                to[size_t(kSide * y + x)] = {float(s.r), float(s.g), float(s.b)};
             }
-        }
-        rendering.codes.append(QChar(best < 9 ? u'1' + best : u'A' + (best - 9)));
-        rendering.total += bestDistance;
+        return to;
+    };
+    return pass(pass(picture, true), false);
+}
+
+LinearPicture Drawn(const QString& codes, int16_t palette) {
+    LinearPicture drawn;
+    drawn.fill(kWhite);
+    if (palette < 1 || palette > quiltmark::kPaletteCount) return drawn;
+    const Colours& colours = ColoursOf(palette);
+    for (int i = 0; i < std::min<int>(kCells, codes.size()); ++i) {
+        const int colour = patterns::ColourOf(codes[i]);
+        if (colour != 0) drawn[size_t(i)] = colours.linear[size_t(colour - 1)];
     }
-    return rendering;
+    return drawn;
+}
+
+double MeanCiede2000(const LinearPicture& first, const LinearPicture& second) {
+    double sum = 0;
+    for (int i = 0; i < kCells; ++i)
+        sum += Ciede2000(CieLab(first[size_t(i)]), CieLab(second[size_t(i)]));
+    return sum / kCells;
 }
 
 } // namespace convert

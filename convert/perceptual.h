@@ -9,17 +9,18 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "convert/colour.h"
 #include "patterns/fitting.h"
 
 namespace convert {
 
 enum class Dither { None, FloydSteinberg, Ordered };
 
-// Linear-light RGB, each channel 0 to 1.
-struct Linear {
-    float r = 0, g = 0, b = 0;
-};
+// How far one colour is from another, for choosing the nearest: CIEDE2000,
+// or the Euclidean distance in OKLab.
+enum class Metric { Ciede2000, OkLab };
 
 // A 32 x 32 picture in linear light, row by row from the top left.
 using LinearPicture = std::array<Linear, 1024>;
@@ -33,14 +34,48 @@ LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize 
 
 // One palette's rendering of a fitted picture.
 struct Rendering {
-    QString codes;     // the pattern code string, 1024 colour codes
-    double total = 0;  // how far the rendering is from the picture; smaller is closer
+    QString codes;    // the pattern code string, 1024 colour codes
+    double total = 0; // how far the rendering is from the picture; smaller is closer
 };
 
 // The picture as colour codes of palette `palette` (1 to 16) of the
 // library's table, by the perceptual distance, dithered as asked. The total
-// is comparable between the 16 palettes of one picture and one dither.
+// is comparable between the 16 palettes of one picture and one dither:
+//   - no dithering: the sum over the pixels of the distance from the
+//     picture's colour to the colour chosen for it;
+//   - dithered: the same sum between the picture and the rendering both
+//     blurred (Blurred), which is how they compare at viewing distance; a
+//     per-pixel sum would count every dithered pixel as an error.
+// Floyd-Steinberg runs serpentine (even rows left to right, odd rows right
+// to left) and spreads the error in linear light; each colour is chosen for
+// the carried value clamped to 0 to 1, and the error is kept up to half the
+// range beyond either end. Ordered dithering mixes two colours in
+// linear light: the nearest colour and the one that, mixed with it, comes
+// closest to the picture's colour; a 4 x 4 Bayer threshold picks the second
+// where the threshold is below its share of the mix, so the thresholds
+// spread over the whole step between the two. A colour of the palette
+// itself is kept by every dither. A palette number outside 1 to 16 gives an
+// empty rendering.
 Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither);
+// The same by either metric (the one above uses CIEDE2000).
+Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
+                           Metric metric);
+
+// The same matching against any 1 to 15 colours, coded as the slots of a
+// palette; more than 15 are cut to 15, none gives an empty rendering.
+Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
+                        Dither dither, Metric metric = Metric::Ciede2000);
+
+// The picture under a Gaussian blur of sigma 1 pixel in linear light, the
+// kernel cut at 3 sigma, the edge pixels repeated beyond the edges.
+LinearPicture Blurred(const LinearPicture& picture);
+
+// A code string drawn in palette `palette`'s colours, in linear light.
+// A character that is no colour code draws white.
+LinearPicture Drawn(const QString& codes, int16_t palette);
+
+// The mean CIEDE2000 difference of two pictures, pixel by pixel.
+double MeanCiede2000(const LinearPicture& first, const LinearPicture& second);
 
 } // namespace convert
 

@@ -28,6 +28,10 @@ frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16
     SetCaption(QStringLiteral("Choose Palette"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
+    // It opens where the fitting chooser stood, under the pointer: the
+    // second click of a double click on a fitting must not choose a palette
+    // that the user has not seen.
+    SetClickGuard(true);
     setFont(forms::DialogFont());
     SetClientSize(5160, 2415);
 

@@ -5,6 +5,7 @@
 
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
+#include "patterns/grid_view.h"
 #include "platform/core/ansi.h"
 #include "platform/gdi/gdi.h"
 
@@ -24,19 +25,10 @@ void frmMain::DrawGrid() {
     // 4.
     picPreview.Refresh();
 
-    // 5. Each preview pixel becomes a 10 x 10 block; column and row 320 are
-    //    left to line 32.
-    StretchBlt(picEdit.hDC(), 0, 0, 320, 320, picPreview.hDC(), 0, 0, 32, 32, SRCCOPY);
-
-    // 6. Cell lines at every 10th pixel, the middle one 3 pixels wide.
-    const float H = picEdit.Height();
-    for (int16_t k = 0; k <= 32; ++k) {
-        picEdit.SetDrawWidth(k == 16 ? 3 : 1);
-        const float x = static_cast<float>(k * 10 * TwipsPerPixelX);
-        const float y = static_cast<float>(k * 10 * TwipsPerPixelY);
-        picEdit.Line(x, 0, x, H, 0x00000000);
-        picEdit.Line(0, y, H, y, 0x00000000);
-    }
+    // 5. and 6. Each preview pixel becomes a 10 x 10 block, with the cell
+    //    lines over them; drawn through the DC, so the box is told.
+    patterns::DrawGridView(picEdit.hDC(), picPreview.hDC());
+    picEdit.update();
 
     // 7.
     picEdit.SetDrawWidth(1);

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "patterns/pattern_record.h"
-#include "platform/forms/declared_function.h"
+#include "platform/core/declared_function.h"
 #include "platform/core/types.h"
 #include "platform/gdi/gdi.h"
 

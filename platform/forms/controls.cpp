@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/form.h"
 #include "platform/forms/runtime.h"
 
 namespace forms {
@@ -79,10 +80,17 @@ void Control::ApplyGeometry() {
 
 void Control::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    const auto* form = dynamic_cast<const Form*>(window());
+    if (!form || form->TakesClicks())
+        m_takenButtons |= event->button();
+    else
+        m_takenButtons &= ~event->button();
 }
 
 void Control::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+    if (!(m_takenButtons & event->button())) return;
+    m_takenButtons &= ~event->button();
     const int16_t button = ButtonCode(event->button());
     const int16_t shift = ShiftCode(event->modifiers());
     const QPointF at = event->position();

@@ -21,6 +21,8 @@
 //     4 Alt, added; X and Y in twips from the control's top-left corner.
 //   Click(): after MouseUp, when the left button is released over the
 //     control.
+// Both come only for a button that went down on the control while its
+// window took clicks (see Form::SetClickGuard).
 #ifndef QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 #define QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 
@@ -87,6 +89,7 @@ class Control : public QWidget {
     void ApplyGeometry();
 
     float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    Qt::MouseButtons m_takenButtons; // down, and went down while clicks were taken
 };
 
 // A picture box: a child window with its own persistent bitmap (see

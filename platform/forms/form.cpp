@@ -6,12 +6,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <map>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/runtime.h"
+#include "platform/forms/window_manager.h"
 
 namespace forms {
 
@@ -21,6 +23,8 @@ std::map<std::type_index, Form*>& LoadedForms() {
     static std::map<std::type_index, Form*> forms;
     return forms;
 }
+
+unsigned long long g_shows = 0;
 
 } // namespace
 
@@ -35,7 +39,10 @@ void LoadForm(std::type_index type, Form* form) {
     form->m_loaded = true;
     LoadedForms()[type] = form;
     try {
+        form->m_inLoad = true;
         form->Form_Load();
+        form->m_inLoad = false;
+        form->m_settling.start();
     } catch (...) {
         LoadedForms().erase(type);
         form->m_loaded = false;
@@ -93,9 +100,12 @@ void Form::Show() {
         if (m_startUp == forms::StartUpPosition::CenterScreen)
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 move(screen->availableGeometry().center() - rect().center());
+        if (m_borderStyle == forms::BorderStyle::FixedToolWindow) KeepMinimiseBoxOff(*this);
+        m_settling.start();
     }
     const bool first = !m_shownOnce;
     m_shownOnce = true;
+    m_shownAt = ++g_shows;
     show();
     // The first Resize comes with the first show; Qt sends it from show()
     // when the size was set while hidden, and otherwise it is sent here.
@@ -116,6 +126,12 @@ void Form::Unload() {
     deleteLater();
 }
 
+bool Form::TakesClicks() const {
+    if (!m_clickGuard) return true;
+    return !m_inLoad && m_settling.isValid() &&
+           m_settling.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
 void Form::SetFocus() {
     raise();
     activateWindow();
@@ -132,6 +148,26 @@ void Form::SystemClose() {
 
 void Form::SurfaceChanged() {
     update();
+}
+
+bool Form::event(QEvent* event) {
+    // A press on a control of a disabled window comes here too: the control
+    // turns it down and it goes on to its window.
+    if (!isEnabled() &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress)) {
+        Form* awaited = nullptr;
+        for (const auto& loaded : LoadedForms()) {
+            Form* form = loaded.second;
+            if (form != this && form->isVisible() && form->isEnabled() &&
+                (!awaited || form->m_shownAt > awaited->m_shownAt))
+                awaited = form;
+        }
+        if (awaited) {
+            if (awaited->isMinimized()) awaited->showNormal();
+            awaited->SetFocus();
+        }
+    }
+    return QWidget::event(event);
 }
 
 void Form::paintEvent(QPaintEvent* event) {

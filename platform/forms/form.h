@@ -19,12 +19,19 @@
 //                with its close box (see SystemClose).
 // forms::End() ends the program without any Unload event.
 //
+// A disabled window waits for another one, as the owner of a modal dialog
+// does: activating it (through the window manager, a task bar or the
+// program) or pressing a mouse button on it brings the window shown last
+// that is still loaded, visible and enabled back to the front, restored if
+// it was minimised, with the focus. Without such a window nothing happens.
+//
 // A window is a surface (surface.h): its persistent bitmap has the size of
 // its client area, the window paints itself from it, and its drawing
 // methods work in twips by default.
 #ifndef QUILTMARK_PLATFORM_FORMS_FORM_H
 #define QUILTMARK_PLATFORM_FORMS_FORM_H
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -37,7 +44,9 @@ namespace forms {
 
 enum class BorderStyle {
     None,            // no title bar, no border, no system buttons
-    FixedToolWindow, // a small title bar with a close box only; not resizable
+    FixedToolWindow, // a small title bar with a close box only: no minimise or
+                     // maximise box, also under X11 window managers
+                     // (window_manager.h); not resizable
 };
 
 enum class StartUpPosition {
@@ -76,9 +85,23 @@ class Form : public QWidget, public Surface {
     void Unload();
     bool IsLoaded() const noexcept { return m_loaded; }
 
-    // A disabled window takes no input, none of its controls included.
+    // A disabled window takes no input, none of its controls included, and
+    // waits for another window (see above).
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }
+
+    // With the click guard on, the window's controls take no click whose
+    // button goes down before the window has settled: while its Load runs,
+    // and then for the system's double-click interval
+    // (QStyleHints::mouseDoubleClickInterval, read at each press) from the
+    // end of Load or from its first Show, whichever came later. So the
+    // second click of a double click that opened the window cannot act on
+    // it. Such a press and its release give no MouseUp and no Click. Off
+    // unless set; set it in the constructor.
+    void SetClickGuard(bool on) noexcept { m_clickGuard = on; }
+    // Whether a button going down on one of the window's controls now
+    // starts a click.
+    bool TakesClicks() const;
 
     // Makes the window the active one, with the keyboard focus.
     void SetFocus();
@@ -98,6 +121,7 @@ class Form : public QWidget, public Surface {
     virtual void SystemClose();
 
     void SurfaceChanged() override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +139,10 @@ class Form : public QWidget, public Surface {
     bool m_loaded = false;
     bool m_shownOnce = false;
     bool m_resized = false;
+    bool m_clickGuard = false;
+    bool m_inLoad = false;
+    QElapsedTimer m_settling;         // from the end of Load or the first Show
+    unsigned long long m_shownAt = 0; // the count of Show calls at the last one
     std::type_index m_type = typeid(Form);
 };
 

@@ -17,7 +17,6 @@ namespace forms {
 
 namespace {
 
-QString g_programFolderOverride;
 std::function<void(const QString&)> g_messageBoxScript;
 
 float TwipsPerPixel(qreal dpi) {
@@ -56,15 +55,6 @@ int TwipsToPixelsX(double twips) {
 
 int TwipsToPixelsY(double twips) {
     return RoundToPixels(twips / TwipsPerPixelY());
-}
-
-QString ProgramFolder() {
-    if (!g_programFolderOverride.isEmpty()) return g_programFolderOverride;
-    return QCoreApplication::applicationDirPath();
-}
-
-void SetProgramFolderForTesting(const QString& folder) {
-    g_programFolderOverride = folder;
 }
 
 void MsgBox(const QString& prompt) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/program_folder.h"
+
 namespace forms {
 
 // ---- Screen -----------------------------------------------------------------
@@ -30,14 +32,7 @@ int TwipsToPixelsY(double twips);
 
 // ---- Program folder ---------------------------------------------------------
 
-// The folder that holds the running program file, without a trailing
-// separator. Declared functions look for their library here first, and the
-// designer reads its data files from here.
-QString ProgramFolder();
-
-// Test seam: makes ProgramFolder() return `folder` from now on; an empty
-// text goes back to the program's real folder.
-void SetProgramFolderForTesting(const QString& folder);
+// ProgramFolder() and its test seam: platform/core/program_folder.h.
 
 // ---- Message box ------------------------------------------------------------
 

@@ -5,13 +5,15 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
-#include "platform/pictures/gif_frame.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/gif_frame.h"
 
 namespace pictures {
 
@@ -20,16 +22,22 @@ namespace {
 // Qt's JPEG reader reports a file that ends early, or whose compressed data
 // is broken, only as a logged warning and still returns the picture with the
 // rest filled in grey. This catches those warnings while one picture is
-// read, so such a file is refused like any other broken one.
+// read, so such a file is refused like any other broken one. Pictures may be
+// read on several threads at once: the handler is installed while any is
+// being read, and a warning goes to the reader of its own thread.
 class DecoderWarnings {
   public:
     DecoderWarnings() {
-        s_active = this;
-        m_previous = qInstallMessageHandler(&DecoderWarnings::Handle);
+        t_active = this;
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_readers++ == 0) s_previous = qInstallMessageHandler(&DecoderWarnings::Handle);
     }
     ~DecoderWarnings() {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(s_mutex);
+            if (--s_readers == 0) qInstallMessageHandler(s_previous);
+        }
+        t_active = nullptr;
     }
     DecoderWarnings(const DecoderWarnings&) = delete;
     DecoderWarnings& operator=(const DecoderWarnings&) = delete;
@@ -38,7 +46,7 @@ class DecoderWarnings {
 
   private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        DecoderWarnings* self = s_active;
+        DecoderWarnings* self = t_active;
         const bool fromDecoder =
             context.category && QByteArray(context.category).startsWith("qt.gui.imageio");
         if (self && fromDecoder) {
@@ -50,11 +58,13 @@ class DecoderWarnings {
                 return;
             }
         }
-        if (self && self->m_previous) self->m_previous(type, context, text);
+        if (const QtMessageHandler previous = s_previous) previous(type, context, text);
     }
 
-    static inline DecoderWarnings* s_active = nullptr;
-    QtMessageHandler m_previous = nullptr;
+    static thread_local inline DecoderWarnings* t_active = nullptr;
+    static inline std::mutex s_mutex;
+    static inline int s_readers = 0;
+    static inline std::atomic<QtMessageHandler> s_previous = nullptr;
     QString m_broken;
 };
 
@@ -228,7 +238,8 @@ class PictureReader {
     }
 
     [[noreturn]] void Refuse(const QString& why) const {
-        forms::Raise(forms::kErrInvalidPicture, ("Invalid picture: " + m_name + ": " + why).toStdString());
+        forms::Raise(forms::kErrInvalidPicture,
+                     ("Invalid picture: " + m_name + ": " + why).toStdString());
     }
 
     QString m_path; // empty for bytes in memory

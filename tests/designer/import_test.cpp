@@ -2,8 +2,10 @@
 // chooser's suggestion and choice, and what closing either one leaves.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QRect>
+#include <QStyleHints>
 #include <QTest>
 
 #include "designer/import/frmHearthify.h"
@@ -174,6 +176,29 @@ TEST_F(PaletteChooser, ANumberChoosesLikeItsBox) {
     forms::Instance<frmRender>().lblPalette_Click(6);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CurPattern, byBox);
+}
+
+// It opens under the pointer, where the fitting chooser stood: a click that
+// comes within the double-click interval of its appearing is the rest of the
+// double click that chose the fitting, and chooses nothing.
+TEST_F(PaletteChooser, TakesNoClickUntilTheDoubleClickIntervalHasPassed) {
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int interval = hints.mouseDoubleClickInterval();
+    hints.setMouseDoubleClickInterval(60000);
+    frmRender& chooser = ImportUpToPalettes(Filled(0x00606060));
+    const modGlobals::PatternRecord before = CurPattern;
+    QTest::mouseClick(&chooser.picPalette(6), Qt::LeftButton);
+    QTest::mouseClick(&chooser.lblPalette(6), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(forms::IsLoaded<frmRender>());
+    EXPECT_EQ(CurPattern, before);
+
+    hints.setMouseDoubleClickInterval(0);
+    QTest::mouseClick(&chooser.lblPalette(6), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hints.setMouseDoubleClickInterval(interval);
+    EXPECT_FALSE(forms::IsLoaded<frmRender>());
+    EXPECT_EQ(CurPattern.Palette, 7);
 }
 
 TEST_F(OpenSession, ClosingEitherChooserChangesNothing) {

@@ -1,5 +1,5 @@
 // Functions bound by library and name at their first call.
-#include "platform/forms/declared_function.h"
+#include "platform/core/declared_function.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,15 @@
-// Windows: the order of their events, their one instance, their bitmap; the
-// message box, the dispatcher and the end of the program.
+// Windows: the order of their events, their one instance, their bitmap, what
+// a disabled one does when it is reached, the click guard; the message box,
+// the dispatcher and the end of the program.
+#define QTEST_QPA_MOUSE_HANDLING // route test clicks through the window, as real ones go
 #include "platform/forms/form.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyleHints>
+#include <QTest>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -13,10 +17,12 @@
 
 #include <cstdio>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/runtime.h"
 #include "platform/core/runtime_error.h"
 
@@ -128,6 +134,170 @@ TEST_F(Windows, CenterScreenPlacesTheWindowInTheMiddle) {
     form.Show();
     const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((form.geometry().center() - middle).manhattanLength(), 2);
+}
+
+// ---- A disabled window and the window it waits for ------------------------
+
+// An owner with a picture box in its top-left quarter, and the window it
+// waits for.
+class OwnerForm : public forms::Form {
+  public:
+    OwnerForm() : picBox(this) {
+        SetBorderStyle(forms::BorderStyle::None);
+        SetClientSize(1500, 1500); // 100 x 100 pixels
+        picBox.Move(0, 0, 750, 750);
+    }
+    forms::PictureBox picBox;
+};
+
+class ToolForm : public forms::Form {
+  public:
+    ToolForm() { SetClientSize(1500, 750); }
+};
+
+enum class Reach { Activate, PressOnWindow, PressOnControl };
+
+struct Waiting {
+    const char* name;
+    bool ownerEnabled;
+    Reach reach;
+    bool broughtBack;
+    friend void PrintTo(const Waiting& row, std::ostream* out) { *out << row.name; }
+};
+
+class DisabledWindow : public testing::TestWithParam<Waiting> {
+  protected:
+    void TearDown() override {
+        forms::Instance<ToolForm>().Unload();
+        forms::Instance<OwnerForm>().Unload();
+        DeleteUnloadedWindows();
+    }
+};
+
+TEST_P(DisabledWindow, BringsTheWindowItWaitsForBackRestored) {
+    const Waiting& row = GetParam();
+    OwnerForm& owner = forms::Instance<OwnerForm>();
+    owner.Show();
+    ToolForm& tool = forms::Instance<ToolForm>();
+    tool.Show();
+    owner.SetEnabled(row.ownerEnabled);
+    tool.showMinimized();
+    ASSERT_TRUE(tool.isMinimized());
+
+    switch (row.reach) {
+    case Reach::Activate:
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }));
+        break;
+    case Reach::PressOnWindow:
+        QTest::mouseClick(&owner, Qt::LeftButton, {}, QPoint(75, 75));
+        break;
+    case Reach::PressOnControl:
+        QTest::mouseClick(&owner, Qt::LeftButton, {}, QPoint(25, 25));
+        break;
+    }
+    if (row.broughtBack) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &tool; }));
+        EXPECT_FALSE(tool.isMinimized());
+        EXPECT_TRUE(tool.isVisible());
+    } else {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tool.isMinimized());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DisabledWindow,
+    testing::Values(Waiting{"Activated", false, Reach::Activate, true},
+                    Waiting{"PressedOn", false, Reach::PressOnWindow, true},
+                    // The press goes to the disabled control first.
+                    Waiting{"PressedOnAControl", false, Reach::PressOnControl, true},
+                    Waiting{"EnabledPressedOn", true, Reach::PressOnControl, false},
+                    Waiting{"EnabledActivated", true, Reach::Activate, false}),
+    [](const testing::TestParamInfo<Waiting>& info) { return std::string(info.param.name); });
+
+// ---- The click guard ----------------------------------------------------------
+
+bool g_showInLoad = false;
+bool g_clickInLoad = false;
+
+// A guarded window whose picture box (its top-left quarter) counts the
+// events it gets.
+class GuardedForm : public forms::Form {
+  public:
+    GuardedForm() : picBox(this) {
+        SetClickGuard(true);
+        SetClientSize(1500, 1500);
+        picBox.Move(0, 0, 750, 750);
+        picBox.MouseUp = [this](int16_t, int16_t, float, float) { ++mouseUps; };
+        picBox.Click = [this] { ++clicks; };
+    }
+
+    void ClickBox() { QTest::mouseClick(this, Qt::LeftButton, {}, QPoint(25, 25)); }
+
+    forms::PictureBox picBox;
+    int mouseUps = 0;
+    int clicks = 0;
+
+  protected:
+    void Form_Load() override {
+        if (g_showInLoad) Show();
+        if (g_clickInLoad) ClickBox();
+    }
+};
+
+class ClickGuard : public testing::Test {
+  protected:
+    void SetUp() override { g_showInLoad = g_clickInLoad = false; }
+    void TearDown() override {
+        SetInterval(m_interval);
+        if (forms::IsLoaded<GuardedForm>()) forms::Instance<GuardedForm>().Unload();
+        DeleteUnloadedWindows();
+    }
+    static void SetInterval(int ms) {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+    }
+    // Whether a click on the box came through, both of its events.
+    static bool Taken(const GuardedForm& form, int clicks) {
+        return form.clicks == clicks && form.mouseUps == clicks;
+    }
+
+  private:
+    int m_interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
+
+TEST_F(ClickGuard, IgnoresClicksWhileLoadRunsAndThroughTheDoubleClickInterval) {
+    SetInterval(0);
+    g_showInLoad = g_clickInLoad = true;
+    GuardedForm& form = forms::Instance<GuardedForm>();
+    EXPECT_TRUE(Taken(form, 0)) << "a click while Load runs";
+    form.ClickBox();
+    EXPECT_TRUE(Taken(form, 1)) << "a click once the interval of 0 has passed";
+
+    SetInterval(60000);
+    form.ClickBox();
+    EXPECT_TRUE(Taken(form, 1)) << "a click inside the interval";
+}
+
+TEST_F(ClickGuard, AClickWhoseButtonWentDownInsideTheIntervalIsIgnored) {
+    SetInterval(60000);
+    g_showInLoad = true;
+    GuardedForm& form = forms::Instance<GuardedForm>();
+    QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(25, 25));
+    SetInterval(0);
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(25, 25));
+    EXPECT_TRUE(Taken(form, 0));
+    form.ClickBox();
+    EXPECT_TRUE(Taken(form, 1));
+}
+
+TEST_F(ClickGuard, TheIntervalRunsFromTheFirstShowWhenThatComesAfterLoad) {
+    SetInterval(100);
+    GuardedForm& form = forms::Instance<GuardedForm>();
+    QTest::qWait(150);
+    form.Show();
+    form.ClickBox();
+    EXPECT_TRUE(Taken(form, 0));
 }
 
 TEST(MessageBox, ShowsTheTextWithOkOnlyNoIconAndTheProgramsCaption) {

@@ -7,7 +7,7 @@
 
 #include "designer/state/modGlobals.h"
 #include "library/palette_table.h"
-#include "platform/forms/declared_function.h"
+#include "platform/core/declared_function.h"
 #include "platform/forms/runtime.h"
 
 COLORREF TableColour(int p, int v) {

@@ -3,36 +3,47 @@
 # checks its size, steps the palette three times with the right arrow, checks
 # the swatches, the preview and the palette number from screenshots; opens a
 # pattern file through the real Open dialog; imports a photo through the
-# dialog and both choosers; then clicks the close button and checks that the
-# program ends with status 0.
+# dialog and both choosers, checking on the way that the choosers offer no
+# minimise or maximise box and keep their size, that the disabled main window
+# hands a click or its activation on to the chooser, and that a double click
+# on a fitting does not choose a palette; then clicks the close button and
+# checks that the program ends with status 0.
 #
-#   main_window.sh PROGRAM WORK_FOLDER DATA_FOLDER
+#   main_window.sh PROGRAM WORK_FOLDER DATA_FOLDER [WINDOW_MANAGER]
 #
-# Screenshots are left in WORK_FOLDER. Every wait polls with a deadline.
+# With WINDOW_MANAGER (a command, e.g. openbox) it runs under that window
+# manager, and is skipped when it is not installed. Screenshots are left in
+# WORK_FOLDER. Every wait polls with a deadline.
 set -uo pipefail
 
 program=$1
 work=$2
 data=$3
+# The program's folder, where its palettes.dat lies: PROGRAM may be a link
+# on the PATH into it.
+program_folder=$(dirname "$(readlink -f "$program")")
+manager=${4:-}
 
-if [[ ${4:-} != --on-display ]]; then
-    for tool in xvfb-run xdotool import convert od; do
+if [[ ${5:-} != --on-display ]]; then
+    for tool in xvfb-run xdotool import convert od xprop xwininfo $manager; do
         if ! command -v "$tool" > /dev/null; then
-            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick)"
+            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick, x11-utils${manager:+, $manager})"
             exit 77
         fi
     done
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" "$data" --on-display
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" "$data" "$manager" --on-display
 fi
 
 width=528
 height=425
 pid=
 
+manager_pid=
 fail() {
     echo "FAIL: $*"
     [[ -n $pid ]] && kill "$pid" 2> /dev/null
+    [[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
     exit 1
 }
 
@@ -61,7 +72,7 @@ pixel() {
 
 # Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
 palette_colour() {
-    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 "$(dirname "$program")/palettes.dat" | xargs
+    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 "$program_folder/palettes.dat" | xargs
 }
 
 # The swatch centres: shpPalette(i) lies at (460, 48 + 22 i), 51 x 21 pixels.
@@ -70,6 +81,14 @@ swatches_show() {
     for i in $(seq 0 14); do
         [[ $(pixel "$shot" 485 $((58 + 22 * i))) == "$(palette_colour "$p" $((i + 1)))" ]] || return 1
     done
+}
+
+# Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen and size.
+# (xdotool's geometry counts a window manager's frame twice.)
+geometry() {
+    eval "$(xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { print "X=" $2 } /Absolute upper-left Y/ { print "Y=" $2 }
+        /Width/ { print "WIDTH=" $2 } /Height/ { print "HEIGHT=" $2 }' | tr -d ' ')"
 }
 
 find_window() {
@@ -86,11 +105,21 @@ number_area() {
     convert "$work/$1.png" -crop 30x24+470+22 +repage -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
 }
 
+if [[ -n $manager ]]; then
+    "$manager" > "$work/$manager.log" 2>&1 &
+    manager_pid=$!
+    manager_runs() {
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'
+    }
+    wait_for 30 manager_runs || fail "$manager did not start"
+    echo "running under $manager"
+fi
+
 "$program" &
 pid=$!
 
 wait_for 30 find_window || fail "no window titled Quiltmark appeared"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+geometry "$win"
 echo "window $win at $X,$Y, $WIDTH x $HEIGHT"
 [[ $WIDTH == "$width" && $HEIGHT == "$height" ]] || fail "the window is $WIDTH x $HEIGHT, not $width x $height"
 win_x=$X
@@ -160,6 +189,7 @@ heart_shown() {
 open_file "$data/patterns/heart.qmp"
 wait_for 30 heart_shown || fail "the opened pattern is not shown"
 cp "$work/current.png" "$work/pattern.png"
+cp "$work/current.rgb" "$work/pattern.rgb"
 echo "pattern file shown"
 
 # ---- A photo through the dialog and both choosers ---------------------------
@@ -167,14 +197,122 @@ echo "pattern file shown"
 # A photo-like picture: smooth colour fields with grain, 160 x 120.
 convert -size 160x120 plasma:orange-navy -seed 7 -attenuate 0.3 +noise Gaussian \
     "$work/holiday.jpg" || fail "could not make the photo"
+
+# Window $1 keeps its size of $2 x $3 pixels and offers no minimise or
+# maximise box: not in its size hints, not in its Motif hints, and under a
+# window manager not in the actions that the manager allows.
+fixed_with_close_box_only() {
+    local hints flags functions decorations
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+    grep -q "minimum size: $2 by $3" <<< "$hints" && grep -q "maximum size: $2 by $3" <<< "$hints" ||
+        return 1
+    # Flags, functions, decorations; without MWM_FUNC_ALL (1) the bits say
+    # what is on: functions minimise 8, maximise 16; decorations 32, 64.
+    read -r flags functions decorations _ <<< "$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')"
+    ((flags & 1 && !(functions & 1) && !(functions & 0x18))) || return 1
+    ((flags & 2 && !(decorations & 1) && !(decorations & 0x60))) || return 1
+    if [[ -n $manager ]]; then
+        local actions
+        actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+        grep -q _NET_WM_ACTION_CLOSE <<< "$actions" &&
+            ! grep -qE '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE|RESIZE)' <<< "$actions" || return 1
+    fi
+}
+
+# The top-level windows from the bottom of the stack to its top, in hex.
+stack() {
+    if [[ -n $manager ]]; then
+        xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'
+    else
+        xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }' | tac
+    fi
+}
+
+# Window $1 lies above the main window, and has the keyboard focus unless $2
+# is "unfocused".
+in_front() {
+    local chooser main focus order
+    chooser=$(printf '0x%x' "$1")
+    main=$(printf '0x%x' "$win")
+    if [[ ${2:-} != unfocused ]]; then
+        focus=$(xdotool getwindowfocus 2> /dev/null) && [[ $focus == "$1" ]] || return 1
+    fi
+    order=$(stack | xargs)
+    [[ " $order " =~ " $main "(.* )?"$chooser " ]]
+}
+
+# While chooser $1 is open, activating the disabled main window or a click on
+# it brings the chooser back in front of it with the focus. Without a window
+# manager the main window is first raised by hand, and after its activation
+# (a focus change stamped "now") the X server turns down the program's own
+# focus change, stamped with the time of its last event, so only the order
+# is checked then. With a manager, the manager raises the main window, so
+# the check waits half a second for that before it polls.
+hands_on_to() {
+    local how focus
+    for how in activate click; do
+        focus=
+        if [[ -n $manager ]]; then
+            if [[ $how == activate ]]; then
+                xdotool windowactivate "$win"
+            else
+                xdotool mousemove --window "$win" 480 400 click 1
+            fi
+            sleep 0.5
+        else
+            xdotool windowraise "$win"
+            if [[ $how == activate ]]; then
+                xdotool windowfocus "$win"
+                focus=unfocused
+            else
+                xdotool mousemove --window "$win" 480 400 click 1
+            fi
+        fi
+        wait_for 10 in_front "$1" $focus || fail "the $2 is not brought back after the main window's $how"
+    done
+    echo "the $2 comes back when the main window is activated or clicked"
+}
+
 open_file "$work/holiday.jpg"
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 fitting=$found
-# picStretch lies at 2115, 780 twips: (141, 52), 32 x 32 pixels.
-xdotool mousemove --window "$fitting" 157 68 click 1
-wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear"
+wait_for 10 fixed_with_close_box_only "$fitting" 312 111 ||
+    fail "the fitting chooser can be resized, minimised or maximised"
+import -window root "$work/fitting_chooser.png" 2> /dev/null
+hands_on_to "$fitting" "fitting chooser"
+
+# A double click on picStretch, at 2115, 780 twips: (141, 52), 32 x 32
+# pixels. The palette chooser opens where the fitting chooser stood (without
+# a window manager, and under some), so the second click lands on one of its
+# renderings before it can be seen; the chooser stays open, also a second
+# later (past the double-click interval), and the pattern stays as it was.
+xdotool mousemove --window "$fitting" 157 68 click --repeat 2 --delay 100 1
+wait_for 30 find_titled 'Choose Palette' ||
+    fail "the palette chooser did not appear, or closed at once after a double click"
 chooser=$found
-eval "$(xdotool getwindowgeometry --shell "$chooser")"
+sleep 1
+find_titled 'Choose Palette' || fail "the second click of a double click chose a palette"
+# The palette number, the swatches and cells of the grid are those of the
+# pattern file; the grid's top rows are left out, as a window manager may put
+# the chooser (or its shadow) over them.
+pattern_kept() {
+    local c r
+    shoot current && [[ $(number_area current) == "$(number_area pattern)" ]] &&
+        swatches_show current 1 || return 1
+    for c in 0 8 16 24 31; do
+        for r in 8 16 24 31; do
+            [[ $(pixel current $((104 + 10 * c + 5)) $((46 + 10 * r + 5))) == \
+                "$(pixel pattern $((104 + 10 * c + 5)) $((46 + 10 * r + 5)))" ]] || return 1
+        done
+    done
+}
+pattern_kept || fail "the pattern changed after a double click on a fitting"
+echo "a double click on a fitting leaves the palette chooser open"
+wait_for 10 fixed_with_close_box_only "$chooser" 344 161 ||
+    fail "the palette chooser can be resized, minimised or maximised"
+import -window root "$work/palette_chooser.png" 2> /dev/null
+hands_on_to "$chooser" "palette chooser"
+geometry "$chooser"
 
 # The framed box: light green just left of and above it. Box k lies at
 # (16 + 40 (k mod 8), 38 or 98), 32 x 32 pixels.
@@ -220,4 +358,5 @@ wait "$pid"
 status=$?
 pid=
 [[ $status == 0 ]] || fail "the program ended with status $status"
+[[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
 echo "PASS: the program ended with status 0"

@@ -1,5 +1,6 @@
 // Draws the main window's pictures into a folder: the background tile, the
-// picture buttons, the title banner, the name caption and the program icon.
+// picture buttons, the title banner, the name caption, the program icon and
+// the pattern file icon.
 //
 //   mkart OUTPUT_DIR [--mockup FILE]
 //
@@ -659,6 +660,75 @@ QImage makeIcon() {
 }
 
 // ---------------------------------------------------------------------------
+// The pattern file icon, for file managers: a sheet with its top right corner
+// folded over, on it four pinwheels under the cell grid of a pattern.
+
+QImage makePatternIcon() {
+    QImage image = blankImage(256, 256);
+    QPainter p(&image);
+    startPainter(p);
+
+    const QRectF sheet(40, 16, 176, 224);
+    const qreal fold = 44;
+    QPainterPath page;
+    page.moveTo(sheet.topLeft());
+    page.lineTo(sheet.right() - fold, sheet.top());
+    page.lineTo(sheet.right(), sheet.top() + fold);
+    page.lineTo(sheet.bottomRight());
+    page.lineTo(sheet.bottomLeft());
+    page.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawPath(page.translated(3, 5));
+    QLinearGradient paper(sheet.topLeft(), sheet.bottomRight());
+    paper.setColorAt(0.0, QColor(255, 253, 246));
+    paper.setColorAt(1.0, QColor(232, 224, 204));
+    p.setPen(QPen(kInk, 3.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(paper);
+    p.drawPath(page);
+
+    QPainterPath flap;
+    flap.moveTo(sheet.right() - fold, sheet.top());
+    flap.lineTo(sheet.right() - fold, sheet.top() + fold);
+    flap.lineTo(sheet.right(), sheet.top() + fold);
+    flap.closeSubpath();
+    p.setPen(QPen(kInk, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(214, 202, 172));
+    p.drawPath(flap);
+
+    // Two pinwheels of each colouring, set like a checkerboard.
+    enum { Ground, Red, Blue };
+    Block wheels;
+    wheels.n = 4;
+    wheels.fabrics = {{kCream, Fabric::Plain}, {kRed, Fabric::Plain}, {kBlue, Fabric::Plain}};
+    const Block one = pinwheel({kRed, Fabric::Plain}, {kCream, Fabric::Plain});
+    wheels.cells.resize(16);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            Cell cell = one.cells[(row % 2) * 2 + col % 2];
+            const int blade = (row / 2 + col / 2) % 2 ? Blue : Red;
+            for (int* side : {&cell.t, &cell.r, &cell.b, &cell.l}) *side = *side ? blade : Ground;
+            wheels.cells[row * 4 + col] = cell;
+        }
+    const QRectF area(64, 96, 128, 128);
+    drawBlock(p, wheels, area, 0, 0, 1.0);
+
+    // The pattern's cells: a faint grid, every fourth line darker.
+    const qreal cell = area.width() / 16;
+    for (int i = 0; i <= 16; ++i) {
+        p.setPen(QPen(QColor(40, 22, 10, i % 4 ? 50 : 120), i % 4 ? 1.0 : 1.5));
+        p.drawLine(QPointF(area.left() + i * cell, area.top()),
+                   QPointF(area.left() + i * cell, area.bottom()));
+        p.drawLine(QPointF(area.left(), area.top() + i * cell),
+                   QPointF(area.right(), area.top() + i * cell));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kInk, 2.5));
+    p.drawRect(area);
+    return image;
+}
+
+// ---------------------------------------------------------------------------
 // The mock-up of the main window, for judging the pictures together.
 
 QImage makeMockup(const QString& dir) {
@@ -770,7 +840,7 @@ int main(int argc, char** argv) {
                     save(makeBanner(), outDir, "banner.png") &&
                     save(makeNameCaption(), outDir, "name_caption.png") &&
                     save(makeIcon(), outDir, "quiltmark.png");
-    if (!ok) return 1;
+    if (!ok || !save(makePatternIcon(), outDir, "pattern.png")) return 1;
     if (!mockup.isEmpty() && !save(makeMockup(outDir), QFileInfo(mockup).absolutePath(),
                                    qPrintable(QFileInfo(mockup).fileName())))
         return 1;

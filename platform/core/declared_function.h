@@ -18,8 +18,12 @@
 //                                program's folder exists but cannot be loaded
 //   kErrEntryPointNotFound (453) "Can't find DLL entry point <name> in <file>"
 // A failed binding is tried again at the next call.
-#ifndef QUILTMARK_PLATFORM_FORMS_DECLARED_FUNCTION_H
-#define QUILTMARK_PLATFORM_FORMS_DECLARED_FUNCTION_H
+//
+// BindDeclaredFunction may be called from any thread. A DeclaredFunction
+// object keeps its address unguarded: call it once before other threads
+// share it.
+#ifndef QUILTMARK_PLATFORM_CORE_DECLARED_FUNCTION_H
+#define QUILTMARK_PLATFORM_CORE_DECLARED_FUNCTION_H
 
 #include <QString>
 

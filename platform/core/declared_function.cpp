@@ -1,12 +1,13 @@
-#include "platform/forms/declared_function.h"
+#include "platform/core/declared_function.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <map>
+#include <mutex>
 #include <string>
 
-#include "platform/forms/runtime.h"
+#include "platform/core/program_folder.h"
 #include "platform/core/runtime_error.h"
 
 #ifdef _WIN32
@@ -44,6 +45,8 @@ void* FindExport(void* library, const char* name) {
 }
 
 void* LoadLibraryByName(const QString& file) {
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
     auto& libraries = LoadedLibraries();
     if (auto found = libraries.find(file); found != libraries.end()) return found->second;
 

@@ -1,0 +1,47 @@
+// The converter's matching of one fitted picture, all 16 palettes, in each
+// dither and metric: what choosing the best palette costs per picture.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "convert/perceptual.h"
+
+namespace {
+
+// A photo-like picture: smooth gradients of many hues with fine detail.
+convert::LinearPicture Photo() {
+    convert::LinearPicture picture;
+    for (int i = 0; i < 1024; ++i) {
+        const double u = (i % 32) / 31.0, v = (i / 32) / 31.0;
+        const double detail = ((i % 32 + i / 32) % 2) * 0.1;
+        picture[size_t(i)] = {float(0.8 * u + detail), float(0.7 * v * v + detail / 2),
+                              float(0.5 + 0.45 * std::sin(6 * u + 4 * v))};
+    }
+    return picture;
+}
+
+void AllPalettes(benchmark::State& state, convert::Dither dither, convert::Metric metric) {
+    const convert::LinearPicture picture = Photo();
+    for (auto _ : state) {
+        double total = 0;
+        for (int16_t p = 1; p <= 16; ++p)
+            total += convert::RenderPerceptual(picture, p, dither, metric).total;
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000None, convert::Dither::None, convert::Metric::Ciede2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000FloydSteinberg, convert::Dither::FloydSteinberg,
+                  convert::Metric::Ciede2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000Ordered, convert::Dither::Ordered,
+                  convert::Metric::Ciede2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllPalettes, OkLabNone, convert::Dither::None, convert::Metric::OkLab)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllPalettes, OkLabFloydSteinberg, convert::Dither::FloydSteinberg,
+                  convert::Metric::OkLab)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,78 @@
+#!/bin/sh
+# The converter's matching on a corpus of real pictures that ship in Debian
+# packages: the photos of python3-skimage's data folder, mate-backgrounds'
+# nature photos, and a few logos and text graphics. Each picture is turned
+# into a pattern by the designer's rule (the library), by the perceptual
+# matching without dithering, with Floyd-Steinberg and ordered dithering, and
+# by ImageMagick's dithered remap with every palette, and each pattern is
+# scored against the picture. Never run in CI.
+#
+#   bench/quality/run.sh [WORK]     (default WORK: build-bench/quality)
+#
+# Installs python3-skimage, mate-backgrounds and imagemagick with apt-get
+# when missing, builds bench_quality in build-bench/, and prints the table;
+# WORK/previews/ holds each picture beside its patterns, 10 times enlarged.
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=${1:-$root/build-bench/quality}
+skimage=/usr/lib/python3/dist-packages/skimage/data
+mate=/usr/share/backgrounds/mate/nature
+# ImageMagick itself, not any wrapper earlier on the PATH.
+magick=/usr/bin/convert-im6.q16
+
+step() { printf '== %s\n' "$*" >&2; }
+
+missing=""
+[ -d "$skimage" ] || missing="$missing python3-skimage"
+[ -d "$mate" ] || missing="$missing mate-backgrounds"
+[ -x "$magick" ] || missing="$missing imagemagick"
+if [ -n "$missing" ]; then
+    step "installing$missing"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    # shellcheck disable=SC2086  # one word per package
+    $sudo apt-get install -y $missing
+fi
+
+step "building bench_quality (build-bench/)"
+cd "$root"
+[ -f build-bench/CMakeCache.txt ] || cmake --preset bench >/dev/null
+cmake --build build-bench --target bench_quality -j6 >/dev/null
+
+# The corpus: 14 photos, 12 nature photos, 7 logos and text graphics. A
+# picture that is not there is left out.
+pictures=""
+for name in astronaut.png brick.png camera.png chelsea.png coffee.png coins.png grass.png \
+            gravel.png hubble_deep_field.jpg ihc.png moon.png motorcycle_left.png retina.jpg \
+            rocket.jpg logo.png text.png page.png; do
+    [ -f "$skimage/$name" ] && pictures="$pictures $skimage/$name"
+done
+for picture in "$mate"/*.jpg /usr/share/pixmaps/debian-logo.png \
+               /usr/share/pixmaps/sympylogo_big.png \
+               /usr/share/icons/hicolor/256x256/apps/display-im6.q16.png \
+               /usr/share/matplotlib/mpl-data/sample_data/logo2.png; do
+    [ -f "$picture" ] && pictures="$pictures $picture"
+done
+
+export QT_QPA_PLATFORM=offscreen
+bench=build-bench/bench/bench_quality
+mkdir -p "$work"
+
+# ImageMagick as people use it: reduced in linear light to the size the
+# aspect-kept fitting gives, put on white where the fitting puts it (so that
+# both sides are scored on the same 32 x 32 square and the margins are
+# dithered too), then remapped with Floyd-Steinberg to each palette.
+step "ImageMagick: every picture with every palette"
+# shellcheck disable=SC2086  # the list of pictures is split on purpose
+"$bench" jobs "$work" $pictures >"$work/jobs.txt"
+# shellcheck disable=SC2016  # expanded by the inner shell
+xargs -P "$(nproc)" -L 1 sh -c '
+    [ -s "$7" ] && exit 0
+    "$0" -size 32x32 xc:white \( "$1" -auto-orient -colorspace RGB -resize "$2x$3!" \
+        -colorspace sRGB \) -geometry "+$4+$5" -composite -type TrueColor \
+        -dither FloydSteinberg -remap "$6" "PNG24:$7"' "$magick" <"$work/jobs.txt"
+
+step "scoring"
+# shellcheck disable=SC2086
+"$bench" score "$work" $pictures

@@ -1,0 +1,52 @@
+// One picture into a pattern: decoded, fitted into 32 x 32, rendered with
+// each of the 16 palettes and the palette chosen.
+#ifndef QUILTMARK_CONVERT_CONVERSION_H
+#define QUILTMARK_CONVERT_CONVERSION_H
+
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "convert/settings.h"
+#include "platform/gdi/gdi.h"
+
+namespace convert {
+
+// The exports of libquiltmark.so the converter calls, bound by name.
+struct LibraryExports {
+    BSTR (*Hearthify)(HDC dc, int16_t palette, int32_t* totalError) = nullptr;
+};
+
+// Binds libquiltmark.so from the program's folder first, then through the
+// system's search, as the designer does. Raises the declared function's
+// errors (53, 48, 453). Safe to call from any thread.
+LibraryExports BindLibrary();
+
+struct Conversion {
+    QSize naturalSize;               // the picture's size, upright
+    std::array<QString, 16> codes;   // the code string of each palette, 1 to 16
+    std::array<double, 16> totals{}; // how far each is from the picture; smaller is closer
+    int16_t palette = 0;             // the one chosen, 1 to 16
+};
+
+// Converts the picture at `path` as `settings` asks (fitting, palette,
+// match, dither). The library mode needs `library` bound. Raises the
+// picture's errors (481 "Invalid picture: ...", 7) as LoadPicture does.
+Conversion ConvertPicture(const QString& path, const Settings& settings,
+                          const LibraryExports& library);
+
+// The best of 16 totals: the smallest, the lowest palette of equal ones, as
+// the palette chooser frames it.
+int16_t BestPalette(const std::array<double, 16>& totals);
+
+// The reduction a JPEG may be decoded at for a fitting: the largest of 1, 2,
+// 4 and 8 that leaves at least two decoded pixels per pattern cell across
+// and down, so the last step of the reduction still averages in linear
+// light. Always 1 for the centred fitting.
+int DecodeDenominator(patterns::Fitting fitting, QSize natural);
+
+} // namespace convert
+
+#endif

@@ -1,0 +1,22 @@
+// What the X11 window manager is told about a window beyond what Qt derives
+// from its flags. Off X11 (the tests' offscreen platform included) nothing
+// here does anything.
+#ifndef QUILTMARK_PLATFORM_FORMS_WINDOW_MANAGER_H
+#define QUILTMARK_PLATFORM_FORMS_WINDOW_MANAGER_H
+
+class QWidget;
+
+namespace forms {
+
+// Keeps the minimise box off a top-level window whose flags ask for a title
+// bar and a close box only. Qt says so in the window's Motif hints, which
+// xfwm4 and mutter follow; openbox ignores them and gives every normal,
+// dialog and utility window a minimise box, but none to a toolbar. So under
+// openbox, and only there (mutter leaves a toolbar without any frame), the
+// window is declared a toolbar before its other types. Call it before the
+// window is first shown; it makes the native window.
+void KeepMinimiseBoxOff(QWidget& window);
+
+} // namespace forms
+
+#endif

@@ -1,0 +1,201 @@
+// The converter's pieces without its program: the command line, the decode
+// reduction, the colours it draws, and safe writing.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "convert/command_line.h"
+#include "convert/conversion.h"
+#include "convert/drawing.h"
+#include "convert/interrupt.h"
+#include "convert/output_file.h"
+#include "patterns/pattern_record.h"
+#include "platform/core/ansi.h"
+#include "platform/core/declared_function.h"
+#include "platform/core/program_folder.h"
+#include "platform/core/runtime_error.h"
+
+namespace {
+
+using convert::Command;
+
+Command Parse(const QStringList& arguments) {
+    return convert::ParseCommandLine(QStringList{QStringLiteral("quiltmark-convert")} + arguments);
+}
+
+struct BadUsage {
+    const char* title;
+    QStringList arguments;
+    friend void PrintTo(const BadUsage& b, std::ostream* out) { *out << b.title; }
+};
+
+class CommandLineUsage : public testing::TestWithParam<BadUsage> {};
+
+TEST_P(CommandLineUsage, IsRefusedWithAReason) {
+    const Command command = Parse(GetParam().arguments);
+    EXPECT_EQ(command.kind, Command::Kind::Usage);
+    EXPECT_FALSE(command.text.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineUsage,
+    testing::Values(BadUsage{"no_pictures", {}}, BadUsage{"unknown_option", {"--colours", "a.jpg"}},
+                    BadUsage{"fitting", {"--fit", "tiled", "a.jpg"}},
+                    BadUsage{"palette_0", {"--palette", "0", "a.jpg"}},
+                    BadUsage{"palette_17", {"--palette", "17", "a.jpg"}},
+                    BadUsage{"match", {"--match", "nearest", "a.jpg"}},
+                    BadUsage{"dither", {"--dither", "random", "a.jpg"}},
+                    BadUsage{"library_dithered",
+                             {"--match", "library", "--dither", "ordered", "a.jpg"}},
+                    BadUsage{"form", {"--form", "json", "a.jpg"}},
+                    BadUsage{"report_ending", {"--report", "r.txt", "a.jpg"}},
+                    BadUsage{"jobs_0", {"-j", "0", "a.jpg"}},
+                    BadUsage{"render_without_output", {"--render", "p.qmp"}},
+                    BadUsage{"render_with_pictures", {"--render", "p.qmp", "-o", "p.png", "a.jpg"}},
+                    BadUsage{"scale_without_render", {"--scale", "2", "a.jpg"}},
+                    BadUsage{"thumbnail_too_small", {"--thumbnail", "31", "p.qmp", "p.png"}},
+                    BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
+    const Command defaults = Parse({QStringLiteral("a.jpg")});
+    ASSERT_EQ(defaults.kind, Command::Kind::Convert);
+    EXPECT_EQ(defaults.settings.fitting, patterns::Fitting::AspectKept);
+    EXPECT_EQ(defaults.settings.palette, 0);
+    EXPECT_EQ(defaults.settings.match, convert::Match::Perceptual);
+    EXPECT_EQ(defaults.settings.dither, convert::Dither::None);
+    EXPECT_EQ(defaults.settings.form, patterns::PatternForm::Binary);
+
+    const Command set = Parse({"-rq",       "-j3",    "-o",        "out",       "--fit=centred",
+                               "--palette", "16",     "--match",   "library",   "--form",
+                               "xml",       "--name", "Rose & Co", "--preview", "--sheet",
+                               "--report",  "r.CSV",  "--force",   "a.jpg",     "pics"});
+    ASSERT_EQ(set.kind, Command::Kind::Convert) << set.text.toStdString();
+    EXPECT_TRUE(set.settings.recursive);
+    EXPECT_TRUE(set.settings.quiet);
+    EXPECT_EQ(set.settings.jobs, 3);
+    EXPECT_EQ(set.settings.outputFolder, QStringLiteral("out"));
+    EXPECT_EQ(set.settings.fitting, patterns::Fitting::Centred);
+    EXPECT_EQ(set.settings.palette, 16);
+    EXPECT_EQ(set.settings.match, convert::Match::Library);
+    EXPECT_EQ(set.settings.form, patterns::PatternForm::Xml);
+    EXPECT_EQ(set.settings.name, QStringLiteral("Rose & Co"));
+    EXPECT_TRUE(set.settings.preview && set.settings.sheet && set.settings.force);
+    EXPECT_EQ(set.settings.report, QStringLiteral("r.CSV"));
+    EXPECT_EQ(set.inputs, (QStringList{"a.jpg", "pics"}));
+
+    const Command thumbnail = Parse({"--thumbnail", "256", "p.qmp", "p.png"});
+    ASSERT_EQ(thumbnail.kind, Command::Kind::Thumbnail);
+    EXPECT_EQ(thumbnail.thumbnailSize, 256);
+    EXPECT_EQ(thumbnail.thumbnailInput, QStringLiteral("p.qmp"));
+    EXPECT_EQ(thumbnail.thumbnailOutput, QStringLiteral("p.png"));
+}
+
+// ---- Decoding at a reduced size -------------------------------------------
+
+struct Reduction {
+    patterns::Fitting fitting;
+    int w, h, denominator;
+};
+
+class DecodeReduction : public testing::TestWithParam<Reduction> {};
+
+TEST_P(DecodeReduction, LeavesTwoDecodedPixelsPerCell) {
+    const Reduction& r = GetParam();
+    EXPECT_EQ(convert::DecodeDenominator(r.fitting, QSize(r.w, r.h)), r.denominator)
+        << r.w << "x" << r.h;
+}
+
+using patterns::Fitting;
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DecodeReduction,
+    testing::Values(
+        Reduction{Fitting::AspectKept, 4000, 3000, 8}, Reduction{Fitting::Stretched, 4000, 3000, 8},
+        Reduction{Fitting::Centred, 4000, 3000, 1},
+        // 32 x 24: 1/2 gives 64 x 48, just two per cell; 1/4 too few.
+        Reduction{Fitting::AspectKept, 128, 96, 2}, Reduction{Fitting::AspectKept, 126, 96, 1},
+        // Stretched, a narrow side sets the limit: 40 / 2 < 64.
+        Reduction{Fitting::Stretched, 4000, 40, 1},
+        // Aspect kept, the same narrow side rounds to no cell at all.
+        Reduction{Fitting::AspectKept, 4000, 40, 8}, Reduction{Fitting::AspectKept, 64, 64, 1}));
+
+// ---- Colours ----------------------------------------------------------------
+
+TEST(Drawing, CellsHaveTheColoursThatDrawImageDraws) {
+    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    auto* drawImage = reinterpret_cast<int32_t (*)(const char*, int16_t, HDC)>(
+        forms::BindDeclaredFunction("quiltmark", "DrawImage"));
+    forms::SetProgramFolderForTesting({});
+    QString codes;
+    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + i % 15);
+    for (int16_t p = 1; p <= 16; ++p) {
+        HDC dc = CreateMemoryDC(32, 32);
+        ASSERT_EQ(drawImage(forms::ToAnsi(codes).constData(), p, dc), 100);
+        const QImage drawn = convert::PatternImage(codes, p, 3);
+        for (int i = 0; i < 1024; ++i) {
+            const COLORREF c = GetPixel(dc, i % 32, i / 32);
+            ASSERT_EQ(drawn.pixel(3 * (i % 32) + 2, 3 * (i / 32) + 1),
+                      qRgb(GetRValue(c), GetGValue(c), GetBValue(c)))
+                << "palette " << p << " cell " << i;
+        }
+        DeleteMemoryDC(dc);
+    }
+}
+
+TEST(Drawing, TheBestPaletteIsTheLowestOfTheSmallestTotals) {
+    std::array<double, 16> totals;
+    totals.fill(50);
+    EXPECT_EQ(convert::BestPalette(totals), 1);
+    totals[6] = 10;
+    totals[11] = 10;
+    EXPECT_EQ(convert::BestPalette(totals), 7);
+}
+
+// ---- Safe writing -----------------------------------------------------------
+
+class OutputFile : public testing::Test {
+  protected:
+    void TearDown() override { convert::SetInterruptForTesting(0); }
+
+    QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(OutputFile, KeepsAnExistingFileUnlessToldToReplaceIt) {
+    const QString path = folder.filePath(QStringLiteral("a.qmp"));
+    convert::WriteOutputFile(path, "first", false);
+    EXPECT_THROW(convert::WriteOutputFile(path, "second", false), forms::RuntimeError);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("first"));
+    file.close();
+    convert::WriteOutputFile(path, "second", true);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("second"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("a.qmp")});
+}
+
+TEST_F(OutputFile, AnInterruptLeavesNoFileAndNoTemporaryOne) {
+    convert::SetInterruptForTesting(SIGINT);
+    try {
+        convert::WriteOutputFile(folder.filePath(QStringLiteral("a.qmp")), "pattern", false);
+        FAIL() << "written";
+    } catch (const forms::RuntimeError& error) {
+        EXPECT_EQ(error.Number(), forms::kErrPathFileAccess);
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(OutputFile, MakesItsFolderAndRefusesAFolderInTheWay) {
+    convert::WriteOutputFile(folder.filePath(QStringLiteral("x/y/a.png")), "png", false);
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("x/y/a.png"))));
+    EXPECT_THROW(convert::WriteOutputFile(folder.filePath(QStringLiteral("x")), "png", true),
+                 forms::RuntimeError);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The converter against the designer itself, on the offscreen platform: the
+// library mode gives what the palette chooser gives, the files it writes
+// open in the Open command, and its preview is the designer's grid.
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include "../designer/open_session.h"
+#include "convert/conversion.h"
+#include "convert/drawing.h"
+#include "designer/import/frmHearthify.h"
+#include "designer/import/frmRender.h"
+#include "designer/state/modGlobals.h"
+#include "patterns/pattern_writer.h"
+#include "test_pictures.h"
+
+namespace {
+
+using modGlobals::CurPattern;
+using patterns::Fitting;
+
+// A picture with a colour of its own in every pixel.
+QImage Gradient(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, qRgb(255 * x / w, 255 * y / h, (37 * x + 91 * y) % 256));
+    return picture;
+}
+
+// A photo's worth of smooth fields and grain.
+QImage Photo() {
+    QImage picture(640, 480, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int grain = int(random.bounded(40)) - 20;
+            picture.setPixel(x, y,
+                             qRgb(qBound(0, 200 - y / 3 + grain, 255),
+                                  qBound(0, 90 + (x * y) % 120 + grain, 255),
+                                  qBound(0, 60 + x / 4 + grain, 255)));
+        }
+    return picture;
+}
+
+struct Import {
+    const char* title;
+    QImage picture;
+    const char* format;
+    friend void PrintTo(const Import& i, std::ostream* out) { *out << i.title; }
+};
+
+class LibraryMode : public OpenSession,
+                    public testing::WithParamInterface<std::tuple<Import, Fitting>> {
+  protected:
+    // The palette chooser's framed box: light green just left of and above it.
+    static int FramedPalette(frmRender& chooser) {
+        const QImage surface = chooser.grab().toImage();
+        for (int k = 0; k < 16; ++k) {
+            const QPoint box(16 + 40 * (k % 8), k < 8 ? 38 : 98);
+            if (surface.pixel(box.x() - 2, box.y() + 16) == qRgb(128, 255, 128) &&
+                surface.pixel(box.x() + 16, box.y() - 2) == qRgb(128, 255, 128))
+                return k + 1;
+        }
+        return 0;
+    }
+};
+
+TEST_P(LibraryMode, GivesWhatClickingTheFramedRenderingGives) {
+    const auto& [import, fitting] = GetParam();
+    StartUp();
+    const QString path =
+        WriteFile(QString::fromLatin1(import.title), Encoded(import.picture, import.format));
+
+    convert::Settings settings;
+    settings.match = convert::Match::Library;
+    settings.fitting = fitting;
+    const convert::Conversion conversion =
+        convert::ConvertPicture(path, settings, convert::BindLibrary());
+
+    Open(path);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    frmHearthify& fittings = forms::Instance<frmHearthify>();
+    switch (fitting) {
+    case Fitting::Centred:
+        fittings.picCentered_Click();
+        break;
+    case Fitting::Stretched:
+        fittings.picStretch_Click();
+        break;
+    case Fitting::AspectKept:
+        fittings.picScaled_Click();
+        break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int framed = FramedPalette(forms::Instance<frmRender>());
+    ASSERT_NE(framed, 0);
+    forms::Instance<frmRender>().picPalette_Click(int16_t(framed - 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(conversion.naturalSize, import.picture.size());
+    EXPECT_EQ(conversion.palette, framed);
+    EXPECT_EQ(conversion.codes[conversion.palette - 1], CurPattern.Image.Value());
+    EXPECT_EQ(CurPattern.Palette, framed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, LibraryMode,
+    testing::Combine(testing::Values(Import{"20x10.bmp", Gradient(20, 10), "bmp"},
+                                     Import{"10x20.bmp", Gradient(10, 20), "bmp"},
+                                     Import{"23x17.bmp", Gradient(23, 17), "bmp"},
+                                     Import{"24x16.bmp", Gradient(24, 16), "bmp"},
+                                     Import{"21x21.bmp", Gradient(21, 21), "bmp"},
+                                     Import{"40x40.bmp", Gradient(40, 40), "bmp"},
+                                     Import{"100x75.bmp", Gradient(100, 75), "bmp"},
+                                     Import{"photo.jpg", Photo(), "jpeg"}),
+                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept)),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(std::get<0>(info.param).title);
+        name.replace(QLatin1Char('.'), QLatin1Char('_'));
+        return name.toStdString() + "_" + std::to_string(int(std::get<1>(info.param)));
+    });
+
+// ---- Files it writes, opened in the designer --------------------------------
+
+class WrittenPattern : public OpenSession,
+                       public testing::WithParamInterface<patterns::PatternForm> {};
+
+TEST_P(WrittenPattern, OpensInTheOpenCommandAndIsShown) {
+    StartUp();
+    patterns::PatternRecord pattern;
+    QString codes;
+    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + (i / 32 + i % 32) % 15);
+    pattern.Image = codes;
+    pattern.Name = QStringLiteral("Rose & <Thorn> Café");
+    pattern.Palette = 12;
+    Open(WriteFile(QStringLiteral("rose.qmp"), patterns::WritePattern(pattern, GetParam()).bytes));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CurPattern, pattern);
+    EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("12"));
+    const QImage shown = Grab();
+    for (int i = 0; i < 1024; i += 37)
+        ASSERT_EQ(shown.pixel(kPreviewAt.x() + i % 32, kPreviewAt.y() + i / 32),
+                  convert::CellColour(12, codes[i]))
+            << "cell " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WrittenPattern,
+                         testing::Values(patterns::PatternForm::Binary, patterns::PatternForm::Xml),
+                         [](const auto& info) {
+                             return std::string(
+                                 info.param == patterns::PatternForm::Xml ? "xml" : "binary");
+                         });
+
+TEST_F(MainWindow, ThePreviewIsTheDesignersGrid) {
+    frmMain& form = StartUp();
+    QString codes;
+    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + (i * 7 + i / 32) % 15);
+    CurPattern.Image = codes;
+    CurPattern.Palette = 6;
+    form.ChangePalette(6);
+    int width = 0, height = 0, stride = 0;
+    const uint32_t* bits = GetMemoryDCBits(form.picEdit.hDC(), &width, &height, &stride);
+    ASSERT_NE(bits, nullptr);
+    const QImage designer = QImage(reinterpret_cast<const uchar*>(bits), width, height, stride * 4,
+                                   QImage::Format_RGB32)
+                                .copy();
+    EXPECT_EQ(convert::GridImage(codes, 6), designer);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The converter's fitting in linear light and its perceptual matching:
+// where the picture lands, what area averaging in linear light gives, that
+// a palette's own colours come back unchanged, that error diffusion keeps
+// the light of the picture, and that the totals choose a sensible palette.
+#include "convert/perceptual.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+#include "library/palette_table.h"
+#include "patterns/pattern_record.h"
+
+namespace {
+
+using convert::Dither;
+using convert::Linear;
+using convert::LinearPicture;
+using patterns::Fitting;
+
+constexpr Linear kWhite{1, 1, 1};
+constexpr Linear kBlack{0, 0, 0};
+
+const Dither kDithers[] = {Dither::None, Dither::FloydSteinberg, Dither::Ordered};
+
+QImage Filled(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+Linear At(const LinearPicture& picture, int x, int y) {
+    return picture[size_t(32 * y + x)];
+}
+
+bool Same(const Linear& a, const Linear& b, float tolerance = 1e-6f) {
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
+}
+
+// ---- Fitting ---------------------------------------------------------------
+
+struct Halves {
+    int width; // of a picture width x 32, black left of `split`, white from it
+    int split;
+    int column;     // the column of the 32 that straddles the split
+    float coverage; // how much of that column the white covers
+};
+
+// Stretched onto 32 columns, each column is the mean in linear light of the
+// source it covers, partly covered pixels by the part they cover.
+const Halves kHalves[] = {
+    {64, 33, 16, 0.5f},           // 2 to 1, a whole pixel of each
+    {96, 49, 16, 2.0f / 3},       // 3 to 1
+    {40, 21, 16, 0.2f},           // 1.25 to 1: a quarter of pixel 21
+    {20, 11, 17, 0.25f / 0.625f}, // enlarged 1.6 times: pixel 10 covers 0.375, 11 0.25
+};
+
+class HalvesTest : public testing::TestWithParam<Halves> {};
+
+TEST_P(HalvesTest, StretchedAveragesInLinearLight) {
+    const Halves& c = GetParam();
+    QImage image = Filled(c.width, 64, qRgb(255, 255, 255));
+    QPainter(&image).fillRect(0, 0, c.split, 64, Qt::black);
+    const LinearPicture fitted = convert::FitLinear(image, Fitting::Stretched, image.size());
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const float expected = x < c.column ? 0 : x > c.column ? 1 : c.coverage;
+            ASSERT_TRUE(Same(At(fitted, x, y), {expected, expected, expected}, 1e-5f))
+                << x << ", " << y << ": " << At(fitted, x, y).r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fitting, HalvesTest, testing::ValuesIn(kHalves));
+
+struct Placed {
+    int w, h;
+    Fitting fitting;
+    int x, y, width, height; // where the picture lands
+};
+
+// One colour all over: inside the placement that colour, white outside.
+const Placed kPlaced[] = {
+    {64, 32, Fitting::AspectKept, 0, 8, 32, 16},
+    {20, 10, Fitting::AspectKept, 0, 8, 32, 16},
+    {10, 20, Fitting::AspectKept, 8, 0, 16, 32},
+    {33, 10, Fitting::AspectKept, 0, 11, 32, 10}, // offset from the unrounded height
+    {300, 200, Fitting::Stretched, 0, 0, 32, 32},
+    {10, 6, Fitting::Centred, 11, 13, 10, 6},
+    {40, 20, Fitting::Centred, -4, 6, 40, 20},
+    {1000, 1, Fitting::AspectKept, 0, 16, 32, 0}, // rounds to nothing: all white
+    {1, 1000, Fitting::AspectKept, 16, 0, 0, 32},
+};
+
+class PlacedTest : public testing::TestWithParam<Placed> {};
+
+TEST_P(PlacedTest, FillsThePlacementAndLeavesTheRestWhite) {
+    const Placed& c = GetParam();
+    const Linear orange = convert::LinearOfBytes(240, 120, 10);
+    const LinearPicture fitted =
+        convert::FitLinear(Filled(c.w, c.h, qRgb(240, 120, 10)), c.fitting, QSize(c.w, c.h));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+            ASSERT_TRUE(Same(At(fitted, x, y), inside ? orange : kWhite, 1e-5f)) << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fitting, PlacedTest, testing::ValuesIn(kPlaced));
+
+TEST(FitLinear, CentredCopiesPixelsOneToOne) {
+    QImage image(40, 36, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(6 * x, 7 * y, 100));
+    const LinearPicture fitted = convert::FitLinear(image, Fitting::Centred, image.size());
+    // At -4, -2: pixel (x, y) of the square is (x + 4, y + 2) of the picture.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_TRUE(
+                Same(At(fitted, x, y), convert::LinearOfBytes(6 * (x + 4), 7 * (y + 2), 100)))
+                << x << ", " << y;
+}
+
+// A photo-like picture: smooth colour gradients with fine detail.
+QImage Photo(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = double(x) / w, v = double(y) / h;
+            const int detail = ((x / 3 + y / 3) % 2) * 40;
+            image.setPixel(x, y,
+                           qRgb(int(200 * u) + detail / 2, int(180 * v) + detail,
+                                int(120 + 100 * std::sin(6 * u + 4 * v))));
+        }
+    return image;
+}
+
+// What a decoder's reduced decode gives: blocks averaged in sRGB.
+QImage ReducedBy(const QImage& image, int factor) {
+    QImage reduced(image.width() / factor, image.height() / factor, QImage::Format_RGB32);
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i) {
+                    const QRgb p = image.pixel(factor * x + i, factor * y + j);
+                    r += qRed(p), g += qGreen(p), b += qBlue(p);
+                }
+            const int n = factor * factor;
+            reduced.setPixel(x, y, qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n));
+        }
+    return reduced;
+}
+
+TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
+    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
+        for (const QSize size : {QSize(640, 480), QSize(700, 500), QSize(480, 656)}) {
+            const QImage photo = Photo(size.width(), size.height());
+            const LinearPicture whole = convert::FitLinear(photo, fitting, size);
+            const LinearPicture reduced = convert::FitLinear(ReducedBy(photo, 4), fitting, size);
+            // The reduced picture is 4 pixels short where the size is not a
+            // multiple of 4, and averaged in sRGB: close, not the same.
+            EXPECT_LT(convert::MeanCiede2000(whole, reduced), 1.0) << size.width();
+        }
+    }
+}
+
+// ---- Matching ----------------------------------------------------------------
+
+std::vector<Linear> PaletteColours(int16_t palette) {
+    std::vector<Linear> colours;
+    for (int k = 0; k < quiltmark::kColoursPerPalette; ++k)
+        colours.push_back(convert::LinearOfColorref(
+            quiltmark::PaletteTable[quiltmark::kColoursPerPalette * (palette - 1) + k]));
+    return colours;
+}
+
+// Stripes and scattered cells of every colour of the palette.
+QString Scattered() {
+    QString codes;
+    for (int i = 0; i < 1024; ++i)
+        codes.append(patterns::ColourCode(1 + (i % 7 == 0 ? (i / 7) % 15 : (i / 32) % 15)));
+    return codes;
+}
+
+class OwnColoursTest : public testing::TestWithParam<int> {};
+
+TEST_P(OwnColoursTest, ComeBackUnchangedInEveryDither) {
+    const int16_t palette = int16_t(GetParam());
+    const QString codes = Scattered();
+    const LinearPicture picture = convert::Drawn(codes, palette);
+    for (const Dither dither : kDithers) {
+        for (const convert::Metric metric : {convert::Metric::Ciede2000, convert::Metric::OkLab}) {
+            const convert::Rendering r =
+                convert::RenderPerceptual(picture, palette, dither, metric);
+            EXPECT_EQ(r.codes, codes) << int(dither);
+            EXPECT_NEAR(r.total, 0, 1e-3) << int(dither);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, OwnColoursTest, testing::Range(1, 17));
+
+TEST(RenderPerceptual, TiesGoToTheLowestColourAndBadPalettesGiveNothing) {
+    LinearPicture black;
+    black.fill(kBlack);
+    for (const Dither dither : kDithers) {
+        EXPECT_EQ(convert::RenderColours(black, {kWhite, kBlack, kBlack}, dither).codes,
+                  QString(1024, QChar(u'2')));
+        EXPECT_TRUE(convert::RenderPerceptual(black, 0, dither).codes.isEmpty());
+        EXPECT_TRUE(convert::RenderPerceptual(black, 17, dither).codes.isEmpty());
+        EXPECT_TRUE(convert::RenderColours(black, {}, dither).codes.isEmpty());
+    }
+}
+
+struct FlatGrey {
+    Dither dither;
+    float light;      // linear
+    double tolerance; // of the share of white
+};
+
+// Black and white only: a flat grey must come out with as much white as the
+// grey has light, so the dither works in linear light. In sRGB, the 50 %
+// linear grey (sRGB 74 %) would come out about 74 % white, and sRGB 50 %
+// (linear 21.6 %) about 50 %. Floyd-Steinberg loses the error that leaves
+// past the last row and the row ends; the Bayer thresholds come in 16ths.
+const FlatGrey kFlatGreys[] = {
+    {Dither::FloydSteinberg, 0.5f, 0.025},   {Dither::FloydSteinberg, 0.2158605f, 0.025},
+    {Dither::FloydSteinberg, 0.1f, 0.025},   {Dither::FloydSteinberg, 0.8f, 0.025},
+    {Dither::Ordered, 0.5f, 1e-9},           {Dither::Ordered, 0.25f, 1e-9},
+    {Dither::Ordered, 0.125f, 1e-9},         {Dither::Ordered, 0.75f, 1e-9},
+    {Dither::Ordered, 0.2158605f, 1.0 / 32},
+};
+
+class FlatGreyTest : public testing::TestWithParam<FlatGrey> {};
+
+TEST_P(FlatGreyTest, KeepsItsLight) {
+    const FlatGrey& c = GetParam();
+    LinearPicture grey;
+    grey.fill({c.light, c.light, c.light});
+    const QString codes = convert::RenderColours(grey, {kWhite, kBlack}, c.dither).codes;
+    EXPECT_NEAR(double(codes.count(QChar(u'1'))) / codes.size(), c.light, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dithers, FlatGreyTest, testing::ValuesIn(kFlatGreys));
+
+// A pair of dark greys on black: each alone stays black, but the error of
+// the first one decided makes the second one white. Which one turns white
+// shows the direction the row was run in.
+TEST(FloydSteinberg, RunsEvenRowsRightwardAndOddRowsLeftward) {
+    struct Row {
+        int y, whiteX;
+    };
+    for (const Row row : {Row{4, 11}, Row{9, 10}}) {
+        LinearPicture picture;
+        picture.fill(kBlack);
+        picture[size_t(32 * row.y + 10)] = picture[size_t(32 * row.y + 11)] = {0.15f, 0.15f, 0.15f};
+        const QString codes =
+            convert::RenderColours(picture, {kWhite, kBlack}, Dither::FloydSteinberg).codes;
+        QString expected(1024, QChar(u'2'));
+        expected[32 * row.y + row.whiteX] = QChar(u'1');
+        EXPECT_EQ(codes, expected) << row.y;
+    }
+}
+
+TEST(FloydSteinberg, AValuePushedOutOfTheGamutDoesNotRunAway) {
+    // White above black with a palette that has neither: the white area
+    // leaves error it can never work off, which flows down. It is capped,
+    // so it spills into a row of the black area at most, not into the
+    // black area as a whole.
+    LinearPicture picture;
+    for (int i = 0; i < 1024; ++i) picture[size_t(i)] = i < 24 * 32 ? kWhite : kBlack;
+    const Linear light{0.8f, 0.8f, 0.8f}, dark{0.05f, 0.05f, 0.05f};
+    const QString codes =
+        convert::RenderColours(picture, {light, dark}, Dither::FloydSteinberg).codes;
+    EXPECT_EQ(codes.left(24 * 32), QString(24 * 32, QChar(u'1')));
+    EXPECT_EQ(codes.mid(26 * 32), QString(6 * 32, QChar(u'2')));
+}
+
+int BestPalette(const LinearPicture& picture, Dither dither) {
+    int best = 1;
+    double bestTotal = 0;
+    for (int16_t p = 1; p <= 16; ++p) {
+        const double total = convert::RenderPerceptual(picture, p, dither).total;
+        if (p == 1 || total < bestTotal) {
+            best = p;
+            bestTotal = total;
+        }
+    }
+    return best;
+}
+
+TEST(Totals, ChooseASensiblePalette) {
+    // A grey ramp is best drawn in the greys, and a picture in one
+    // palette's colours in that palette, whatever the dither.
+    LinearPicture ramp;
+    for (int i = 0; i < 1024; ++i) {
+        const float v = float(convert::SrgbToLinear((i % 32) / 31.0));
+        ramp[size_t(i)] = {v, v, v};
+    }
+    for (const Dither dither : kDithers) {
+        EXPECT_EQ(BestPalette(ramp, dither), 15) << int(dither);
+        for (const int16_t palette : {1, 7, 12})
+            EXPECT_EQ(BestPalette(convert::Drawn(Scattered(), palette), dither), palette)
+                << int(dither);
+    }
+}
+
+TEST(Totals, DitheredTotalsCompareAtViewingDistance) {
+    // A flat grey halfway in light between two of the greys' colours: the
+    // dithered mix of the two is right at viewing distance, and the total
+    // says so, far below the error of the nearest grey alone.
+    const std::vector<Linear> greys = PaletteColours(15);
+    const Linear a = greys[7], b = greys[8];
+    LinearPicture picture;
+    picture.fill({(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2});
+    const double plain = convert::RenderPerceptual(picture, 15, Dither::None).total;
+    EXPECT_LT(convert::RenderPerceptual(picture, 15, Dither::FloydSteinberg).total, plain / 4);
+    EXPECT_LT(convert::RenderPerceptual(picture, 15, Dither::Ordered).total, plain / 4);
+}
+
+TEST(Blurred, KeepsAFlatPictureAndTheMeanOfAnEdge) {
+    LinearPicture flat;
+    flat.fill({0.3f, 0.6f, 0.9f});
+    const LinearPicture blurredFlat = convert::Blurred(flat);
+    for (const Linear& c : blurredFlat) ASSERT_TRUE(Same(c, {0.3f, 0.6f, 0.9f}, 1e-5f));
+
+    // A black and white edge: symmetric about it, edges repeated (the
+    // columns at the border stay as they are).
+    LinearPicture edge;
+    for (int i = 0; i < 1024; ++i) edge[size_t(i)] = i % 32 < 16 ? kBlack : kWhite;
+    const LinearPicture blurred = convert::Blurred(edge);
+    for (int x = 0; x < 16; ++x)
+        EXPECT_NEAR(At(blurred, x, 5).r + At(blurred, 31 - x, 5).r, 1, 1e-5);
+    EXPECT_NEAR(At(blurred, 0, 0).r, 0, 1e-6);
+    // Next to the edge: the kernel's weights beyond it, 0.6065 + 0.1353 +
+    // 0.0111 of 2.5059.
+    EXPECT_NEAR(At(blurred, 15, 0).r, 0.3005, 1e-3);
+}
+
+} // namespace
