@@ -11,38 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <functional>
-#include <string>
 
+#include "bench/peak_memory.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/runtime.h"
+#include "tests/hostile/hostile_patterns.h"
 
 namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
-
-QByteArray Attributes(int count) {
-    QByteArray xml = "<p";
-    for (int i = 0; i < count; ++i) xml += " a" + QByteArray::number(i) + "=\"\"";
-    return xml + "><palette>4</palette></p>";
-}
-
-QByteArray Siblings(qsizetype count) {
-    return "<p><palette>4</palette>" + QByteArray("<a/>").repeated(count) + "</p>";
-}
-
-// A binary record with palette 7, and then anything.
-QByteArray BigBinary(qsizetype size) {
-    QByteArray bytes(1024, '9');
-    bytes += QByteArray("\x03\x00"
-                        "Big",
-                        5) +
-             QByteArray(12, '\0') + QByteArray("\x07\x00", 2);
-    bytes.resize(size, 'x');
-    return bytes;
-}
 
 // The slowest document the bounds let through: a document type declaration
 // at its longest, with attribute defaults that each element is compared
@@ -57,23 +36,6 @@ QByteArray LongestDoctype() {
 QByteArray Utf16(const QByteArray& utf8) {
     QStringEncoder encoder(QStringConverter::Utf16);
     return QByteArray(encoder(QString::fromUtf8(utf8)));
-}
-
-// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == key) {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    return 0;
-}
-
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArray()>& make) {
@@ -114,19 +76,19 @@ void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArr
 }
 
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, attributes_80000, [] {
-    return Attributes(80000);
+    return hostile::Attributes(80000);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, sibling_elements_1000000, [] {
-    return Siblings(1000000);
+    return hostile::Siblings(1000000);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, empty_elements_64MiB, [] {
-    return QByteArray("<a/>").repeated(16 * kMiB);
+    return hostile::EmptyElements(64 * kMiB);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, element_name_10MB, [] {
-    return "<" + QByteArray(10 * 1000 * 1000, 'n') + "/>";
+    return hostile::LongName(10 * 1000 * 1000);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, binary_pattern_70MB, [] {
-    return BigBinary(70 * 1000 * 1000);
+    return hostile::BigBinaryPattern(70 * 1000 * 1000);
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, text_64MiB, [] {
     return "<p>" + QByteArray(64 * kMiB - 7, 't') + "</p>";

@@ -18,6 +18,7 @@
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
 #include "gif_writer.h"
+#include "hostile_patterns.h"
 
 // Messages as text in failures.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -113,33 +114,13 @@ QByteArray Deep() {
     return xml + "</p>";
 }
 
-// An XML pattern whose root carries `count` attributes.
-QByteArray Attributes(int count) {
-    QByteArray xml = "<p";
-    for (int i = 0; i < count; ++i) xml += " a" + QByteArray::number(i) + "=\"\"";
-    return xml + "><palette>4</palette></p>";
-}
-
-QByteArray Siblings(qsizetype count) {
-    return "<p><palette>4</palette>" + QByteArray("<a/>").repeated(count) + "</p>";
-}
-
-// A binary record with a name and palette 7, then `size` bytes in all.
+// The pattern hostile::BigBinaryPattern holds.
 modGlobals::PatternRecord BigBinaryPattern() {
     modGlobals::PatternRecord pattern;
     pattern.Image = QString(1024, QLatin1Char('9'));
     pattern.Name = QStringLiteral("Big");
     pattern.Palette = 7;
     return pattern;
-}
-QByteArray BigBinaryFile(qsizetype size) {
-    QByteArray bytes(1024, '9');
-    bytes += QByteArray("\x03\x00"
-                        "Big",
-                        5) +
-             QByteArray(12, '\0') + QByteArray("\x07\x00", 2);
-    bytes.resize(size, 'x');
-    return bytes;
 }
 
 // Things at a path that are not files; each gives what undoes it.
@@ -251,17 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"deep.qmp", [](const QString&) { return Deep(); }, {kNotValid}},
         // Past the bounds of the XML form, each met by the pass before the
         // parser; each is refused at once, in little memory.
-        Hostile{"attributes.qmp", [](const QString&) { return Attributes(80000); }, {kNotValid}},
-        Hostile{"siblings.qmp", [](const QString&) { return Siblings(1000000); }, {kNotValid}},
+        Hostile{"attributes.qmp",
+                [](const QString&) { return hostile::Attributes(80000); },
+                {kNotValid}},
+        Hostile{
+            "siblings.qmp", [](const QString&) { return hostile::Siblings(1000000); }, {kNotValid}},
         Hostile{"empty-elements.qmp",
-                [](const QString&) { return QByteArray("<a/>").repeated(16 * 1024 * 1024); },
+                [](const QString&) { return hostile::EmptyElements(64 * 1024 * 1024); },
                 {kNotValid}},
         Hostile{"long-name.qmp",
-                [](const QString&) { return "<" + QByteArray(10 * 1000 * 1000, 'n') + "/>"; },
+                [](const QString&) { return hostile::LongName(10 * 1000 * 1000); },
                 {kNotValid}},
         // Too large for the XML form: its first record is read, and no more.
         Hostile{"big.qmp",
-                [](const QString&) { return BigBinaryFile(70 * 1000 * 1000); },
+                [](const QString&) { return hostile::BigBinaryPattern(70 * 1000 * 1000); },
                 {},
                 {},
                 BigBinaryPattern},
