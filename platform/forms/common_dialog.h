@@ -4,10 +4,11 @@
 // separated by "|", e.g. "Patterns (*.qmp)|*.qmp|Images|*.bmp;*.jpg|".
 // ShowOpen shows a modal Qt file dialog with those entries; the control keeps
 // its last folder, file and chosen entry between uses, as the system's
-// dialog does.
+// dialog does, and shows the same dialog at each use.
 #ifndef QUILTMARK_PLATFORM_FORMS_COMMON_DIALOG_H
 #define QUILTMARK_PLATFORM_FORMS_COMMON_DIALOG_H
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace forms {
@@ -33,6 +35,9 @@ std::vector<FilterEntry> ParseFilter(const QString& filter);
 class CommonDialog {
 public:
     explicit CommonDialog(QWidget* owner = nullptr) : m_owner(owner) {}
+    ~CommonDialog();
+    CommonDialog(const CommonDialog&) = delete;
+    CommonDialog& operator=(const CommonDialog&) = delete;
 
     QString Filter;     // set by the caller before ShowOpen
     QString FileName;   // after ShowOpen: the chosen file's full path
@@ -56,6 +61,10 @@ private:
     QWidget* m_owner;
     QString m_folder;
     int m_filterIndex = 0;
+    // Made at the first use, a child of the owner. A new dialog at each use
+    // made its icons anew, and Qt's pixmap cache kept each new icon's
+    // pixmaps, and their keys, after the dialog had gone: some 10 KB a use.
+    QPointer<QFileDialog> m_dialog;
 };
 
 } // namespace forms
