@@ -16,7 +16,8 @@ if ! command -v fc-list > /dev/null; then
     echo "art test skipped: fc-list is missing (Debian: fontconfig)"
     exit 77
 fi
-if ! fc-list | grep -qi comfortaa; then
+# Not grep -q: the pipe would fail when grep stops reading early.
+if ! fc-list | grep -i comfortaa > /dev/null; then
     echo "art test skipped: the Comfortaa font is missing (Debian: fonts-comfortaa)"
     exit 77
 fi
