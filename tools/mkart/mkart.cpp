@@ -672,8 +672,9 @@ bool save(const QImage& image, const QString& dir, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing needs no display; one platform everywhere keeps the output the
+    // same wherever it is drawn.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
