@@ -14,6 +14,7 @@ all=(build test bench fuzz)
 build=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev                 # Qt 6 Widgets, Xml; jpeg and gif readers come with it
+  libxcb1-dev                            # the window-manager hint that Qt does not send
   libturbojpeg0-dev libjpeg62-turbo-dev  # the converter's and the decoder's JPEG library
   fonts-comfortaa                        # the display font of the headings
   fonts-liberation2                      # the choosers' dialog text
@@ -25,7 +26,8 @@ test=(
   fontconfig                                 # fc-list: the art test looks for Comfortaa
   g++-mingw-w64-i686 wine wine32:i386        # quiltmark.dll, and its test under Wine
   desktop-file-utils appstream shared-mime-info   # the desktop entry's validators
-  lintian dpkg-dev fakeroot                  # the package check
+  lintian dpkg-dev fakeroot file             # the package check
+  xdg-utils libfile-mimeinfo-perl            # xdg-mime: the package's file type
 )
 bench=(
   libbenchmark-dev
