@@ -1,6 +1,7 @@
 #include "platform/pictures/picture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -10,53 +11,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/pictures/gif_frame.h"
+#include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/gif_frame.h"
+#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/refusal.h"
 
 namespace pictures {
 
 namespace {
-
-// Qt's JPEG reader reports a file that ends early, or whose compressed data
-// is broken, only as a logged warning and still returns the picture with the
-// rest filled in grey. This catches those warnings while one picture is
-// read, so such a file is refused like any other broken one.
-class DecoderWarnings {
-  public:
-    DecoderWarnings() {
-        s_active = this;
-        m_previous = qInstallMessageHandler(&DecoderWarnings::Handle);
-    }
-    ~DecoderWarnings() {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
-    }
-    DecoderWarnings(const DecoderWarnings&) = delete;
-    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
-
-    const QString& Broken() const { return m_broken; }
-
-  private:
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        DecoderWarnings* self = s_active;
-        const bool fromDecoder =
-            context.category && QByteArray(context.category).startsWith("qt.gui.imageio");
-        if (self && fromDecoder) {
-            const QString lower = text.toLower();
-            if (lower.contains(QLatin1String("premature end")) ||
-                lower.contains(QLatin1String("bad huffman")) ||
-                lower.contains(QLatin1String("corrupt"))) {
-                if (self->m_broken.isEmpty()) self->m_broken = text;
-                return;
-            }
-        }
-        if (self && self->m_previous) self->m_previous(type, context, text);
-    }
-
-    static inline DecoderWarnings* s_active = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    QString m_broken;
-};
 
 // The first bytes of a device, wherever the reader has left it.
 QByteArray FirstBytes(QIODevice& device, int count) {
@@ -89,58 +52,68 @@ QSize BmpSize(QIODevice& device) {
 
 } // namespace
 
-// A picture file opened and checked before anything is decoded.
+void RefusePicture(const QString& name, const QString& why) {
+    forms::Raise(forms::kErrInvalidPicture,
+                 ("Invalid picture: " + name + ": " + why).toStdString());
+}
+
+void CheckPictureSize(const QString& name, QSize size) {
+    if (static_cast<qint64>(size.width()) * size.height() > kMaxPicturePixels)
+        RefusePicture(name, QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
+                                           "pixels Quiltmark takes")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(kMaxPicturePixels / (1024 * 1024)));
+}
+
+// A picture file opened and checked before anything is decoded: a JPEG by
+// libjpeg-turbo, a BMP or GIF by Qt's readers.
 class PictureReader {
   public:
-    explicit PictureReader(const QString& path)
-        : m_path(path), m_name(QFileInfo(path).fileName()), m_reader(path) {
+    // A file is opened only when it is a regular file (a pipe, a device or
+    // a folder raises kErrPathFileAccess, 75), without waiting on anything.
+    explicit PictureReader(const QString& path) : m_name(QFileInfo(path).fileName()) {
+        if (!forms::OpenRegularFile(path, m_file))
+            Refuse(QStringLiteral("the file cannot be found or opened"));
+        m_device = &m_file;
         Open();
     }
     PictureReader(const QByteArray& bytes, const QString& name) : m_name(name) {
         m_buffer.setData(bytes);
         m_buffer.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_buffer);
+        m_device = &m_buffer;
         Open();
     }
     PictureReader(const PictureReader&) = delete;
     PictureReader& operator=(const PictureReader&) = delete;
 
+    // The JPEG's decoder; null for another format.
+    JpegDecoder* Jpeg() { return m_jpeg.get(); }
+
     // The size of the decoded picture, when it can be known beforehand and
-    // the picture can be decoded into an opaque image of that size as it is:
-    // a JPEG that needs no turning (Qt's JPEG reader then fills the image it
-    // is given).
-    QSize InPlaceSize() {
-        if (!m_jpeg || !m_size.isValid() ||
-            m_reader.transformation() != QImageIOHandler::TransformationNone)
-            return {};
-        return m_size;
-    }
+    // the picture can be decoded into an opaque image of that size: a JPEG,
+    // which is decoded upright into the image it is given.
+    QSize InPlaceSize() { return m_jpeg ? m_jpeg->Size() : QSize(); }
 
     // Decodes into `image` (reusing its pixels when it already has the
     // picture's size and format). Raises for a file that cannot be decoded.
     void Decode(QImage& image) {
-        if (m_bmp) {
+        if (m_jpeg)
+            m_jpeg->Decode(image);
+        else if (m_bmp)
             DecodeBmp(image);
-            return;
-        }
-        Read(image);
+        else
+            Read(image);
     }
 
   private:
     void Read(QImage& image) {
-        QString broken;
-        {
-            DecoderWarnings warnings;
-            const bool ok = m_reader.read(&image);
-            broken = warnings.Broken();
-            if (!ok || image.isNull())
-                Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
-                                                        : m_reader.errorString());
-        }
-        if (!broken.isEmpty()) Refuse(QStringLiteral("its data is broken (%1)").arg(broken));
+        if (!m_reader.read(&image) || image.isNull())
+            Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
+                                                    : m_reader.errorString());
         // Qt's GIF reader gives what it decoded of a broken or cut frame as
         // if it were whole.
-        if (m_gif && !GifFirstFrameIsWhole(*m_reader.device()))
+        if (m_gif && !GifFirstFrameIsWhole(*m_device))
             Refuse(QStringLiteral("its data is broken or cut short"));
     }
 
@@ -159,12 +132,8 @@ class PictureReader {
         const QImage::Format format = image.format();
         const QSize size = image.size();
         image = QImage();
-        if (m_path.isEmpty()) {
-            m_buffer.seek(0);
-            m_reader.setDevice(&m_buffer);
-        } else {
-            m_reader.setFileName(m_path);
-        }
+        m_device->seek(0);
+        m_reader.setDevice(m_device);
         image = Filled(size, format);
         bits = image.constBits();
         Read(image);
@@ -191,59 +160,54 @@ class PictureReader {
     }
 
     void Open() {
-        m_reader.setAutoTransform(true);
+        if (IsJpeg(FirstBytes(*m_device, 2))) {
+            m_jpeg = std::make_unique<JpegDecoder>(*m_device, m_name);
+            return;
+        }
+        m_reader.setDevice(m_device);
         m_reader.setDecideFormatFromContent(true);
         // Qt's own guard against huge allocations, in MiB; a little above ours.
         m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
 
         const QByteArray format = m_reader.format().toLower();
-        if (format.isEmpty()) {
-            Refuse(m_reader.error() == QImageReader::FileNotFoundError
-                       ? QStringLiteral("the file cannot be found or opened")
-                       : QStringLiteral("the file holds no BMP, JPEG or GIF picture"));
-        }
-        if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" &&
-            format != "gif")
+        if (format.isEmpty()) Refuse(QStringLiteral("the file holds no BMP, JPEG or GIF picture"));
+        if (format != "bmp" && format != "dib" && format != "gif")
             Refuse(QStringLiteral("it is a %1 file, not a BMP, JPEG or GIF picture")
                        .arg(QString::fromLatin1(format.toUpper())));
-        m_jpeg = format == "jpeg" || format == "jpg";
         m_gif = format == "gif";
-        m_bmp = format == "bmp" || format == "dib";
+        m_bmp = !m_gif;
 
-        m_size = m_reader.size();
-        m_claimed = m_size;
+        m_claimed = m_reader.size();
         // Qt's BMP reader reports a picture stored top down with a negative
         // height, and none at all for one it finds too large; the header
         // tells.
-        if (format == "bmp") m_claimed = BmpSize(*m_reader.device());
+        if (format == "bmp") m_claimed = BmpSize(*m_device);
         // Qt's GIF reader may report the first frame's size, but it makes an
         // image of the logical screen's size (where that is not 0).
-        if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_reader.device()));
-        if (static_cast<qint64>(m_claimed.width()) * m_claimed.height() > kMaxPicturePixels)
-            Refuse(QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
-                                  "pixels Quiltmark takes")
-                       .arg(m_claimed.width())
-                       .arg(m_claimed.height())
-                       .arg(kMaxPicturePixels / (1024 * 1024)));
+        if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_device));
+        CheckPictureSize(m_name, m_claimed);
     }
 
-    [[noreturn]] void Refuse(const QString& why) const {
-        forms::Raise(forms::kErrInvalidPicture, ("Invalid picture: " + m_name + ": " + why).toStdString());
-    }
+    [[noreturn]] void Refuse(const QString& why) const { RefusePicture(m_name, why); }
 
-    QString m_path; // empty for bytes in memory
     QString m_name;
-    QBuffer m_buffer;
+    QFile m_file;     // a file's, opened
+    QBuffer m_buffer; // bytes in memory
+    QIODevice* m_device = nullptr;
+    std::unique_ptr<JpegDecoder> m_jpeg;
     QImageReader m_reader;
-    QSize m_size;
     QSize m_claimed; // the size of the image the reader makes, as far as it tells
-    bool m_jpeg = false;
     bool m_gif = false;
     bool m_bmp = false;
 };
 
 QImage Opaque(const QImage& decoded) {
-    if (!decoded.hasAlphaChannel()) return decoded.convertToFormat(QImage::Format_RGB32);
+    if (decoded.isNull()) return {};
+    if (!decoded.hasAlphaChannel()) {
+        QImage picture = decoded.convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
+        return picture;
+    }
     QImage picture(decoded.size(), QImage::Format_RGB32);
     if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
     picture.fill(Qt::white);
@@ -282,11 +246,20 @@ QImage LoadPicture(const QByteArray& bytes, const QString& name) {
     return Opaque(decoded);
 }
 
-ReducedPicture LoadPictureReduced(const QString& path, const std::function<int(QSize)>&) {
-    // Whole for now: every format decodes at its natural size.
+ReducedPicture LoadPictureReduced(const QString& path,
+                                  const std::function<int(QSize natural)>& largestDenominator) {
+    PictureReader reader(path);
     ReducedPicture picture;
-    picture.image = LoadPicture(path);
-    picture.naturalSize = picture.image.size();
+    QImage decoded;
+    if (JpegDecoder* jpeg = reader.Jpeg()) {
+        picture.naturalSize = jpeg->Size();
+        const int largest = largestDenominator ? largestDenominator(picture.naturalSize) : 1;
+        jpeg->Decode(decoded, largest >= 8 ? 8 : largest >= 4 ? 4 : largest >= 2 ? 2 : 1);
+    } else {
+        reader.Decode(decoded);
+        picture.naturalSize = decoded.size();
+    }
+    picture.image = Opaque(decoded);
     return picture;
 }
 
