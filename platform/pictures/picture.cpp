@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/binary_file.h"
@@ -49,6 +50,48 @@ QSize BmpSize(QIODevice& device) {
     const auto side = [](qint64 v) { return int(qMin<qint64>(v < 0 ? -v : v, INT_MAX)); };
     return QSize(side(width), side(height));
 }
+
+// A BMP's bytes with a few zeros after their end. Qt's BMP reader takes a
+// pixel value or a run-length delta that the file ends before as whatever
+// its variable last held (stack memory); with zeros to read instead, a
+// command cut short paints colour 0 or moves nowhere, and the reader stops
+// at the end as before. Only a file that reaches its pixel data gets them,
+// so a header cut short is refused as it was.
+class ZeroTail : public QIODevice {
+  public:
+    explicit ZeroTail(QIODevice& data) : m_data(data) {
+        const QByteArray header = FirstBytes(data, 18);
+        if (header.size() == 18) {
+            const auto number = [&](int at) {
+                qint64 value = 0;
+                for (int i = 3; i >= 0; --i) value = value << 8 | uchar(header[at + i]);
+                return value;
+            };
+            const qint64 pixels = qMax(number(10), 14 + number(14));
+            if (data.size() >= pixels) m_tail = 4;
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_data.size() + m_tail; }
+
+  protected:
+    qint64 readData(char* out, qint64 count) override {
+        const qint64 at = pos(), end = m_data.size();
+        if (at < end) {
+            if (m_data.pos() != at && !m_data.seek(at)) return -1;
+            return m_data.read(out, qMin(count, end - at));
+        }
+        const qint64 zeros = qMin(count, end + m_tail - at);
+        if (zeros <= 0) return 0;
+        std::memset(out, 0, std::size_t(zeros));
+        return zeros;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QIODevice& m_data;
+    qint64 m_tail = 0;
+};
 
 } // namespace
 
@@ -123,7 +166,11 @@ class PictureReader {
     // decodes into an image of the picture's size and format as it is, so it
     // is given one filled with colour 0 or black.
     void DecodeBmp(QImage& image) {
-        image = m_claimed.isEmpty() ? QImage() : Filled(m_claimed, m_reader.imageFormat());
+        const QImage::Format claimedFormat = m_reader.imageFormat();
+        m_device->seek(0);
+        m_tail = std::make_unique<ZeroTail>(*m_device);
+        m_reader.setDevice(m_tail.get());
+        image = m_claimed.isEmpty() ? QImage() : Filled(m_claimed, claimedFormat);
         const uchar* bits = image.constBits();
         Read(image);
         if (image.constBits() == bits) return;
@@ -132,8 +179,8 @@ class PictureReader {
         const QImage::Format format = image.format();
         const QSize size = image.size();
         image = QImage();
-        m_device->seek(0);
-        m_reader.setDevice(m_device);
+        m_tail->seek(0);
+        m_reader.setDevice(m_tail.get());
         image = Filled(size, format);
         bits = image.constBits();
         Read(image);
@@ -195,6 +242,7 @@ class PictureReader {
     QBuffer m_buffer; // bytes in memory
     QIODevice* m_device = nullptr;
     std::unique_ptr<JpegDecoder> m_jpeg;
+    std::unique_ptr<ZeroTail> m_tail; // a BMP's, read through
     QImageReader m_reader;
     QSize m_claimed; // the size of the image the reader makes, as far as it tells
     bool m_gif = false;

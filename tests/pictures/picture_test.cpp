@@ -493,17 +493,10 @@ TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
     ::close(listener);
 }
 
-#if QM_ADDRESS_SPACE_CAP_WORKS
-// The error number LoadPicture raises in a process with 160 MiB of address
-// space to spare; 0 when it raises none.
-int ErrorUnderACap(const QString& path) {
-    if (!CapAddressSpace(rlim_t(160) << 20)) return 100;
-    return OutcomeOf([&] { pictures::LoadPicture(path); }).error;
-}
-
-// An 8-bit run-length BMP of width x height with no pixel data: Qt's reader
-// decodes it into an indexed picture, a quarter of the opaque one's size.
-QByteArray EmptyRle8Bmp(int width, int height) {
+// An 8-bit run-length BMP of width x height with the run-length `data`,
+// colour 0 green and colour 1 red. Qt's reader decodes it into an indexed
+// picture, a quarter of the opaque one's size.
+QByteArray Rle8Bmp(int width, int height, const QByteArray& data) {
     QByteArray bmp(14 + 40 + 2 * 4, '\0');
     const auto put32 = [&](int at, uint32_t v) {
         for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i));
@@ -513,13 +506,51 @@ QByteArray EmptyRle8Bmp(int width, int height) {
     put32(14, 40);
     put32(18, uint32_t(width));
     put32(22, uint32_t(height));
-    bmp[26] = 1;                      // planes
-    bmp[28] = 8;                      // bits per pixel
-    put32(30, 1);                     // BI_RLE8
-    put32(46, 2);                     // colours used
-    bmp += QByteArray("\x00\x01", 2); // end of bitmap
+    bmp[26] = 1;  // planes
+    bmp[28] = 8;  // bits per pixel
+    put32(30, 1); // BI_RLE8
+    put32(46, 2); // colours used
+    put32(54, 0x0000FF00);
+    put32(58, 0x00FF0000);
+    bmp += data;
     put32(2, uint32_t(bmp.size()));
     return bmp;
+}
+
+// Run-length data that ends inside a command: what it does not give is
+// colour 0 and no move, every time, in LoadPicture and in a picture box;
+// never what the reader's memory held.
+TEST_F(Pictures, BmpRunCutShortPaintsColourZero) {
+    const struct {
+        const char* name;
+        QByteArray data;
+    } rows[] = {
+        {"cut-in-run.bmp", QByteArray("\x02\x01\x03", 3)},       // 2 red, then 3 of nothing
+        {"cut-in-delta.bmp", QByteArray("\x02\x01\x00\x02", 4)}, // 2 red, a move of nothing
+        {"cut-in-delta-y.bmp", QByteArray("\x02\x01\x00\x02\x01", 5)},
+    };
+    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), Rle8Bmp(6, 3, row.data));
+        for (int time = 0; time < 3; ++time) {
+            const QImage picture = pictures::LoadPicture(path);
+            ASSERT_EQ(picture.size(), QSize(6, 3));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 6; ++x)
+                    // Stored bottom up: the runs start at the bottom left.
+                    EXPECT_EQ(picture.pixel(x, y), y == 2 && x < 2 ? red : green)
+                        << row.name << " at " << x << ", " << y;
+            EXPECT_EQ(Boxed(path), picture) << row.name;
+        }
+    }
+}
+
+#if QM_ADDRESS_SPACE_CAP_WORKS
+// The error number LoadPicture raises in a process with 160 MiB of address
+// space to spare; 0 when it raises none.
+int ErrorUnderACap(const QString& path) {
+    if (!CapAddressSpace(rlim_t(160) << 20)) return 100;
+    return OutcomeOf([&] { pictures::LoadPicture(path); }).error;
 }
 
 // The picture's memory, and that of its conversion to an opaque picture,
@@ -530,7 +561,8 @@ TEST_F(Pictures, MemoryThatCannotBeHadRaisesOutOfMemory) {
     const qsizetype frame = Segment(jpeg, 0xC0);
     ASSERT_GT(frame, 0);
     jpeg.replace(frame + 5, 4, "\x1f\x40\x1f\x40", 4);
-    const QString bmp = Write(QStringLiteral("empty.bmp"), EmptyRle8Bmp(8000, 8000));
+    const QString bmp =
+        Write(QStringLiteral("empty.bmp"), Rle8Bmp(8000, 8000, QByteArray("\x00\x01", 2)));
     // Without the cap the BMP opens (all of colour 0).
     EXPECT_EQ(pictures::LoadPicture(bmp).size(), QSize(8000, 8000));
     EXPECT_EXIT(std::_Exit(ErrorUnderACap(Write(QStringLiteral("large.jpg"), jpeg))),
