@@ -24,7 +24,7 @@ QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
 
 } // namespace
 
-frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16) {
+frmRender::frmRender() : Label1(this), picPalette(this, modGlobals::kPaletteCount), lblPalette(this, modGlobals::kPaletteCount) {
     SetCaption(QStringLiteral("Choose Palette"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
@@ -40,7 +40,7 @@ frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16
     Label1.SetCaption(
         QStringLiteral("Which palette would you like to use for your rendered image?"));
 
-    for (int16_t k = 0; k <= 15; ++k) {
+    for (int16_t k = 0; k < modGlobals::kPaletteCount; ++k) {
         const float left = 240 + 600 * (k % 8);
         picPalette(k).Move(left, k < 8 ? 570 : 1470, 480, 480);
         picPalette(k).SetBackColor(kWhite);
