@@ -19,7 +19,7 @@ count=${1:-200}
 work=${2:-build-bench/convert-speed}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-scripts/setup.sh mate-backgrounds imagemagick time || { echo "bench: set-up failed" >&2; exit 1; }
+scripts/setup.sh bench || { echo "bench: set-up failed" >&2; exit 1; }
 cmake --preset bench > /dev/null
 cmake --build --preset bench -j "${BUILD_JOBS:-$jobs}" --target quiltmark_convert quiltmark
 converter=build-bench/bin/quiltmark-convert

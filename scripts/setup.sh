@@ -32,7 +32,8 @@ test=(
 bench=(
   libbenchmark-dev
   xvfb xauth                                 # start-up is measured on an X server
-  python3-skimage mate-backgrounds           # the quality corpus
+  python3-skimage mate-backgrounds           # the quality corpus and the converter's photos
+  imagemagick time                           # the converter against ImageMagick, peak memory
 )
 fuzz=(
   clang libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
