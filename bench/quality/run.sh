@@ -10,8 +10,8 @@
 #   bench/quality/run.sh [WORK]     (default WORK: build-bench/quality)
 #
 # Installs what is missing (scripts/setup.sh bench: python3-skimage,
-# mate-backgrounds, imagemagick)
-# when missing, builds bench_quality in build-bench/, and prints the table;
+# mate-backgrounds, imagemagick), builds bench_quality in build-bench/, and
+# prints the table;
 # WORK/previews/ holds each picture beside its patterns, 10 times enlarged.
 set -eu
 
