@@ -75,7 +75,9 @@ peak() {
     /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -n 1
 }
 mkdir -p "$work/one"
-ls "$work/photos"/*.jpg | head -n 20 > "$work/twenty"
+# (Not ls | head: head's early exit would end the script under pipefail.)
+photos=("$work/photos"/*.jpg)
+printf '%s\n' "${photos[@]:0:20}" > "$work/twenty"
 idle=$(peak "$converter" --version)
 decoded=$((4000 * 3000 * 4 / 1024))
 for mode in perceptual library; do
