@@ -16,9 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
+#include "bench/peak_memory.h"
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
@@ -58,23 +56,6 @@ QString PhotoFile() {
         return file;
     }();
     return path;
-}
-
-// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == key) {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    return 0;
-}
-
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void EndImport() {

@@ -5,7 +5,6 @@
 #include "convert/drawing.h"
 #include "convert/output_file.h"
 #include "patterns/pattern_reader.h"
-#include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
 
 namespace convert {
@@ -41,7 +40,7 @@ int WritePatternPicture(const QString& pattern, const QString& output, int scale
 
 std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QString& why) {
     const patterns::PatternFileRead read =
-        patterns::ReadPatternFile(forms::ReadBinaryFile(path), patterns::PatternRecord{});
+        patterns::ReadPatternFileAt(path, patterns::PatternRecord{});
     switch (read.Result) {
     case patterns::PatternFileRead::Outcome::NotValidQmp:
         why = QStringLiteral("This is not a valid QMP file!");

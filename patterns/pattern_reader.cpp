@@ -5,7 +5,9 @@
 
 #include <optional>
 
+#include "patterns/xml_prescan.h"
 #include "platform/core/ansi.h"
+#include "platform/core/binary_file.h"
 #include "platform/core/conversions.h"
 #include "platform/core/runtime_error.h"
 
@@ -16,17 +18,39 @@ namespace {
 // ---- XML form ---------------------------------------------------------
 
 // Whether the document's first node is its document type declaration,
-// which the document tree does not list among its children; also refuses
-// documents nested deeper than kMaxXmlDepth. Returns nothing for bytes that
-// are not well-formed XML.
-std::optional<bool> ScanXml(const QByteArray& bytes) {
-    QXmlStreamReader reader(bytes);
+// which the document tree does not list among its children. Returns nothing
+// for a text that is not well-formed XML, or whose expanded entities take
+// it past the bounds of the XML form.
+std::optional<bool> ScanXml(const QString& text) {
+    QXmlStreamReader reader(text);
+    reader.setEntityExpansionLimit(kXmlEntityExpansion);
     std::optional<bool> doctypeFirst;
     int depth = 0;
+    qsizetype nodes = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth) return {};
-        if (token == QXmlStreamReader::EndElement) --depth;
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxXmlDepth || reader.attributes().size() > kMaxXmlAttributes) return {};
+            nodes += 1 + reader.attributes().size();
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::DTD:
+            if (reader.text().size() > kMaxXmlDoctypeLength) return {};
+            ++nodes;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::ProcessingInstruction:
+            ++nodes;
+            break;
+        default:
+            break;
+        }
+        if (nodes > kMaxXmlNodes) return {};
         if (doctypeFirst || token == QXmlStreamReader::StartDocument ||
             token == QXmlStreamReader::Invalid || reader.isWhitespace())
             continue;
@@ -108,27 +132,32 @@ PatternRecord ReadBinaryRecord(const QByteArray& bytes) {
     return record;
 }
 
+// The binary form replaces the whole record, or nothing when its palette is
+// not one of the 16.
+PatternFileRead ReadBinaryForm(const QByteArray& bytes, const PatternRecord& current) {
+    PatternFileRead read;
+    read.Pattern = current;
+    const PatternRecord record = ReadBinaryRecord(bytes);
+    if (record.Palette < 1 || record.Palette > kPaletteCount)
+        read.Result = PatternFileRead::Outcome::NotValidQmp;
+    else
+        read.Pattern = record;
+    return read;
+}
+
 } // namespace
 
 PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& current) {
-    PatternFileRead read;
-    read.Pattern = current;
-
-    const std::optional<bool> doctypeFirst = ScanXml(bytes);
+    const std::optional<QString> text = BoundedXmlText(bytes);
+    const std::optional<bool> doctypeFirst = text ? ScanXml(*text) : std::nullopt;
     QDomDocument document;
-    if (!doctypeFirst || !document.setContent(bytes)) {
-        const PatternRecord record = ReadBinaryRecord(bytes);
-        if (record.Palette < 1 || record.Palette > kPaletteCount) {
-            read.Result = PatternFileRead::Outcome::NotValidQmp;
-            return read;
-        }
-        read.Pattern = record;
-        return read;
-    }
+    if (!doctypeFirst || !document.setContent(*text)) return ReadBinaryForm(bytes, current);
 
     // A document type declaration first means the first node has no
     // children to read; so does an XML declaration, comment or processing
     // instruction first, which the document tree lists as its first child.
+    PatternFileRead read;
+    read.Pattern = current;
     if (*doctypeFirst) return read;
     try {
         for (QDomNode child = document.firstChild().firstChild(); !child.isNull();
@@ -140,6 +169,13 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
         read.ErrorDescription = QString::fromStdString(error.Description());
     }
     return read;
+}
+
+PatternFileRead ReadPatternFileAt(const QString& path, const PatternRecord& current) {
+    const forms::FileStart start =
+        forms::ReadFileStart(path, forms::kMaxBinaryFileBytes, kMaxBinaryRecordBytes);
+    return start.Whole ? ReadPatternFile(start.Bytes, current)
+                       : ReadBinaryForm(start.Bytes, current);
 }
 
 } // namespace patterns

@@ -1,24 +1,23 @@
 #include "designer/files/modAPIs.h"
 
-#include "patterns/pattern_reader.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/main/frmMain.h"
 #include "designer/state/modGlobals.h"
-#include "platform/core/binary_file.h"
+#include "patterns/pattern_reader.h"
+#include "platform/core/runtime_error.h"
 #include "platform/forms/form.h"
 #include "platform/forms/runtime.h"
-#include "platform/core/runtime_error.h"
 
 using modGlobals::CurPattern;
 using patterns::PatternFileRead;
-using patterns::ReadPatternFile;
+using patterns::ReadPatternFileAt;
 
 namespace modAPIs {
 
 void LoadPatternFile(const QString& s_FileName) {
     // The XML form, else the binary form. Reading never creates a file: a
     // path that names none reads as an empty file, which is no pattern.
-    const PatternFileRead read = ReadPatternFile(forms::ReadBinaryFile(s_FileName), CurPattern);
+    const PatternFileRead read = ReadPatternFileAt(s_FileName, CurPattern);
     if (read.Result == PatternFileRead::Outcome::NotValidQmp) {
         forms::MsgBox(QStringLiteral("This is not a valid QMP file!"));
         return;

@@ -62,21 +62,28 @@ bool OpenRegularFile(const QString& path, QFile& file) {
     return true;
 }
 
-QByteArray ReadBinaryFile(const QString& path) {
+FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix) {
     QFile file;
     if (!OpenRegularFile(path, file)) return {};
-    const std::string name = QFileInfo(path).fileName().toStdString();
-    if (file.size() > kMaxBinaryFileBytes)
-        Raise(kErrOutOfMemory, "Out of memory: " + name + " is too large to read");
-
-    // Read at most one byte past the limit, in case the file grew meanwhile.
-    QByteArray bytes = file.read(kMaxBinaryFileBytes + 1);
+    FileStart start;
+    start.Whole = file.size() <= limit;
+    // One byte past the limit tells a file that grew meanwhile.
+    start.Bytes = file.read(start.Whole ? limit + 1 : prefix);
     if (file.error() != QFileDevice::NoError)
-        Raise(kErrPathFileAccess, "Path/File access error: " + name + " (" +
-                                      file.errorString().toStdString() + ")");
-    if (bytes.size() > kMaxBinaryFileBytes)
-        Raise(kErrOutOfMemory, "Out of memory: " + name + " is too large to read");
-    return bytes;
+        RaiseAccess(path, "(" + file.errorString().toStdString() + ")");
+    if (start.Bytes.size() > limit) {
+        start.Whole = false;
+        start.Bytes.truncate(prefix);
+    }
+    return start;
+}
+
+QByteArray ReadBinaryFile(const QString& path) {
+    FileStart start = ReadFileStart(path, kMaxBinaryFileBytes, 0);
+    if (!start.Whole)
+        Raise(kErrOutOfMemory, "Out of memory: " + QFileInfo(path).fileName().toStdString() +
+                                   " is too large to read");
+    return std::move(start.Bytes);
 }
 
 } // namespace forms

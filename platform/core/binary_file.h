@@ -1,4 +1,4 @@
-// Binary file access: a file read whole, from its first byte, and closed.
+// Binary file access: a file read from its first byte, and closed.
 #ifndef QUILTMARK_PLATFORM_CORE_BINARY_FILE_H
 #define QUILTMARK_PLATFORM_CORE_BINARY_FILE_H
 
@@ -26,6 +26,17 @@ bool OpenRegularFile(const QString& path, QFile& file);
 // kMaxBinaryFileBytes raises kErrOutOfMemory (7). Both descriptions name the
 // file.
 QByteArray ReadBinaryFile(const QString& path);
+
+// The first bytes of a file, and whether they are all it holds.
+struct FileStart {
+    QByteArray Bytes;
+    bool Whole = true;
+};
+
+// The bytes of the file at `path` when it holds at most `limit` bytes; of a
+// larger file only its first `prefix` bytes, with Whole false. Opens and
+// reads as ReadBinaryFile does, with no error for the size.
+FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix);
 
 } // namespace forms
 

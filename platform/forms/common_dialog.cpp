@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 
 #include "platform/core/runtime_error.h"
@@ -23,6 +24,16 @@ CommonDialog::Script& ActiveScript() {
 QString QtNameFilter(const FilterEntry& entry) {
     return entry.Text + QStringLiteral(" (") + entry.Patterns.join(QLatin1Char(' ')) +
            QLatin1Char(')');
+}
+
+// One icon provider for every use of the dialog. A dialog's own provider
+// makes its icons anew, and Qt's pixmap cache keeps each new icon's pixmaps,
+// scaled for the file list, beside the last dialog's, which are never used
+// again: memory grew with each use until the cache was full. Kept for the
+// life of the program.
+QFileIconProvider* SharedIconProvider() {
+    static auto* provider = new QFileIconProvider;
+    return provider;
 }
 
 } // namespace
@@ -51,6 +62,7 @@ void CommonDialog::ShowOpen() {
         QFileDialog dialog(m_owner, QStringLiteral("Open"), m_folder);
         // Qt's own dialog, so it looks and behaves the same on every desktop.
         dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        dialog.setIconProvider(SharedIconProvider());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         QStringList filters;

@@ -2,18 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "patterns/pattern_reader.h"
+#include "patterns/xml_prescan.h"
+#include "platform/core/binary_file.h"
 
 namespace {
 
 using patterns::PatternFileRead;
-using patterns::ReadPatternFile;
 using patterns::PatternRecord;
+using patterns::ReadPatternFile;
+using patterns::ReadPatternFileAt;
 using Outcome = PatternFileRead::Outcome;
 
 const QString kCodes = QString(1024, QLatin1Char('A'));
@@ -258,6 +264,178 @@ TEST(XmlPatternFile, PaletteConversionRoundsTiesToEven) {
         EXPECT_EQ(read.Result, Outcome::Error) << row.text;
         EXPECT_EQ(read.ErrorNumber, row.error) << row.text;
     }
+}
+
+// ---- Bounds of the XML form ------------------------------------------
+
+// A pattern named "In" whose root holds `more` after its name.
+QByteArray NamedIn(const QByteArray& more, const QByteArray& root = "<p>") {
+    return root + "<name>In</name>" + more + "</p>";
+}
+
+QByteArray Attributes(int count, const char* value = "") {
+    QByteArray root = "<p";
+    for (int i = 0; i < count; ++i) root += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+    return NamedIn({}, root + ">");
+}
+
+QByteArray WithDoctype(const QByteArray& subset, const QByteArray& root = "<p/>") {
+    return "<!DOCTYPE p [" + subset + "]>" + root;
+}
+
+struct Bound {
+    const char* what;
+    std::function<QByteArray(bool past)> document; // at the bound, or one step past it
+    bool namedIn = true; // whether the document within the bound names the pattern "In"
+    // Whether the pass before the parsers finds it past, not the count of
+    // what the parser expands.
+    bool beforeParsing = true;
+    friend void PrintTo(const Bound& c, std::ostream* out) { *out << c.what; }
+};
+
+class XmlBound : public testing::TestWithParam<Bound> {};
+
+TEST_P(XmlBound, DocumentWithinIsXmlAndOnePastIsNot) {
+    if (GetParam().beforeParsing) {
+        EXPECT_TRUE(patterns::BoundedXmlText(GetParam().document(false)));
+        EXPECT_FALSE(patterns::BoundedXmlText(GetParam().document(true)));
+    }
+    const PatternFileRead within = ReadPatternFile(GetParam().document(false), Before());
+    EXPECT_EQ(within.Result, Outcome::Read);
+    EXPECT_EQ(within.Pattern.Name, GetParam().namedIn ? QStringLiteral("In") : Before().Name);
+
+    const PatternFileRead past = ReadPatternFile(GetParam().document(true), Before());
+    EXPECT_EQ(past.Result, Outcome::NotValidQmp);
+    EXPECT_EQ(past.Pattern, Before());
+}
+
+using patterns::kMaxXmlAttributes;
+using patterns::kMaxXmlDepth;
+using patterns::kMaxXmlDoctypeLength;
+using patterns::kMaxXmlNameLength;
+using patterns::kMaxXmlNodes;
+using patterns::kMaxXmlTextLength;
+using patterns::kXmlEntityExpansion;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlBound,
+    testing::Values(
+        Bound{"attributes", [](bool past) { return Attributes(kMaxXmlAttributes + past); }},
+        // The root, the name, its text and the empty elements.
+        Bound{"nodes",
+              [](bool past) {
+                  return NamedIn(QByteArray("<a/>").repeated(kMaxXmlNodes - 3 + past));
+              }},
+        Bound{"depth",
+              [](bool past) {
+                  const int inner = kMaxXmlDepth - 1 + past;
+                  return NamedIn(QByteArray("<a>").repeated(inner) +
+                                 QByteArray("</a>").repeated(inner));
+              },
+              true, false},
+        Bound{"nameLength",
+              [](bool past) {
+                  return NamedIn("<" + QByteArray(kMaxXmlNameLength + past, 'n') + "/>");
+              }},
+        Bound{"textLength",
+              [](bool past) {
+                  const int comment = past ? kMaxXmlTextLength + 1 : kMaxXmlTextLength - 100;
+                  return NamedIn("<!--" + QByteArray(comment, '-').replace("--", "-x") + "-->");
+              }},
+        // A character reference stands for one character; a reference to a
+        // declared entity for as many as it may expand to.
+        Bound{"characterReferences",
+              [](bool past) {
+                  return NamedIn(
+                      QByteArray("&#65;").repeated(past ? kMaxXmlTextLength / 4 : 100000));
+              }},
+        Bound{"entityReferences",
+              [](bool past) {
+                  const int count = kMaxXmlTextLength / (kXmlEntityExpansion + 3) - 10 + 20 * past;
+                  return WithDoctype("<!ENTITY e \"x\">",
+                                     "<p>" + QByteArray("&e;").repeated(count) + "</p>");
+              },
+              false},
+        // Elements in an entity count where it is expanded.
+        Bound{"expandedNodes",
+              [](bool past) {
+                  const QByteArray elements = QByteArray("<a/>").repeated(999);
+                  const int references = (kMaxXmlNodes - 1) / 999 + past;
+                  return WithDoctype("<!ENTITY e \"" + elements + "\">",
+                                     "<p>" + QByteArray("&e;").repeated(references) + "</p>");
+              },
+              false, false},
+        Bound{"doctypeLength",
+              [](bool past) {
+                  const QByteArray open = "<!DOCTYPE p [<!--", close = "-->]>";
+                  const int filler = kMaxXmlDoctypeLength - open.size() - close.size() + past;
+                  return open + QByteArray(filler, ' ') + close + "<p/>";
+              },
+              false},
+        Bound{"parameterEntities",
+              [](bool past) {
+                  return WithDoctype("<!ENTITY % e \"\">" + QByteArray("%e;").repeated(1 + past));
+              },
+              false},
+        // In UTF-16 the bytes of a character may look like a quote: U+2200
+        // is 00 22, so a scan of the bytes would miss every attribute after.
+        Bound{"utf16",
+              [](bool past) {
+                  QStringEncoder utf16(QStringConverter::Utf16LE);
+                  return QByteArray(utf16(
+                      QString::fromUtf8(Attributes(kMaxXmlAttributes + past, "\xe2\x88\x80"))));
+              }},
+        // A declared encoding decodes the rest: in EBCDIC "=" is not 3D.
+        Bound{"declaredEncoding",
+              [](bool past) {
+                  QStringEncoder ebcdic("IBM037");
+                  EXPECT_TRUE(ebcdic.isValid());
+                  return "<?xml version=\"1.0\" encoding=\"IBM037\"?>" +
+                         QByteArray(
+                             ebcdic(QString::fromLatin1(Attributes(kMaxXmlAttributes + past))));
+              },
+              false}),
+    [](const testing::TestParamInfo<Bound>& info) { return std::string(info.param.what); });
+
+// ---- Pattern files on disk --------------------------------------------
+
+class PatternFileAt : public testing::Test {
+  protected:
+    QString Write(const QByteArray& bytes) {
+        const QString path = m_dir.filePath(QStringLiteral("p.qmp"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PatternFileAt, ReadsAsItsBytesRead) {
+    for (const char* fixture : {"roses.qmp", "palette-words.qmp", "roses-declared.qmp"}) {
+        const PatternFileRead read = ReadPatternFileAt(Write(Fixture(fixture)), Before());
+        const PatternFileRead expected = ReadPatternFile(Fixture(fixture), Before());
+        EXPECT_EQ(read.Result, expected.Result) << fixture;
+        EXPECT_EQ(read.Pattern, expected.Pattern) << fixture;
+        EXPECT_EQ(read.ErrorNumber, expected.ErrorNumber) << fixture;
+    }
+    EXPECT_EQ(ReadPatternFileAt(m_dir.filePath(QStringLiteral("none.qmp")), Before()).Result,
+              Outcome::NotValidQmp);
+}
+
+// The longest record a file over the XML form's limit can hold: every text
+// at its longest, the palette in its last two bytes.
+TEST_F(PatternFileAt, LargeFileGivesItsLongestRecordWhole) {
+    const QByteArray longest(0xFFFF, 'e');
+    QByteArray bytes =
+        BinaryFile(QByteArray(1024, '5'), longest, 9, std::vector<QByteArray>(6, longest));
+    ASSERT_EQ(bytes.size(), patterns::kMaxBinaryRecordBytes);
+    bytes.resize(forms::kMaxBinaryFileBytes + 1, '\xff');
+    const PatternFileRead read = ReadPatternFileAt(Write(bytes), Before());
+    ASSERT_EQ(read.Result, Outcome::Read);
+    EXPECT_EQ(read.Pattern.Palette, 9);
+    EXPECT_EQ(read.Pattern.Name.size(), 0xFFFF);
+    EXPECT_EQ(read.Pattern.Extras(6).size(), 0xFFFF);
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 
 #include <optional>
 
+#include "platform/core/runtime_error.h"
 #include "platform/forms/controls.h"
 #include "platform/pictures/picture.h"
-#include "platform/core/runtime_error.h"
 
 namespace {
 

@@ -3,20 +3,34 @@
 // designer that still works.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
 
 #include <functional>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "../designer/open_session.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
 #include "gif_writer.h"
+#include "hostile_patterns.h"
 
 // Messages as text in failures.
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+namespace patterns {
+void PrintTo(const PatternRecord& pattern, std::ostream* out) {
+    *out << '"' << pattern.Name.toStdString() << "\", palette " << pattern.Palette << ", image "
+         << pattern.Image.Value().left(8).toStdString() << "...";
+}
+} // namespace patterns
 
 namespace {
 
@@ -100,6 +114,33 @@ QByteArray Deep() {
     return xml + "</p>";
 }
 
+// The pattern hostile::BigBinaryPattern holds.
+modGlobals::PatternRecord BigBinaryPattern() {
+    modGlobals::PatternRecord pattern;
+    pattern.Image = QString(1024, QLatin1Char('9'));
+    pattern.Name = QStringLiteral("Big");
+    pattern.Palette = 7;
+    return pattern;
+}
+
+// Things at a path that are not files; each gives what undoes it.
+using Undo = std::function<void()>;
+Undo Fifo(const QString& path) {
+    EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // A writer that never writes: a reader's open would wait for none.
+    const int writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    EXPECT_GE(writer, 0);
+    return [writer] { ::close(writer); };
+}
+Undo LinkTo(const char* target, const QString& path) {
+    EXPECT_TRUE(QFile::link(QString::fromLatin1(target), path));
+    return {};
+}
+Undo Folder(const QString& path) {
+    EXPECT_TRUE(QDir().mkdir(path));
+    return {};
+}
+
 QByteArray Random(qsizetype size) {
     std::mt19937 random(20261222);
     QByteArray bytes(size, Qt::Uninitialized);
@@ -112,8 +153,17 @@ struct Hostile {
     // The file's bytes; `folder` is where it lies, for one that names another.
     std::function<QByteArray(const QString& folder)> bytes;
     QStringList messages;
+    // In place of bytes: makes what lies at the path, not a file.
+    std::function<Undo(const QString& path)> make = {};
+    // The pattern the file holds, for one that opens; nothing for one that
+    // changes nothing.
+    std::function<modGlobals::PatternRecord()> opens = {};
     friend void PrintTo(const Hostile& h, std::ostream* out) { *out << h.name; }
 };
+
+QString AccessError(const char* why) {
+    return LoadError(75, QStringLiteral("Path/File access error: ") + QString::fromLatin1(why));
+}
 
 class HostileFile : public OpenSession, public testing::WithParamInterface<Hostile> {};
 
@@ -126,19 +176,29 @@ TEST_P(HostileFile, EndsInItsMessageAndChangesNothing) {
     const modGlobals::PatternRecord before = CurPattern;
     WriteFile(QStringLiteral("secret.txt"), kSecret.toLatin1());
 
-    Open(WriteFile(QString::fromLatin1(file.name), file.bytes(folder.path())));
+    const QString path = folder.filePath(QString::fromLatin1(file.name));
+    const Undo undo = file.make ? file.make(path) : Undo{};
+    if (!file.make) WriteFile(QString::fromLatin1(file.name), file.bytes(folder.path()));
+    Open(path);
+    if (undo) undo();
 
     EXPECT_EQ(messages, file.messages);
-    EXPECT_EQ(CurPattern, before);
-    EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
+    const modGlobals::PatternRecord after = file.opens ? file.opens() : before;
+    EXPECT_EQ(CurPattern, after);
+    EXPECT_EQ(MainForm().txtName.Text(), after.Name);
     for (const QString& seen : {CurPattern.Name, CurPattern.Image.Value(),
                                 MainForm().txtName.Text(), messages.join(QLatin1Char('|'))})
         EXPECT_FALSE(seen.contains(kSecret));
-    // Still usable: no chooser left over, and a palette step works.
+    // Still usable: no chooser left over, a palette step works, and a
+    // pattern file opens.
     EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
     EXPECT_TRUE(MainForm().Enabled());
     ClickAt(kPalIncCentre);
-    EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("6"));
+    EXPECT_EQ(MainForm().lblPal.Caption(), QString::number(after.Palette + 1));
+    messages.clear();
+    Open(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/heart.qmp"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Heart"));
 }
 
 QByteArray Entity(const QString& folder, const char* before, const char* use) {
@@ -170,6 +230,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Past the parser's limits: not taken as XML, and not a binary record.
         Hostile{"laughs.qmp", [](const QString&) { return Laughs(); }, {kNotValid}},
         Hostile{"deep.qmp", [](const QString&) { return Deep(); }, {kNotValid}},
+        // Past the bounds of the XML form, each met by the pass before the
+        // parser; each is refused at once, in little memory.
+        Hostile{"attributes.qmp",
+                [](const QString&) { return hostile::Attributes(80000); },
+                {kNotValid}},
+        Hostile{
+            "siblings.qmp", [](const QString&) { return hostile::Siblings(1000000); }, {kNotValid}},
+        Hostile{"empty-elements.qmp",
+                [](const QString&) { return hostile::EmptyElements(64 * 1024 * 1024); },
+                {kNotValid}},
+        Hostile{"long-name.qmp",
+                [](const QString&) { return hostile::LongName(10 * 1000 * 1000); },
+                {kNotValid}},
+        // Too large for the XML form: its first record is read, and no more.
+        Hostile{"big.qmp",
+                [](const QString&) { return hostile::BigBinaryPattern(70 * 1000 * 1000); },
+                {},
+                {},
+                BigBinaryPattern},
+        // Not files: refused before anything is read from them.
+        Hostile{"x.qmp", {}, {AccessError("x.qmp is a pipe, not a file")}, Fifo},
+        Hostile{"z.qmp",
+                {},
+                {AccessError("z.qmp is a device, not a file")},
+                [](const QString& path) { return LinkTo("/dev/zero", path); }},
+        Hostile{"d.qmp", {}, {AccessError("d.qmp is a folder")}, Folder},
         // Cut in its compressed data, which Qt's reader fills in grey with
         // only a warning; and cut before the data begins.
         Hostile{"truncated.jpg",

@@ -1,12 +1,19 @@
 // Many loads in one process leave no leak and no growth: 1000 pattern loads
 // and, among them, 200 picture imports through both choosers, all through
-// the real Open command. LeakSanitizer checks for leaks at the end of the
-// sanitizer build's run; this checks that memory in use does not grow
-// between the end of the first hundred loads and the end of the last.
+// the real Open command; and a hundred opens through the real Open dialog.
+// LeakSanitizer checks for leaks at the end of the sanitizer build's run;
+// this checks that memory in use does not grow between the end of the first
+// loads and the end of the last.
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageWriter>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -18,6 +25,7 @@
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
 #include "gif_writer.h"
+#include "platform/forms/common_dialog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILTMARK_ASAN 1
@@ -154,6 +162,87 @@ TEST_F(ManyLoads, ThousandPatternLoadsAndTwoHundredImportsKeepMemoryFlat) {
 #else
     EXPECT_LE(last.resident - first.resident, kResidentSlack);
 #endif
+}
+
+// Answers the next Open dialog as the user does: types `name` into its file
+// name box, which has the focus, and presses Enter.
+void AnswerOpenDialog(const QString& name) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        poll->deleteLater();
+        poll->stop();
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(box, nullptr);
+        QApplication::setActiveWindow(dialog);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, name);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll->start(1);
+}
+
+// Bytes malloc has handed out from the main arena and not had back: the
+// dialog's work is done on the main thread.
+long long MallocInUse() {
+#ifdef QUILTMARK_ASAN
+    return HeapBytes();
+#else
+    return static_cast<long long>(mallinfo2().uordblks);
+#endif
+}
+
+// Each use of the real dialog, not the test's stand-in: the growth came from
+// what it shows (each new dialog's file icons, scaled, were kept in Qt's
+// pixmap cache), so only the real one can show it.
+class RealOpenDialog : public OpenSession {
+  protected:
+    void SetUp() override {
+        OpenSession::SetUp();
+        forms::CommonDialog::SetScript({});
+        // The dialog keeps its history in Qt's settings: the test's own.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void TearDown() override {
+        QStandardPaths::setTestModeEnabled(false);
+        OpenSession::TearDown();
+    }
+    void OpenThroughDialog(const QString& name) {
+        AnswerOpenDialog(name);
+        MainForm().imgLoad_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(RealOpenDialog, HundredOpensKeepMemoryFlat) {
+    StartUp();
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    WriteFile(QStringLiteral("heart.qmp"), fixture("heart.qmp"));
+    const QString roses = WriteFile(QStringLiteral("roses.qmp"), fixture("roses.qmp"));
+    // The first use starts in no folder: the whole path. Then the dialog
+    // opens in this folder, and a name is enough.
+    OpenThroughDialog(roses);
+    ASSERT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
+
+    const QString names[] = {QStringLiteral("heart.qmp"), QStringLiteral("roses.qmp")};
+    long long first = 0;
+    for (int i = 0; i < 120; ++i) {
+        OpenThroughDialog(names[i % 2]);
+        if (i == 19) first = (Now(), MallocInUse());
+    }
+    Now();
+    const long long last = MallocInUse();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
+
+    std::printf("in use after 20 opens %lld KiB, after 120 %lld KiB\n", first / 1024, last / 1024);
+    EXPECT_LE(last - first, 32 * 1024);
 }
 
 } // namespace

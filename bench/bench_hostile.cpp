@@ -1,0 +1,116 @@
+// Hostile pattern files through the Open command, from the click to its one
+// message: the time of each open, and the process's peak memory above the
+// idle designer against the file's size. The goals: every file of up to
+// 64 MiB ends within a second, in less than 8 times its size. The dialog
+// and the message box are scripted; offscreen, in the build's program
+// folder.
+#include <QApplication>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "bench/peak_memory.h"
+#include "designer/main/frmMain.h"
+#include "platform/forms/common_dialog.h"
+#include "platform/forms/runtime.h"
+#include "tests/hostile/hostile_patterns.h"
+
+namespace {
+
+constexpr qsizetype kMiB = 1024 * 1024;
+
+// The slowest document the bounds let through: a document type declaration
+// at its longest, with attribute defaults that each element is compared
+// with, and elements up to the node bound.
+QByteArray LongestDoctype() {
+    QByteArray attributes;
+    for (int i = 0; i < 520; ++i) attributes += " b" + QByteArray::number(i) + " CDATA \"1\"";
+    return "<!DOCTYPE p [<!ATTLIST x" + attributes + ">]><p>" + QByteArray("<a/>").repeated(9990) +
+           "</p>";
+}
+
+QByteArray Utf16(const QByteArray& utf8) {
+    QStringEncoder encoder(QStringConverter::Utf16);
+    return QByteArray(encoder(QString::fromUtf8(utf8)));
+}
+
+void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArray()>& make) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.qmp"));
+    qint64 size = 0;
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        size = file.write(make());
+    }
+    QString message;
+    forms::SetMessageBoxScript([&](const QString& prompt) { message = prompt; });
+    forms::CommonDialog::SetScript([&](const auto&, const QString&) { return path; });
+
+    long peakAboveIdleKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        const long idleKb = StatusKb("VmRSS:");
+        ResetPeakMemory();
+        state.ResumeTiming();
+
+        MainForm().imgLoad_Click();
+
+        state.PauseTiming();
+        peakAboveIdleKb = std::max(peakAboveIdleKb, StatusKb("VmHWM:") - idleKb);
+        state.ResumeTiming();
+    }
+    forms::CommonDialog::SetScript({});
+    forms::SetMessageBoxScript({});
+    const double fileMiB = static_cast<double>(size) / kMiB;
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_above_idle_MiB"] = static_cast<double>(peakAboveIdleKb) / 1024;
+    state.counters["peak_per_file_size"] = static_cast<double>(peakAboveIdleKb) / 1024 / fileMiB;
+    state.SetLabel(message.isEmpty() ? "opens"
+                                     : message.section(QLatin1Char('\n'), -1).toStdString());
+}
+
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, attributes_80000, [] {
+    return hostile::Attributes(80000);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, sibling_elements_1000000, [] {
+    return hostile::Siblings(1000000);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, empty_elements_64MiB, [] {
+    return hostile::EmptyElements(64 * kMiB);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, element_name_10MB, [] {
+    return hostile::LongName(10 * 1000 * 1000);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, binary_pattern_70MB, [] {
+    return hostile::BigBinaryPattern(70 * 1000 * 1000);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, text_64MiB, [] {
+    return "<p>" + QByteArray(64 * kMiB - 7, 't') + "</p>";
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, utf16_empty_elements_64MiB, [] {
+    return Utf16(QByteArray("<a/>").repeated(8 * kMiB));
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePattern, longest_doctype_within_bounds, LongestDoctype)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication app(argc, argv);
+    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    forms::Dispatch([] { MainForm().Show(); });
+    QCoreApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
