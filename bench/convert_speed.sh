@@ -19,7 +19,7 @@ count=${1:-200}
 work=${2:-build-bench/convert-speed}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-scripts/setup.sh mate-backgrounds imagemagick time || { echo "bench: set-up failed" >&2; exit 1; }
+scripts/setup.sh bench || { echo "bench: set-up failed" >&2; exit 1; }
 cmake --preset bench > /dev/null
 cmake --build --preset bench -j "${BUILD_JOBS:-$jobs}" --target quiltmark_convert quiltmark
 converter=build-bench/bin/quiltmark-convert
@@ -75,7 +75,9 @@ peak() {
     /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -n 1
 }
 mkdir -p "$work/one"
-ls "$work/photos"/*.jpg | head -n 20 > "$work/twenty"
+# (Not ls | head: head's early exit would end the script under pipefail.)
+photos=("$work/photos"/*.jpg)
+printf '%s\n' "${photos[@]:0:20}" > "$work/twenty"
 idle=$(peak "$converter" --version)
 decoded=$((4000 * 3000 * 4 / 1024))
 for mode in perceptual library; do

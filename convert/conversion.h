@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "convert/settings.h"
+#include "patterns/pattern_record.h"
 #include "platform/gdi/gdi.h"
 
 namespace convert {
@@ -27,7 +28,7 @@ LibraryExports BindLibrary();
 struct Conversion {
     QSize naturalSize;               // the picture's size, upright
     std::array<QString, 16> codes;   // the code string of each palette, 1 to 16
-    std::array<double, 16> totals{}; // how far each is from the picture; smaller is closer
+    std::array<double, patterns::kPaletteCount> totals{}; // how far each is from the picture; smaller is closer
     int16_t palette = 0;             // the one chosen, 1 to 16
 };
 
@@ -39,7 +40,7 @@ Conversion ConvertPicture(const QString& path, const Settings& settings,
 
 // The best of 16 totals: the smallest, the lowest palette of equal ones, as
 // the palette chooser frames it.
-int16_t BestPalette(const std::array<double, 16>& totals);
+int16_t BestPalette(const std::array<double, patterns::kPaletteCount>& totals);
 
 // The reduction a JPEG may be decoded at for a fitting: the largest of 1, 2,
 // 4 and 8 that leaves at least two decoded pixels per pattern cell across

@@ -26,7 +26,7 @@ constexpr int kFrameWidth = 3;  // the palette chooser's frame band
 
 QRgb CellColour(int16_t palette, QChar code) {
     const int colour = patterns::ColourOf(code);
-    if (palette < 1 || palette > 16 || colour == 0) return qRgb(255, 255, 255);
+    if (palette < 1 || palette > patterns::kPaletteCount || colour == 0) return qRgb(255, 255, 255);
     const COLORREF c =
         quiltmark::PaletteTable[quiltmark::kColoursPerPalette * (palette - 1) + colour - 1];
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -76,7 +76,7 @@ QImage SheetImage(const Conversion& conversion, Match match) {
     QFont font = painter.font();
     font.setPixelSize(13);
     painter.setFont(font);
-    for (int16_t p = 1; p <= 16; ++p) {
+    for (int16_t p = 1; p <= patterns::kPaletteCount; ++p) {
         const int k = p - 1;
         const QRect box(kSheetGap + pitchX * (k % 8), kSheetGap + pitchY * (k / 8), kSheetBox,
                         kSheetBox);

@@ -16,7 +16,7 @@ case $seconds in
   '' | *[!0-9]*) echo "fuzz: seconds must be a number, not '$seconds'" >&2; exit 2 ;;
 esac
 
-scripts/setup.sh || { echo "fuzz: set-up failed" >&2; exit 1; }
+scripts/setup.sh fuzz || { echo "fuzz: set-up failed" >&2; exit 1; }
 echo "==> Building the fuzz targets"
 cmake --preset fuzz >/dev/null || { echo "fuzz: configure failed" >&2; exit 1; }
 cmake --build --preset fuzz --target fuzz_targets -j "$(nproc 2>/dev/null || echo 2)" \

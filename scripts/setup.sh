@@ -1,29 +1,69 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quiltmark needs to build, test and run, when
-# they are missing. Usage: scripts/setup.sh [extra-package ...]
+# Installs the Debian packages that a task needs, when they are missing.
+# Usage: scripts/setup.sh [GROUP ...]
+#   build  build and run the programs (scripts/run.sh)
+#   test   build and run every test (scripts/test.sh, with fuzz)
+#   bench  build and run the benchmarks (scripts/bench.sh)
+#   fuzz   build and run the fuzz targets (scripts/fuzz.sh)
+# Every group brings build with it; no group at all means every group.
 set -euo pipefail
 
-packages=(
+all=(build test bench fuzz)
+
+# The one list of the packages, by group.
+build=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev            # Qt 6 Widgets, Xml; jpeg and gif readers come with it
-  libgtest-dev libgmock-dev         # unit and GUI tests
-  fonts-comfortaa                   # the display font of the headings
-  fonts-liberation2                 # the choosers' dialog text
+  qt6-base-dev libgl-dev                 # Qt 6 Widgets, Xml; jpeg and gif readers come with it
+  libxcb1-dev                            # the window-manager hint that Qt does not send
+  libturbojpeg0-dev libjpeg62-turbo-dev  # the converter's and the decoder's JPEG library
+  fonts-comfortaa                        # the display font of the headings
+  fonts-liberation2                      # the choosers' dialog text
+)
+test=(
+  libgtest-dev libgmock-dev                  # unit and GUI tests
+  clang-format                               # the format check
   xvfb xauth xdotool imagemagick x11-utils   # the real-window test and screenshots
+  openbox                                    # the real-window test under a window manager
+  fontconfig                                 # fc-list: the art test looks for Comfortaa
   g++-mingw-w64-i686 wine wine32:i386        # quiltmark.dll, and its test under Wine
+  desktop-file-utils appstream shared-mime-info   # the desktop entry's validators
+  lintian dpkg-dev fakeroot file             # the package check
+  xdg-utils libfile-mimeinfo-perl            # xdg-mime: the package's file type
+)
+bench=(
+  libbenchmark-dev
+  xvfb xauth                                 # start-up is measured on an X server
+  python3-skimage mate-backgrounds           # the quality corpus and the converter's photos
+  imagemagick time                           # the converter against ImageMagick, peak memory
+)
+fuzz=(
   clang libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
-  "$@"
 )
 
+[ $# -gt 0 ] || set -- "${all[@]}"
+packages=("${build[@]}")
+for group in "$@"; do
+  case $group in
+    build) ;;
+    test) packages+=("${test[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    *) echo "setup: no group '$group'; the groups are: ${all[*]}" >&2; exit 2 ;;
+  esac
+done
+
+declare -A seen=()
 missing=()
 for p in "${packages[@]}"; do
+  [ -z "${seen[$p]:-}" ] || continue
+  seen[$p]=1
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all needed packages are installed"
+  echo "setup: all packages for $* are installed"
   exit 0
 fi
 

@@ -4,19 +4,12 @@
 # then runs each fuzz target for a minute, where a crash fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+who="test"
+. scripts/steps.sh
 
-step() { echo; echo "==> $*"; }
-fail() { echo "test: FAILED: $*" >&2; exit 1; }
-
-step "Installing what is missing"
-scripts/setup.sh || fail "set-up"
-
-jobs=$(nproc 2>/dev/null || echo 2)
+install_groups test fuzz
 for preset in default asan; do
-  step "Configuring ($preset)"
-  cmake --preset "$preset" >/dev/null || fail "configure ($preset)"
-  step "Building ($preset)"
-  cmake --build --preset "$preset" -j "$jobs" || fail "build ($preset)"
+  build_preset "$preset"
   step "Testing ($preset)"
   ctest --preset "$preset" -j "$jobs" --timeout 300 || fail "tests ($preset)"
 done

@@ -9,8 +9,9 @@
 #
 #   bench/quality/run.sh [WORK]     (default WORK: build-bench/quality)
 #
-# Installs python3-skimage, mate-backgrounds and imagemagick with apt-get
-# when missing, builds bench_quality in build-bench/, and prints the table;
+# Installs what is missing (scripts/setup.sh bench: python3-skimage,
+# mate-backgrounds, imagemagick), builds bench_quality in build-bench/, and
+# prints the table;
 # WORK/previews/ holds each picture beside its patterns, 10 times enlarged.
 set -eu
 
@@ -23,20 +24,11 @@ magick=/usr/bin/convert-im6.q16
 
 step() { printf '== %s\n' "$*" >&2; }
 
-missing=""
-[ -d "$skimage" ] || missing="$missing python3-skimage"
-[ -d "$mate" ] || missing="$missing mate-backgrounds"
-[ -x "$magick" ] || missing="$missing imagemagick"
-if [ -n "$missing" ]; then
-    step "installing$missing"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    # shellcheck disable=SC2086  # one word per package
-    $sudo apt-get install -y $missing
-fi
+cd "$root"
+step "installing what is missing"
+scripts/setup.sh bench || { echo "quality: set-up failed" >&2; exit 1; }
 
 step "building bench_quality (build-bench/)"
-cd "$root"
 [ -f build-bench/CMakeCache.txt ] || cmake --preset bench >/dev/null
 cmake --build build-bench --target bench_quality -j6 >/dev/null
 

@@ -32,12 +32,12 @@ void LoadPatternFile(const QString& s_FileName) {
 }
 
 void LoadImageFile(const QString& s_FileName) {
-    // 1. Referring to the chooser loads it: its Load disables this window,
-    //    decodes the picture named by dlgMain and draws the three fittings.
+    // Referring to the chooser loads it: its Load disables this window,
+    // decodes the picture named by dlgMain and draws the three fittings.
     frmHearthify& chooser = forms::Instance<frmHearthify>();
 
-    // 2. The same picture, decoded a second time. Should the file have
-    //    changed since, the chooser goes and the main window comes back.
+    // The same picture, decoded a second time. Should the file have
+    // changed since, the chooser goes and the main window comes back.
     try {
         chooser.picTemp.LoadPicture(s_FileName);
     } catch (...) {
@@ -46,7 +46,7 @@ void LoadImageFile(const QString& s_FileName) {
         throw;
     }
 
-    // 3.
+    // The chooser shown; the import goes on in its events.
     chooser.Show();
 }
 

@@ -60,11 +60,11 @@ void frmHearthify::Form_Load() {
     using patterns::DrawFitting;
     using patterns::Fitting;
 
-    // 1.
+    // The main window waits until the import ends.
     MainForm().SetEnabled(false);
 
-    // 2. A picture that cannot be loaded ends the import here: the main
-    //    window is given back before the error goes on to the Open command.
+    // The picture; one that cannot be loaded ends the import here: the main
+    // window is given back before the error goes on to the Open command.
     try {
         picTemp.LoadPicture(MainForm().dlgMain.FileName);
     } catch (...) {
@@ -72,21 +72,20 @@ void frmHearthify::Form_Load() {
         throw;
     }
 
-    // 3. The picture's size in pixels.
+    // The picture's size in pixels.
     const float w = picTemp.Width() / static_cast<float>(TwipsPerPixelX);
     const float h = picTemp.Height() / static_cast<float>(TwipsPerPixelY);
 
-    // 4. Stretched.
+    // Stretched.
     DrawFitting(Fitting::Stretched, picStretch.hDC(), picTemp.hDC(), w, h);
 
-    // 5. Centred, clipped to the box.
+    // Centred, clipped to the box.
     DrawFitting(Fitting::Centred, picCentered.hDC(), picTemp.hDC(), w, h);
 
-    // 6. and 7. Aspect kept: the longer side becomes 32, from the whole
-    //    picture.
+    // Aspect kept: the longer side becomes 32, from the whole picture.
     DrawFitting(Fitting::AspectKept, picScaled.hDC(), picTemp.hDC(), w, h);
 
-    // 8.
+    // The three fittings on the screen.
     picCentered.Refresh();
     picStretch.Refresh();
     picScaled.Refresh();
@@ -105,14 +104,14 @@ void frmHearthify::picScaled_Click() {
 }
 
 void frmHearthify::ChooseFitting(forms::PictureBox& box) {
-    // 1. The preview's bitmap becomes the picture to convert; the screen
-    //    keeps the pattern until the views are next drawn.
+    // The preview's bitmap becomes the picture to convert; the screen
+    // keeps the pattern until the views are next drawn.
     BitBlt(MainForm().picPreview.hDC(), 0, 0, 32, 32, box.hDC(), 0, 0, SRCCOPY);
 
-    // 2. Loading the palette chooser renders all 16 palettes.
+    // Loading the palette chooser renders all 16 palettes.
     forms::Instance<frmRender>().Show();
 
-    // 3. The main window stays disabled until the palette chooser closes.
+    // The main window stays disabled until the palette chooser closes.
     Unload();
 }
 

@@ -24,7 +24,7 @@ QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
 
 } // namespace
 
-frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16) {
+frmRender::frmRender() : Label1(this), picPalette(this, modGlobals::kPaletteCount), lblPalette(this, modGlobals::kPaletteCount) {
     SetCaption(QStringLiteral("Choose Palette"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
@@ -40,7 +40,7 @@ frmRender::frmRender() : Label1(this), picPalette(this, 16), lblPalette(this, 16
     Label1.SetCaption(
         QStringLiteral("Which palette would you like to use for your rendered image?"));
 
-    for (int16_t k = 0; k <= 15; ++k) {
+    for (int16_t k = 0; k < modGlobals::kPaletteCount; ++k) {
         const float left = 240 + 600 * (k % 8);
         picPalette(k).Move(left, k < 8 ? 570 : 1470, 480, 480);
         picPalette(k).SetBackColor(kWhite);
@@ -60,16 +60,16 @@ void frmRender::Form_Load() {
     int32_t bestError = 0;
     int16_t bestPalette = 0;
 
-    // 1.
+    // Shown at once, on a clear surface.
     Show();
     Cls();
 
-    // 2.
-    for (int16_t i = 1; i <= 16; ++i) lblPalette(i - 1).SetCaption(QString::number(i));
+    // The palette numbers under the boxes.
+    for (int16_t i = 1; i <= kPaletteCount; ++i) lblPalette(i - 1).SetCaption(QString::number(i));
 
-    // 3. Each rendering appears as soon as it is drawn; of equal totals the
-    //    lowest palette stays the best.
-    for (int16_t i = 1; i <= 16; ++i) {
+    // The preview rendered with every palette, each rendering shown as soon
+    // as it is drawn; of equal totals the lowest palette stays the best.
+    for (int16_t i = 1; i <= kPaletteCount; ++i) {
         const QString codes = ConvertPreview(i, currentError);
         DrawImage(forms::ToAnsi(codes).constData(), i, picPalette(i - 1).hDC());
         picPalette(i - 1).Refresh();
@@ -79,7 +79,7 @@ void frmRender::Form_Load() {
         }
     }
 
-    // 4. to 6. The frame around the best box and its number.
+    // The frame around the best box and its number.
     SetDrawWidth(3);
     DrawLightGreenFrame(*this, picPalette(bestPalette - 1));
     DrawLightGreenFrame(*this, lblPalette(bestPalette - 1));
@@ -89,15 +89,15 @@ void frmRender::picPalette_Click(int16_t Index) {
     using namespace modGlobals;
     int32_t scratchError = 0;
 
-    // 1. to 3. Converted afresh with the chosen palette.
+    // The pattern becomes the preview converted afresh with the chosen palette.
     CurPattern.Image = ConvertPreview(static_cast<int16_t>(Index + 1), scratchError);
     CurPattern.Palette = static_cast<int16_t>(Index + 1);
 
-    // 4. and 5.
+    // Both views and the palette bar show it.
     MainForm().DrawGrid();
     MainForm().ChangePalette(static_cast<int16_t>(Index + 1));
 
-    // 6.
+    // The chooser goes; its Unload gives the main window back.
     Unload();
 }
 

@@ -12,24 +12,24 @@
 void frmMain::DrawGrid() {
     using namespace modGlobals;
 
-    // 1.
+    // The preview cleared, then drawn by the library.
     picPreview.Cls();
 
-    // 2. The library gets an 8-bit, zero-terminated copy of Image.
+    // The library gets an 8-bit, zero-terminated copy of Image.
     QByteArray image = forms::ToAnsi(CurPattern.Image);
     DrawImage(image.constData(), CurPattern.Palette, picPreview.hDC());
 
-    // 3. The copy comes back into Image, by the fixed-length rule.
+    // The copy comes back into Image, by the fixed-length rule.
     CurPattern.Image = forms::FromAnsi(image);
 
-    // 4.
+    // The true-size view on the screen.
     picPreview.Refresh();
 
-    // 5. and 6. Each preview pixel becomes a 10 x 10 block, with the cell
-    //    lines over them; drawn through the DC, so the box is told.
+    // The zoomed grid: each preview pixel becomes a 10 x 10 block, with the
+    // cell lines over them; drawn through the DC, so the box is told.
     patterns::DrawGridView(picEdit.hDC(), picPreview.hDC());
     picEdit.update();
 
-    // 7.
+    // The grid's pen back to one pixel.
     picEdit.SetDrawWidth(1);
 }

@@ -36,7 +36,7 @@ QImage Art(const char* name) {
 frmMain::frmMain()
     : dlgMain(this), Image3(this), txtName(this), imgClose(this), Label1(this), imgLoad(this),
       imgSave(this), Label2(this), Image2(this), picPreview(this), picEdit(this), imlPalDec(this),
-      lblPal(this), imlPalInc(this), shpPalette(this, 15), picBG(this) {
+      lblPal(this), imlPalInc(this), shpPalette(this, modGlobals::kColourCount), picBG(this) {
     SetCaption(QStringLiteral("Quiltmark"));
     SetBorderStyle(forms::BorderStyle::None);
     SetStartUpPosition(forms::StartUpPosition::CenterScreen);

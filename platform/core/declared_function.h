@@ -60,7 +60,6 @@ template <class Signature> class DeclaredFunction {
     }
 
     bool IsBound() const noexcept { return m_address != nullptr; }
-    const char* Library() const noexcept { return m_library; }
     const char* Name() const noexcept { return m_name; }
 
   private:

@@ -24,7 +24,7 @@ enum ErrorNumber : int32_t {
     kErrInvalidUseOfNull = 94,      // "Invalid use of Null"
     kErrControlArrayElement = 340,  // "Control array element doesn't exist"
     kErrInvalidPropertyValue = 380, // "Invalid property value"
-    kErrEntryPointNotFound = 453,   // "Can't find entry point <name> in <library>"
+    kErrEntryPointNotFound = 453,   // "Can't find DLL entry point <name> in <library>"
     kErrInvalidPicture = 481,       // "Invalid picture: <why>"
     kErrCancel = 32755,             // "Cancel was selected."
 };

@@ -48,9 +48,6 @@ public:
     // (kErrCancel, 32755) and leaves both as they were.
     void ShowOpen();
 
-    // The chosen filter entry (0-based) of the last use.
-    int FilterIndex() const { return m_filterIndex; }
-
     // A stand-in for the real dialog, for tests: it gets the entries and the
     // remembered folder and returns the chosen path, or nothing for a cancel.
     using Script = std::function<std::optional<QString>(const std::vector<FilterEntry>& entries,

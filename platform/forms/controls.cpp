@@ -152,8 +152,8 @@ void PictureBox::LoadPictureFrom(pictures::PictureFile& file) {
         if (view.size() == size) {
             const uchar* bits = view.constBits();
             file.Decode(view);
-            // Decoded into the bitmap itself, unless the file's data
-            // disagreed with its header; then the result is copied.
+            // Decoded into the bitmap itself; should the decoder have made
+            // an image of its own instead, that is copied.
             if (view.constBits() == bits && view.format() == QImage::Format_RGB32) {
                 SurfaceChanged();
                 return;

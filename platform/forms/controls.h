@@ -138,7 +138,6 @@ class Image : public Control {
   public:
     explicit Image(QWidget* parent);
 
-    const QImage& Picture() const noexcept { return m_picture; }
     void SetPicture(const QImage& picture);
 
   protected:
@@ -234,7 +233,6 @@ class TextBox : public Control {
     void SetText(const QString& text);
 
     bool IsWindowed() const override { return true; }
-    QLineEdit* Editor() const noexcept { return m_edit; }
 
   protected:
     void GeometryChanged() override;

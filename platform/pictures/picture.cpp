@@ -1,6 +1,7 @@
 #include "platform/pictures/picture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -9,64 +10,18 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <mutex>
 
+#include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/gif_frame.h"
+#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/refusal.h"
 
 namespace pictures {
 
 namespace {
-
-// Qt's JPEG reader reports a file that ends early, or whose compressed data
-// is broken, only as a logged warning and still returns the picture with the
-// rest filled in grey. This catches those warnings while one picture is
-// read, so such a file is refused like any other broken one. Pictures may be
-// read on several threads at once: the handler is installed while any is
-// being read, and a warning goes to the reader of its own thread.
-class DecoderWarnings {
-  public:
-    DecoderWarnings() {
-        t_active = this;
-        const std::lock_guard<std::mutex> lock(s_mutex);
-        if (s_readers++ == 0) s_previous = qInstallMessageHandler(&DecoderWarnings::Handle);
-    }
-    ~DecoderWarnings() {
-        {
-            const std::lock_guard<std::mutex> lock(s_mutex);
-            if (--s_readers == 0) qInstallMessageHandler(s_previous);
-        }
-        t_active = nullptr;
-    }
-    DecoderWarnings(const DecoderWarnings&) = delete;
-    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
-
-    const QString& Broken() const { return m_broken; }
-
-  private:
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        DecoderWarnings* self = t_active;
-        const bool fromDecoder =
-            context.category && QByteArray(context.category).startsWith("qt.gui.imageio");
-        if (self && fromDecoder) {
-            const QString lower = text.toLower();
-            if (lower.contains(QLatin1String("premature end")) ||
-                lower.contains(QLatin1String("bad huffman")) ||
-                lower.contains(QLatin1String("corrupt"))) {
-                if (self->m_broken.isEmpty()) self->m_broken = text;
-                return;
-            }
-        }
-        if (const QtMessageHandler previous = s_previous) previous(type, context, text);
-    }
-
-    static thread_local inline DecoderWarnings* t_active = nullptr;
-    static inline std::mutex s_mutex;
-    static inline int s_readers = 0;
-    static inline std::atomic<QtMessageHandler> s_previous = nullptr;
-    QString m_broken;
-};
 
 // The first bytes of a device, wherever the reader has left it.
 QByteArray FirstBytes(QIODevice& device, int count) {
@@ -97,60 +52,112 @@ QSize BmpSize(QIODevice& device) {
     return QSize(side(width), side(height));
 }
 
+// A BMP's bytes with a few zeros after their end. Qt's BMP reader takes a
+// pixel value or a run-length delta that the file ends before as whatever
+// its variable last held (stack memory); with zeros to read instead, a
+// command cut short paints colour 0 or moves nowhere, and the reader stops
+// at the end as before. Only a file that reaches its pixel data gets them,
+// so a header cut short is refused as it was.
+class ZeroTail : public QIODevice {
+  public:
+    explicit ZeroTail(QIODevice& data) : m_data(data) {
+        const QByteArray header = FirstBytes(data, 18);
+        if (header.size() == 18) {
+            const auto number = [&](int at) {
+                qint64 value = 0;
+                for (int i = 3; i >= 0; --i) value = value << 8 | uchar(header[at + i]);
+                return value;
+            };
+            const qint64 pixels = qMax(number(10), 14 + number(14));
+            if (data.size() >= pixels) m_tail = 4;
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_data.size() + m_tail; }
+
+  protected:
+    qint64 readData(char* out, qint64 count) override {
+        const qint64 at = pos(), end = m_data.size();
+        if (at < end) {
+            if (m_data.pos() != at && !m_data.seek(at)) return -1;
+            return m_data.read(out, qMin(count, end - at));
+        }
+        const qint64 zeros = qMin(count, end + m_tail - at);
+        if (zeros <= 0) return 0;
+        std::memset(out, 0, std::size_t(zeros));
+        return zeros;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QIODevice& m_data;
+    qint64 m_tail = 0;
+};
+
 } // namespace
 
-// A picture file opened and checked before anything is decoded.
+void RefusePicture(const QString& name, const QString& why) {
+    forms::Raise(forms::kErrInvalidPicture,
+                 ("Invalid picture: " + name + ": " + why).toStdString());
+}
+
+void CheckPictureSize(const QString& name, QSize size) {
+    if (static_cast<qint64>(size.width()) * size.height() > kMaxPicturePixels)
+        RefusePicture(name, QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
+                                           "pixels Quiltmark takes")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(kMaxPicturePixels / (1024 * 1024)));
+}
+
+// A picture file opened and checked before anything is decoded: a JPEG by
+// libjpeg-turbo, a BMP or GIF by Qt's readers.
 class PictureReader {
   public:
-    explicit PictureReader(const QString& path)
-        : m_path(path), m_name(QFileInfo(path).fileName()), m_reader(path) {
+    // A file is opened only when it is a regular file (a pipe, a device or
+    // a folder raises kErrPathFileAccess, 75), without waiting on anything.
+    explicit PictureReader(const QString& path) : m_name(QFileInfo(path).fileName()) {
+        if (!forms::OpenRegularFile(path, m_file))
+            Refuse(QStringLiteral("the file cannot be found or opened"));
+        m_device = &m_file;
         Open();
     }
     PictureReader(const QByteArray& bytes, const QString& name) : m_name(name) {
         m_buffer.setData(bytes);
         m_buffer.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_buffer);
+        m_device = &m_buffer;
         Open();
     }
     PictureReader(const PictureReader&) = delete;
     PictureReader& operator=(const PictureReader&) = delete;
 
+    // The JPEG's decoder; null for another format.
+    JpegDecoder* Jpeg() { return m_jpeg.get(); }
+
     // The size of the decoded picture, when it can be known beforehand and
-    // the picture can be decoded into an opaque image of that size as it is:
-    // a JPEG that needs no turning (Qt's JPEG reader then fills the image it
-    // is given).
-    QSize InPlaceSize() {
-        if (!m_jpeg || !m_size.isValid() ||
-            m_reader.transformation() != QImageIOHandler::TransformationNone)
-            return {};
-        return m_size;
-    }
+    // the picture can be decoded into an opaque image of that size: a JPEG,
+    // which is decoded upright into the image it is given.
+    QSize InPlaceSize() { return m_jpeg ? m_jpeg->Size() : QSize(); }
 
     // Decodes into `image` (reusing its pixels when it already has the
     // picture's size and format). Raises for a file that cannot be decoded.
     void Decode(QImage& image) {
-        if (m_bmp) {
+        if (m_jpeg)
+            m_jpeg->Decode(image);
+        else if (m_bmp)
             DecodeBmp(image);
-            return;
-        }
-        Read(image);
+        else
+            Read(image);
     }
 
   private:
     void Read(QImage& image) {
-        QString broken;
-        {
-            DecoderWarnings warnings;
-            const bool ok = m_reader.read(&image);
-            broken = warnings.Broken();
-            if (!ok || image.isNull())
-                Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
-                                                        : m_reader.errorString());
-        }
-        if (!broken.isEmpty()) Refuse(QStringLiteral("its data is broken (%1)").arg(broken));
+        if (!m_reader.read(&image) || image.isNull())
+            Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
+                                                    : m_reader.errorString());
         // Qt's GIF reader gives what it decoded of a broken or cut frame as
         // if it were whole.
-        if (m_gif && !GifFirstFrameIsWhole(*m_reader.device()))
+        if (m_gif && !GifFirstFrameIsWhole(*m_device))
             Refuse(QStringLiteral("its data is broken or cut short"));
     }
 
@@ -160,7 +167,11 @@ class PictureReader {
     // decodes into an image of the picture's size and format as it is, so it
     // is given one filled with colour 0 or black.
     void DecodeBmp(QImage& image) {
-        image = m_claimed.isEmpty() ? QImage() : Filled(m_claimed, m_reader.imageFormat());
+        const QImage::Format claimedFormat = m_reader.imageFormat();
+        m_device->seek(0);
+        m_tail = std::make_unique<ZeroTail>(*m_device);
+        m_reader.setDevice(m_tail.get());
+        image = m_claimed.isEmpty() ? QImage() : Filled(m_claimed, claimedFormat);
         const uchar* bits = image.constBits();
         Read(image);
         if (image.constBits() == bits) return;
@@ -169,12 +180,8 @@ class PictureReader {
         const QImage::Format format = image.format();
         const QSize size = image.size();
         image = QImage();
-        if (m_path.isEmpty()) {
-            m_buffer.seek(0);
-            m_reader.setDevice(&m_buffer);
-        } else {
-            m_reader.setFileName(m_path);
-        }
+        m_tail->seek(0);
+        m_reader.setDevice(m_tail.get());
         image = Filled(size, format);
         bits = image.constBits();
         Read(image);
@@ -201,60 +208,55 @@ class PictureReader {
     }
 
     void Open() {
-        m_reader.setAutoTransform(true);
+        if (IsJpeg(FirstBytes(*m_device, 2))) {
+            m_jpeg = std::make_unique<JpegDecoder>(*m_device, m_name);
+            return;
+        }
+        m_reader.setDevice(m_device);
         m_reader.setDecideFormatFromContent(true);
         // Qt's own guard against huge allocations, in MiB; a little above ours.
         m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
 
         const QByteArray format = m_reader.format().toLower();
-        if (format.isEmpty()) {
-            Refuse(m_reader.error() == QImageReader::FileNotFoundError
-                       ? QStringLiteral("the file cannot be found or opened")
-                       : QStringLiteral("the file holds no BMP, JPEG or GIF picture"));
-        }
-        if (format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" &&
-            format != "gif")
+        if (format.isEmpty()) Refuse(QStringLiteral("the file holds no BMP, JPEG or GIF picture"));
+        if (format != "bmp" && format != "dib" && format != "gif")
             Refuse(QStringLiteral("it is a %1 file, not a BMP, JPEG or GIF picture")
                        .arg(QString::fromLatin1(format.toUpper())));
-        m_jpeg = format == "jpeg" || format == "jpg";
         m_gif = format == "gif";
-        m_bmp = format == "bmp" || format == "dib";
+        m_bmp = !m_gif;
 
-        m_size = m_reader.size();
-        m_claimed = m_size;
+        m_claimed = m_reader.size();
         // Qt's BMP reader reports a picture stored top down with a negative
         // height, and none at all for one it finds too large; the header
         // tells.
-        if (format == "bmp") m_claimed = BmpSize(*m_reader.device());
+        if (format == "bmp") m_claimed = BmpSize(*m_device);
         // Qt's GIF reader may report the first frame's size, but it makes an
         // image of the logical screen's size (where that is not 0).
-        if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_reader.device()));
-        if (static_cast<qint64>(m_claimed.width()) * m_claimed.height() > kMaxPicturePixels)
-            Refuse(QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
-                                  "pixels Quiltmark takes")
-                       .arg(m_claimed.width())
-                       .arg(m_claimed.height())
-                       .arg(kMaxPicturePixels / (1024 * 1024)));
+        if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_device));
+        CheckPictureSize(m_name, m_claimed);
     }
 
-    [[noreturn]] void Refuse(const QString& why) const {
-        forms::Raise(forms::kErrInvalidPicture,
-                     ("Invalid picture: " + m_name + ": " + why).toStdString());
-    }
+    [[noreturn]] void Refuse(const QString& why) const { RefusePicture(m_name, why); }
 
-    QString m_path; // empty for bytes in memory
     QString m_name;
-    QBuffer m_buffer;
+    QFile m_file;     // a file's, opened
+    QBuffer m_buffer; // bytes in memory
+    QIODevice* m_device = nullptr;
+    std::unique_ptr<JpegDecoder> m_jpeg;
+    std::unique_ptr<ZeroTail> m_tail; // a BMP's, read through
     QImageReader m_reader;
-    QSize m_size;
     QSize m_claimed; // the size of the image the reader makes, as far as it tells
-    bool m_jpeg = false;
     bool m_gif = false;
     bool m_bmp = false;
 };
 
 QImage Opaque(const QImage& decoded) {
-    if (!decoded.hasAlphaChannel()) return decoded.convertToFormat(QImage::Format_RGB32);
+    if (decoded.isNull()) return {};
+    if (!decoded.hasAlphaChannel()) {
+        QImage picture = decoded.convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
+        return picture;
+    }
     QImage picture(decoded.size(), QImage::Format_RGB32);
     if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
     picture.fill(Qt::white);
@@ -293,11 +295,20 @@ QImage LoadPicture(const QByteArray& bytes, const QString& name) {
     return Opaque(decoded);
 }
 
-ReducedPicture LoadPictureReduced(const QString& path, const std::function<int(QSize)>&) {
-    // Whole for now: every format decodes at its natural size.
+ReducedPicture LoadPictureReduced(const QString& path,
+                                  const std::function<int(QSize natural)>& largestDenominator) {
+    PictureReader reader(path);
     ReducedPicture picture;
-    picture.image = LoadPicture(path);
-    picture.naturalSize = picture.image.size();
+    QImage decoded;
+    if (JpegDecoder* jpeg = reader.Jpeg()) {
+        picture.naturalSize = jpeg->Size();
+        const int largest = largestDenominator ? largestDenominator(picture.naturalSize) : 1;
+        jpeg->Decode(decoded, largest >= 8 ? 8 : largest >= 4 ? 4 : largest >= 2 ? 2 : 1);
+    } else {
+        reader.Decode(decoded);
+        picture.naturalSize = decoded.size();
+    }
+    picture.image = Opaque(decoded);
     return picture;
 }
 

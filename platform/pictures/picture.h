@@ -21,13 +21,19 @@ constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 
 // Decodes the picture at `path`: a BMP, a JPEG (turned upright by its EXIF
 // orientation, as photo viewers do) or the first frame of a GIF, whatever
-// the file is named. Transparent pixels are laid over white. The result is
-// opaque, QImage::Format_RGB32.
+// the file is named. JPEG is decoded by libjpeg-turbo, BMP and GIF by Qt's
+// readers. Transparent pixels are laid over white. The result is opaque,
+// QImage::Format_RGB32.
 //
-// Raises kErrInvalidPicture (481) with a description naming the file and
-// the reason when the file cannot be read, is not one of those formats, is
-// larger than kMaxPicturePixels, or its data is cut short or broken; and
-// kErrOutOfMemory (7) when the picture's memory cannot be had.
+// Only a regular file is opened, and never in a way that waits: a pipe, a
+// socket, a device or a folder, or a link to one, raises
+// kErrPathFileAccess (75, "Path/File access error: NAME ...") before
+// anything is read. Raises kErrInvalidPicture (481) with a description
+// naming the file and the reason when nothing is at `path`, the file is
+// not one of those formats, is larger than kMaxPicturePixels, or its data
+// is cut short or broken (see jpeg_decoder.h for what a JPEG may carry);
+// and kErrOutOfMemory (7) when the picture's memory, or that of its
+// conversion to an opaque picture, cannot be had.
 QImage LoadPicture(const QString& path);
 
 // The same on a picture file's bytes in memory, with the same checks and
@@ -44,7 +50,9 @@ struct ReducedPicture {
 // decode a JPEG at 1/2, 1/4 or 1/8 of its size in each direction, which
 // costs a fraction of a whole decode. `largestDenominator` is given the
 // picture's natural (upright) size and returns the largest reduction the
-// caller can take: 1 (none), 2, 4 or 8. Other formats decode whole.
+// caller can take: 1 (none), 2, 4 or 8; any other number is taken as the
+// largest of those below it. Each side of the result is the natural one
+// divided and rounded up. Other formats decode whole, without a call.
 ReducedPicture LoadPictureReduced(const QString& path,
                                   const std::function<int(QSize natural)>& largestDenominator);
 
@@ -68,7 +76,7 @@ class PictureFile {
 
     // The size of the decoded picture, when it can be known beforehand and
     // the picture can be decoded into an opaque image of that size as it is
-    // (a JPEG that needs no turning); invalid otherwise.
+    // (a JPEG, upright); invalid otherwise.
     QSize InPlaceSize();
 
     // Decodes into `image`, reusing its pixels when it already has the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -12,11 +13,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <cstdio>
-#include <cstdlib>
-#include <sys/resource.h>
-#endif
+#include "../address_space_cap.h"
 
 namespace {
 
@@ -109,29 +106,10 @@ TEST(MemoryDc, SetPixelReadsTheHighByteAsGdiDoes) {
 }
 
 // Allocation failure: a child process with its address space capped just
-// above what it uses asks for a 1 GiB surface and a 2 GiB string. The
-// sanitizers reserve address space of their own, so they sit this one out.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QM_ADDRESS_SPACE_CAP_WORKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QM_ADDRESS_SPACE_CAP_WORKS 0
-#endif
-#endif
-#if !defined(QM_ADDRESS_SPACE_CAP_WORKS) && defined(__linux__)
-#define QM_ADDRESS_SPACE_CAP_WORKS 1
-#endif
-
+// above what it uses asks for a 1 GiB surface and a 2 GiB string.
 #if QM_ADDRESS_SPACE_CAP_WORKS
 int allocateUnderACap() {
-    unsigned long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) return 2;
-    std::fclose(statm);
-    const rlim_t cap = rlim_t(pages) * 4096 + (rlim_t(256) << 20);
-    const rlimit limit{cap, cap};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-
+    if (!CapAddressSpace(rlim_t(256) << 20)) return 3;
     if (CreateMemoryDC(16384, 16384) != nullptr) return 4;
     if (SysAllocStringLen(nullptr, 1u << 30) != nullptr) return 5;
     // What fits still works.

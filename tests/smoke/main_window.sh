@@ -12,8 +12,9 @@
 #   main_window.sh PROGRAM WORK_FOLDER DATA_FOLDER [WINDOW_MANAGER]
 #
 # With WINDOW_MANAGER (a command, e.g. openbox) it runs under that window
-# manager, and is skipped when it is not installed. Screenshots are left in
-# WORK_FOLDER. Every wait polls with a deadline.
+# manager, and is skipped when it is not installed. Screenshots of the window
+# are left in WORK_FOLDER: start.png is the window as it first shows, with all
+# its artwork in place. Every wait polls with a deadline.
 set -uo pipefail
 
 program=$1
@@ -128,6 +129,7 @@ win_y=$Y
 wait_for 30 painted || fail "the window was not painted"
 cp "$work/current.png" "$work/start.png"
 cp "$work/current.rgb" "$work/start.rgb"
+echo "the window as it first shows: $work/start.png"
 swatches_show start 1 || fail "the swatches do not show palette 1"
 [[ $(pixel start 43 51) == "$(palette_colour 1 15)" ]] || fail "the preview is not colour 15 of palette 1"
 

@@ -2,16 +2,15 @@
 // picture buttons, the title banner, the name caption, the program icon and
 // the pattern file icon.
 //
-//   mkart OUTPUT_DIR [--mockup FILE]
+//   mkart OUTPUT_DIR
 //
-// --mockup also composes the pictures at their places on the main window, to
-// judge them together; that picture is not one of the program's resources.
+// The same Qt, FreeType and Comfortaa give the same bytes, so a test can
+// compare the output with the committed pictures.
 //
 // The small pictures are drawn at their exact size, with 1-pixel outlines on
 // pixel centres and filled edges on pixel boundaries, so they stay crisp at 1:1.
 #include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -728,67 +727,6 @@ QImage makePatternIcon() {
     return image;
 }
 
-// ---------------------------------------------------------------------------
-// The mock-up of the main window, for judging the pictures together.
-
-QImage makeMockup(const QString& dir) {
-    auto art = [&](const char* name) {
-        return QImage(dir + QLatin1Char('/') + QLatin1String(name));
-    };
-    QImage window(528, 425, QImage::Format_RGB32);
-    QPainter p(&window);
-    const QImage tile = art("tile.png");
-    for (int x = 0; x < 528; x += 58)
-        for (int y = 0; y < 425; y += 58) p.drawImage(x, y, tile);
-    // Black edge, then the light green frames.
-    p.setPen(QPen(Qt::black, 3));
-    p.drawRect(1, 1, 525, 422);
-    const QColor green(128, 255, 128);
-    p.fillRect(QRect(35, 43, 38, 38), green);
-    p.fillRect(QRect(100, 43, 327, 327), green);
-
-    // Windowless controls on the surface.
-    p.drawImage(4, 4, art("close.png"));
-    p.drawImage(14, 112, art("load.png"));
-    p.drawImage(46, 112, art("save.png"));
-    p.drawImage(36, 16, art("name_caption.png"));
-    p.drawImage(114, 364, art("banner.png"));
-    p.drawImage(444, 22, art("pal_dec.png"));
-    p.drawImage(502, 22, art("pal_inc.png"));
-    QFont heading(g_family);
-    heading.setPixelSize(19); // 14.25 points at 96 dots per inch
-    heading.setWeight(QFont::Bold);
-    heading.setUnderline(true);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(heading);
-    p.setPen(Qt::white);
-    p.drawText(QRect(8, 84, 60, 24), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("File"));
-    p.drawText(QRect(6, 186, 80, 24), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Tools"));
-    heading.setUnderline(false);
-    p.setFont(heading);
-    p.setPen(Qt::black);
-    p.drawText(QRect(482, 22, 20, 24), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1"));
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor swatches[15] = {{236, 236, 236}, {200, 40, 40},   {240, 140, 40}, {240, 220, 60},
-                                 {120, 200, 60},  {40, 150, 70},   {60, 190, 200}, {50, 100, 200},
-                                 {120, 60, 180},  {220, 100, 170}, {140, 90, 50},  {90, 60, 40},
-                                 {160, 160, 160}, {80, 80, 80},    {20, 20, 20}};
-    for (int i = 0; i < 15; ++i) {
-        p.setPen(QPen(Qt::black, 3));
-        p.setBrush(swatches[i]);
-        p.drawRoundedRect(QRectF(461.5, 49.5 + 22 * i, 48, 18), 5, 5);
-    }
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    // Child windows above.
-    p.fillRect(QRect(38, 46, 32, 32), Qt::white);
-    p.fillRect(QRect(103, 46, 321, 321), Qt::white);
-    p.setPen(QColor(122, 122, 122));
-    p.setBrush(Qt::white);
-    p.drawRect(162, 16, 246, 18);
-    return window;
-}
-
 bool save(const QImage& image, const QString& dir, const char* name) {
     const QString path = dir + QLatin1Char('/') + QLatin1String(name);
     const QImage out =
@@ -804,25 +742,16 @@ bool save(const QImage& image, const QString& dir, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing needs no display; one platform everywhere keeps the output the
+    // same wherever it is drawn.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString outDir, mockup;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--mockup") && i + 1 < args.size())
-            mockup = args[++i];
-        else if (outDir.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
-            outDir = args[i];
-        else {
-            outDir.clear();
-            break;
-        }
-    }
-    if (outDir.isEmpty()) {
-        std::fprintf(stderr, "usage: mkart OUTPUT_DIR [--mockup FILE]\n");
+    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "usage: mkart OUTPUT_DIR\n");
         return 2;
     }
+    const QString outDir = args[1];
     if (!loadDisplayFont()) {
         std::fprintf(stderr, "mkart: the Comfortaa font is not installed (fonts-comfortaa)\n");
         return 1;
@@ -840,9 +769,5 @@ int main(int argc, char** argv) {
                     save(makeBanner(), outDir, "banner.png") &&
                     save(makeNameCaption(), outDir, "name_caption.png") &&
                     save(makeIcon(), outDir, "quiltmark.png");
-    if (!ok || !save(makePatternIcon(), outDir, "pattern.png")) return 1;
-    if (!mockup.isEmpty() && !save(makeMockup(outDir), QFileInfo(mockup).absolutePath(),
-                                   qPrintable(QFileInfo(mockup).fileName())))
-        return 1;
-    return 0;
+    return ok && save(makePatternIcon(), outDir, "pattern.png") ? 0 : 1;
 }

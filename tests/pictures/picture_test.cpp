@@ -1,0 +1,575 @@
+// LoadPicture's JPEG decoding (libjpeg-turbo's warnings, EXIF orientation,
+// colour spaces, reduced decodes), files that are not regular files, and
+// memory that cannot be had; on files made here.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "../address_space_cap.h"
+#include "platform/core/runtime_error.h"
+#include "platform/forms/controls.h"
+#include "platform/pictures/picture.h"
+
+namespace {
+
+struct Outcome {
+    int32_t error = 0;
+    std::string description;
+};
+
+Outcome OutcomeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const forms::RuntimeError& error) {
+        return {error.Number(), error.Description()};
+    }
+    return {};
+}
+
+class Pictures : public testing::Test {
+  protected:
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+QByteArray Encoded(const QImage& image, bool progressive = false, int quality = 90) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return buffer.data();
+}
+
+// Smooth gradients with some detail, as in a photo.
+QImage Photo(int width, int height) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x * y / 7) % 200 + 30));
+    return photo;
+}
+
+// The offset of the first segment with marker 0xFF `marker`, walking the
+// segments from the start of the image; -1 when there is none before the
+// first scan's data.
+qsizetype Segment(const QByteArray& jpeg, uchar marker) {
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        if (uchar(jpeg[at + 1]) == marker) return at;
+        if (uchar(jpeg[at + 1]) == 0xDA) return -1;
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    }
+    return -1;
+}
+
+// Where the first scan's entropy-coded data begins.
+qsizetype ScanData(const QByteArray& jpeg) {
+    const qsizetype sos = Segment(jpeg, 0xDA);
+    return sos < 0 ? -1 : sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+}
+
+// A JPEG written by libjpeg itself: in colour spaces Qt's writer does not
+// offer, or with a scan script of its own.
+struct LibjpegFile {
+    int width = 16, height = 16, components = 3;
+    J_COLOR_SPACE in = JCS_RGB, stored = JCS_YCbCr;
+    bool adobe = true;
+    std::vector<uchar> pixels; // width x height x components
+    std::vector<jpeg_scan_info> scans;
+
+    QByteArray Encode() const {
+        jpeg_compress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&info);
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&info, &out, &size);
+        info.image_width = JDIMENSION(width);
+        info.image_height = JDIMENSION(height);
+        info.input_components = components;
+        info.in_color_space = in;
+        jpeg_set_defaults(&info);
+        jpeg_set_colorspace(&info, stored);
+        jpeg_set_quality(&info, 95, TRUE);
+        info.write_Adobe_marker = adobe;
+        if (!scans.empty()) {
+            info.scan_info = scans.data();
+            info.num_scans = int(scans.size());
+        }
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            auto* row = const_cast<uchar*>(pixels.data()) +
+                        std::size_t(info.next_scanline) * width * components;
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+        std::free(out);
+        return bytes;
+    }
+};
+
+// What each warning libjpeg gives means for the picture: stray bytes and
+// unused header fields leave it whole, and it opens as if they were not
+// there; data that ends early or is broken loses pixels, and the file is
+// refused, naming what was found.
+TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
+    const QByteArray clean = Encoded(Photo(64, 48));
+    const QByteArray progressive = Encoded(Photo(64, 48), true);
+    const qsizetype frame = Segment(clean, 0xC0);
+    const qsizetype data = ScanData(clean);
+    ASSERT_GT(frame, 0);
+    ASSERT_GT(data, 0);
+
+    QByteArray strayBeforeFrame = clean;
+    strayBeforeFrame.insert(frame, "\x00\x13\x37", 3);
+    QByteArray padBeforeEnd = clean;
+    padBeforeEnd.insert(clean.size() - 2, QByteArray(64, '\0'));
+    // Some encoders write zeros for a sequential scan's spectral selection.
+    QByteArray zerosInScanHeader = clean;
+    zerosInScanHeader[data - 3] = 0; // Ss
+    zerosInScanHeader[data - 2] = 0; // Se
+    zerosInScanHeader[data - 1] = 0; // Ah, Al
+    QByteArray brokenHuffman = clean;
+    for (int i = 0; i < 32; ++i) brokenHuffman.replace(data + 100 + 2 * i, 2, "\xFF\x00", 2);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why; // empty: opens as the clean file
+    } rows[] = {
+        {"stray-before-frame.jpg", strayBeforeFrame, ""},
+        {"padded-before-end.jpg", padBeforeEnd, ""},
+        {"zeros-in-scan-header.jpg", zerosInScanHeader, ""},
+        {"cut-in-scan.jpg", clean.left(data + (clean.size() - data) / 2),
+         "its data is broken (Corrupt JPEG data: premature end of data segment)"},
+        {"cut-between-scans.jpg", progressive.left(progressive.lastIndexOf("\xFF\xDA")),
+         "its data is broken (Premature end of JPEG file)"},
+        {"no-end-marker.jpg", clean.chopped(2), "its data is broken (Premature end of JPEG file)"},
+        {"broken-huffman.jpg", brokenHuffman,
+         "its data is broken (Corrupt JPEG data: bad Huffman code)"},
+        {"cut-in-scan-header.jpg", clean.left(Segment(clean, 0xDA) + 4),
+         "Unable to read image data"},
+    };
+    const QImage expected = pictures::LoadPicture(Write(QStringLiteral("clean.jpg"), clean));
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        QImage picture;
+        const Outcome outcome = OutcomeOf([&] { picture = pictures::LoadPicture(path); });
+        if (*row.why == '\0') {
+            EXPECT_EQ(outcome.error, 0) << row.name << ": " << outcome.description;
+            EXPECT_EQ(picture, expected) << row.name;
+        } else {
+            EXPECT_EQ(outcome.error, forms::kErrInvalidPicture) << row.name;
+            EXPECT_EQ(outcome.description,
+                      std::string("Invalid picture: ") + row.name + ": " + row.why);
+        }
+    }
+}
+
+// An APP1 Exif segment holding only the orientation tag, in either byte
+// order, as cameras write it.
+QByteArray ExifSegment(int orientation, bool bigEndian) {
+    const auto u16 = [bigEndian](int v) {
+        QByteArray bytes(2, '\0');
+        bytes[bigEndian ? 0 : 1] = char(v >> 8);
+        bytes[bigEndian ? 1 : 0] = char(v & 0xFF);
+        return bytes;
+    };
+    const auto u32 = [&](int v) { return bigEndian ? u16(0) + u16(v) : u16(v) + u16(0); };
+    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
+    tiff += u16(1);                                                    // one entry
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0); // SHORT
+    tiff += u32(0);                                                    // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+// Blocks of six colours, three across and two down, each 16 x 16 pixels so
+// that JPEG keeps them apart.
+QImage Blocks(const QString& layout) {
+    const QStringList rows = layout.split(QLatin1Char('/'));
+    QImage image(int(rows[0].size()) * 16, int(rows.size()) * 16, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            switch (rows[y / 16][x / 16].toLatin1()) {
+            case 'R':
+                image.setPixel(x, y, qRgb(255, 0, 0));
+                break;
+            case 'G':
+                image.setPixel(x, y, qRgb(0, 255, 0));
+                break;
+            case 'B':
+                image.setPixel(x, y, qRgb(0, 0, 255));
+                break;
+            case 'C':
+                image.setPixel(x, y, qRgb(0, 255, 255));
+                break;
+            case 'M':
+                image.setPixel(x, y, qRgb(255, 0, 255));
+                break;
+            default:
+                image.setPixel(x, y, qRgb(255, 255, 0));
+                break;
+            }
+        }
+    return image;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The picture as a picture box shows it after loading the file.
+QImage Boxed(const QString& path) {
+    QWidget window;
+    forms::PictureBox box(&window);
+    box.SetAutoSize(true);
+    box.SetScaleMode(forms::ScaleMode::Pixels);
+    box.LoadPicture(path);
+    QImage shown(box.ScalePixelWidth(), box.ScalePixelHeight(), QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const COLORREF pixel = GetPixel(box.hDC(), x, y);
+            shown.setPixel(x, y, qRgb(GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)));
+        }
+    return shown;
+}
+
+// Each EXIF orientation turns the stored picture upright, in LoadPicture and
+// in a picture box, which decodes it straight into its bitmap.
+TEST_F(Pictures, ExifOrientationTurnsThePictureUpright) {
+    const QByteArray stored = Encoded(Blocks(QStringLiteral("RGB/CMY")), false, 100);
+    const char* upright[] = {"RGB/CMY",  "BGR/YMC",  "YMC/BGR",  "CMY/RGB",
+                             "RC/GM/BY", "CR/MG/YB", "YB/MG/CR", "BY/GM/RC"};
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        for (bool bigEndian : {false, true}) {
+            const QString path = Write(
+                QStringLiteral("turned-%1-%2.jpg").arg(orientation).arg(bigEndian ? "mm" : "ii"),
+                stored.left(2) + ExifSegment(orientation, bigEndian) + stored.mid(2));
+            const QImage expected = Blocks(QString::fromLatin1(upright[orientation - 1]));
+            const QImage picture = pictures::LoadPicture(path);
+            ASSERT_EQ(picture.size(), expected.size()) << orientation;
+            for (int y = 8; y < expected.height(); y += 16)
+                for (int x = 8; x < expected.width(); x += 16)
+                    EXPECT_TRUE(Near(picture.pixel(x, y), expected.pixel(x, y), 24))
+                        << "orientation " << orientation << " at " << x << ", " << y;
+            EXPECT_EQ(Boxed(path), picture) << orientation;
+        }
+}
+
+// Greyscale, CMYK and YCCK files open in colour, and Adobe's inverted CMYK
+// is read as such.
+TEST_F(Pictures, EveryColourSpaceOpensAsRgb) {
+    const auto filled = [](std::initializer_list<uchar> pixel) {
+        std::vector<uchar> pixels;
+        for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), pixel);
+        return pixels;
+    };
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(QColor(90, 90, 90));
+    LibjpegFile adobeCmyk;
+    adobeCmyk.components = 4;
+    adobeCmyk.in = adobeCmyk.stored = JCS_CMYK;
+    adobeCmyk.pixels = filled({255, 0, 0, 255}); // red, inks inverted
+    LibjpegFile adobeYcck = adobeCmyk;
+    adobeYcck.stored = JCS_YCCK;
+    LibjpegFile plainCmyk = adobeCmyk;
+    plainCmyk.adobe = false;
+    plainCmyk.pixels = filled({0, 255, 0, 0}); // magenta ink
+    LibjpegFile rgb;                           // stored as RGB, with no colour transform
+    rgb.stored = JCS_RGB;
+    rgb.pixels = filled({20, 200, 120});
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QRgb colour;
+    } rows[] = {
+        {"grey.jpg", Encoded(grey), qRgb(90, 90, 90)},
+        {"adobe-cmyk.jpg", adobeCmyk.Encode(), qRgb(255, 0, 0)},
+        {"adobe-ycck.jpg", adobeYcck.Encode(), qRgb(255, 0, 0)},
+        {"plain-cmyk.jpg", plainCmyk.Encode(), qRgb(255, 0, 255)},
+        {"rgb.jpg", rgb.Encode(), qRgb(20, 200, 120)},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        const QImage picture = pictures::LoadPicture(path);
+        ASSERT_EQ(picture.size(), QSize(16, 16)) << row.name;
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(Near(picture.pixel(8, 8), row.colour, 6))
+            << row.name << ": " << std::hex << picture.pixel(8, 8);
+        // Opaque as Format_RGB32 must be: the unused byte is 0xFF.
+        EXPECT_EQ(picture.pixel(3, 5) >> 24, 0xFFu) << row.name;
+        EXPECT_EQ(Boxed(path), picture) << row.name;
+    }
+}
+
+// An ordinary photo comes out exactly as Qt's reader gave it before.
+TEST_F(Pictures, OrdinaryJpegsDecodeAsQtsReaderDoes) {
+    QImage grey = Photo(75, 41).convertToFormat(QImage::Format_Grayscale8);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"baseline.jpg", Encoded(Photo(75, 41))},
+        {"progressive.jpg", Encoded(Photo(75, 41), true)},
+        {"grey.jpg", Encoded(grey)},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        EXPECT_EQ(pictures::LoadPicture(path),
+                  QImageReader(path).read().convertToFormat(QImage::Format_RGB32))
+            << row.name;
+    }
+}
+
+// A picture d x d times smaller, each pixel the mean of a block.
+QImage Reduced(const QImage& whole, int d) {
+    QImage reduced((whole.width() + d - 1) / d, (whole.height() + d - 1) / d, QImage::Format_RGB32);
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x) {
+            int sum[3] = {}, count = 0;
+            for (int v = y * d; v < qMin(whole.height(), (y + 1) * d); ++v)
+                for (int u = x * d; u < qMin(whole.width(), (x + 1) * d); ++u, ++count) {
+                    const QRgb p = whole.pixel(u, v);
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p);
+                }
+            reduced.setPixel(x, y, qRgb(sum[0] / count, sum[1] / count, sum[2] / count));
+        }
+    return reduced;
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    return total / (3.0 * a.width() * a.height());
+}
+
+// A reduced decode is 1/d of each side, rounded up, upright, and close to
+// the whole picture reduced; the callback sees the upright natural size and
+// gets no more reduction than 8 nor any that is not a power of two.
+TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
+    // Odd sizes, so the last block of each side is a part one.
+    QImage smooth(203, 157, QImage::Format_RGB32);
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.setPixel(x, y, qRgb(x, 40 + y, int(128 + 100 * std::sin((x + 2 * y) / 9.0))));
+    const QByteArray plain = Encoded(smooth);
+    const QString path = Write(QStringLiteral("photo.jpg"), plain);
+    const QString turned =
+        Write(QStringLiteral("turned.jpg"), plain.left(2) + ExifSegment(6, true) + plain.mid(2));
+    const QImage whole = pictures::LoadPicture(path);
+    const struct {
+        int asked, taken;
+    } rows[] = {{1, 1}, {2, 2}, {3, 2}, {4, 4}, {7, 4}, {8, 8}, {16, 8}, {0, 1}};
+    for (const auto& row : rows)
+        for (const bool quarterTurn : {false, true}) {
+            QSize seen;
+            const pictures::ReducedPicture reduced =
+                pictures::LoadPictureReduced(quarterTurn ? turned : path, [&](QSize natural) {
+                    seen = natural;
+                    return row.asked;
+                });
+            const QSize natural = quarterTurn ? whole.size().transposed() : whole.size();
+            EXPECT_EQ(seen, natural);
+            EXPECT_EQ(reduced.naturalSize, natural);
+            // Blocks of the stored picture, turned as the file says.
+            QImage expected = Reduced(whole, row.taken);
+            if (quarterTurn) expected = expected.transformed(QTransform().rotate(90));
+            ASSERT_EQ(reduced.image.size(), expected.size()) << row.asked;
+            EXPECT_EQ(reduced.image.format(), QImage::Format_RGB32);
+            EXPECT_LT(MeanDifference(reduced.image, expected), 2.0)
+                << row.asked << (quarterTurn ? " turned" : "");
+        }
+    // Other formats decode whole.
+    QBuffer bmp;
+    bmp.open(QIODevice::WriteOnly);
+    QImageWriter(&bmp, "bmp").write(Photo(40, 30));
+    const pictures::ReducedPicture bmpWhole = pictures::LoadPictureReduced(
+        Write(QStringLiteral("photo.bmp"), bmp.data()), [](QSize) { return 8; });
+    EXPECT_EQ(bmpWhole.image.size(), QSize(40, 30));
+    EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
+}
+
+// More scans than any real file has are refused before they are decoded.
+TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
+    LibjpegFile many;
+    many.components = 1;
+    many.in = many.stored = JCS_GRAYSCALE;
+    many.pixels.assign(16 * 16, 128);
+    // Valid successive approximation: each AC coefficient in a band of its
+    // own, sent one bit at a time.
+    many.scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        many.scans.push_back({1, {0}, k, k, 0, 9});
+        for (int bit = 9; bit > 0; --bit) many.scans.push_back({1, {0}, k, k, bit, bit - 1});
+    }
+    const QString path = Write(QStringLiteral("many.jpg"), many.Encode());
+    const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(path); });
+    EXPECT_EQ(outcome.error, forms::kErrInvalidPicture);
+    EXPECT_EQ(outcome.description,
+              "Invalid picture: many.jpg: its data is broken (more than 500 scans)");
+}
+
+// A name that is not a regular file is refused at once, without reading
+// anything: a pipe (with no writer, or one that never writes), a socket, a
+// link to a device, a folder.
+TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("x.jpg")));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray heldFifo = QFile::encodeName(m_dir.filePath(QStringLiteral("w.jpg")));
+    ASSERT_EQ(mkfifo(heldFifo.constData(), 0600), 0);
+    const int writer = ::open(heldFifo.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const QByteArray socketPath = QFile::encodeName(m_dir.filePath(QStringLiteral("s.jpg")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("z.jpg"))));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("d.jpg")));
+
+    const std::function<void(const QString&)> loads[] = {
+        [](const QString& path) { pictures::LoadPicture(path); },
+        [](const QString& path) { pictures::LoadPictureReduced(path, [](QSize) { return 8; }); },
+        [](const QString& path) {
+            QWidget window;
+            forms::PictureBox box(&window);
+            box.LoadPicture(path);
+        },
+    };
+    for (const char* name : {"x.jpg", "w.jpg", "s.jpg", "z.jpg", "d.jpg"})
+        for (const auto& load : loads) {
+            const Outcome outcome =
+                OutcomeOf([&] { load(m_dir.filePath(QString::fromLatin1(name))); });
+            EXPECT_EQ(outcome.error, forms::kErrPathFileAccess) << name;
+            EXPECT_EQ(outcome.description.rfind(std::string("Path/File access error: ") + name, 0),
+                      0u)
+                << outcome.description;
+        }
+    ::close(writer);
+    ::close(listener);
+}
+
+// An 8-bit run-length BMP of width x height with the run-length `data`,
+// colour 0 green and colour 1 red. Qt's reader decodes it into an indexed
+// picture, a quarter of the opaque one's size.
+QByteArray Rle8Bmp(int width, int height, const QByteArray& data) {
+    QByteArray bmp(14 + 40 + 2 * 4, '\0');
+    const auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(10, 14 + 40 + 8); // pixel data offset
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
+    bmp[26] = 1;  // planes
+    bmp[28] = 8;  // bits per pixel
+    put32(30, 1); // BI_RLE8
+    put32(46, 2); // colours used
+    put32(54, 0x0000FF00);
+    put32(58, 0x00FF0000);
+    bmp += data;
+    put32(2, uint32_t(bmp.size()));
+    return bmp;
+}
+
+// Run-length data that ends inside a command: what it does not give is
+// colour 0 and no move, every time, in LoadPicture and in a picture box;
+// never what the reader's memory held.
+TEST_F(Pictures, BmpRunCutShortPaintsColourZero) {
+    const struct {
+        const char* name;
+        QByteArray data;
+    } rows[] = {
+        {"cut-in-run.bmp", QByteArray("\x02\x01\x03", 3)},       // 2 red, then 3 of nothing
+        {"cut-in-delta.bmp", QByteArray("\x02\x01\x00\x02", 4)}, // 2 red, a move of nothing
+        {"cut-in-delta-y.bmp", QByteArray("\x02\x01\x00\x02\x01", 5)},
+    };
+    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), Rle8Bmp(6, 3, row.data));
+        for (int time = 0; time < 3; ++time) {
+            const QImage picture = pictures::LoadPicture(path);
+            ASSERT_EQ(picture.size(), QSize(6, 3));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 6; ++x)
+                    // Stored bottom up: the runs start at the bottom left.
+                    EXPECT_EQ(picture.pixel(x, y), y == 2 && x < 2 ? red : green)
+                        << row.name << " at " << x << ", " << y;
+            EXPECT_EQ(Boxed(path), picture) << row.name;
+        }
+    }
+}
+
+#if QM_ADDRESS_SPACE_CAP_WORKS
+// The error number LoadPicture raises in a process with 160 MiB of address
+// space to spare; 0 when it raises none.
+int ErrorUnderACap(const QString& path) {
+    if (!CapAddressSpace(rlim_t(160) << 20)) return 100;
+    return OutcomeOf([&] { pictures::LoadPicture(path); }).error;
+}
+
+// The picture's memory, and that of its conversion to an opaque picture,
+// raise out of memory when they cannot be had.
+TEST_F(Pictures, MemoryThatCannotBeHadRaisesOutOfMemory) {
+    // A JPEG whose frame claims 8000 x 8000 pixels: 250 MiB decoded.
+    QByteArray jpeg = Encoded(Photo(16, 16));
+    const qsizetype frame = Segment(jpeg, 0xC0);
+    ASSERT_GT(frame, 0);
+    jpeg.replace(frame + 5, 4, "\x1f\x40\x1f\x40", 4);
+    const QString bmp =
+        Write(QStringLiteral("empty.bmp"), Rle8Bmp(8000, 8000, QByteArray("\x00\x01", 2)));
+    // Without the cap the BMP opens (all of colour 0).
+    EXPECT_EQ(pictures::LoadPicture(bmp).size(), QSize(8000, 8000));
+    EXPECT_EXIT(std::_Exit(ErrorUnderACap(Write(QStringLiteral("large.jpg"), jpeg))),
+                testing::ExitedWithCode(forms::kErrOutOfMemory), "");
+    EXPECT_EXIT(std::_Exit(ErrorUnderACap(bmp)), testing::ExitedWithCode(forms::kErrOutOfMemory),
+                "");
+}
+#endif
+
+} // namespace
