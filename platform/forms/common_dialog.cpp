@@ -54,9 +54,13 @@ std::vector<FilterEntry> ParseFilter(const QString& filter) {
     return entries;
 }
 
-CommonDialog::~CommonDialog() { delete m_dialog; }
+CommonDialog::~CommonDialog() {
+    delete m_dialog;
+}
 
-void CommonDialog::SetScript(Script script) { ActiveScript() = std::move(script); }
+void CommonDialog::SetScript(Script script) {
+    ActiveScript() = std::move(script);
+}
 
 void CommonDialog::ShowOpen() {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);

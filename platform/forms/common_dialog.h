@@ -23,8 +23,8 @@ namespace forms {
 
 // One entry of a filter text: what the dialog shows and its patterns.
 struct FilterEntry {
-    QString Text;             // "All Supported Files " (kept as written)
-    QStringList Patterns;     // {"*.qmp", "*.gif"}
+    QString Text;         // "All Supported Files " (kept as written)
+    QStringList Patterns; // {"*.qmp", "*.gif"}
     bool operator==(const FilterEntry&) const = default;
 };
 
@@ -33,15 +33,15 @@ struct FilterEntry {
 std::vector<FilterEntry> ParseFilter(const QString& filter);
 
 class CommonDialog {
-public:
+  public:
     explicit CommonDialog(QWidget* owner = nullptr) : m_owner(owner) {}
     ~CommonDialog();
     CommonDialog(const CommonDialog&) = delete;
     CommonDialog& operator=(const CommonDialog&) = delete;
 
-    QString Filter;     // set by the caller before ShowOpen
-    QString FileName;   // after ShowOpen: the chosen file's full path
-    QString FileTitle;  // after ShowOpen: its name without the folder
+    QString Filter;    // set by the caller before ShowOpen
+    QString FileName;  // after ShowOpen: the chosen file's full path
+    QString FileTitle; // after ShowOpen: its name without the folder
 
     // Shows the Open dialog and waits for it to close. On a choice, sets
     // FileName and FileTitle. On cancel raises the runtime's cancel error
@@ -54,7 +54,7 @@ public:
                                                         const QString& folder)>;
     static void SetScript(Script script);
 
-private:
+  private:
     QWidget* m_owner;
     QString m_folder;
     int m_filterIndex = 0;
