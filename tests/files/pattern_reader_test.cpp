@@ -59,6 +59,11 @@ PatternRecord Before() {
     return pattern;
 }
 
+// The number of the error a read ended in; 0 when it ended in none.
+int32_t ErrorNumberOf(const PatternFileRead& read) {
+    return read.Error ? read.Error->Number() : 0;
+}
+
 TEST(BinaryPatternFile, SmallestCompleteFileIsRead) {
     const QByteArray bytes = BinaryFile(QByteArray(1024, '3'), {}, 3);
     ASSERT_EQ(bytes.size(), 1040);
@@ -144,9 +149,9 @@ TEST_P(XmlPatternFile, AppliesItsMembersInOrder) {
     const PatternRecord before = Before();
     const PatternFileRead read = ReadPatternFile(Fixture(c.fixture), before);
     EXPECT_EQ(read.Result, c.result);
-    EXPECT_EQ(read.ErrorNumber, c.error);
+    EXPECT_EQ(ErrorNumberOf(read), c.error);
     if (c.error) {
-        EXPECT_FALSE(read.ErrorDescription.isEmpty());
+        EXPECT_FALSE(read.Error->Description().isEmpty());
     }
     EXPECT_EQ(read.Pattern.Name, c.name.value_or(before.Name));
     EXPECT_EQ(read.Pattern.Palette, c.palette.value_or(before.Palette));
@@ -262,7 +267,7 @@ TEST(XmlPatternFile, PaletteConversionRoundsTiesToEven) {
         const QByteArray xml = QByteArray("<p><palette>") + row.text + "</palette></p>";
         const PatternFileRead read = ReadPatternFile(xml, Before());
         EXPECT_EQ(read.Result, Outcome::Error) << row.text;
-        EXPECT_EQ(read.ErrorNumber, row.error) << row.text;
+        EXPECT_EQ(ErrorNumberOf(read), row.error) << row.text;
     }
 }
 
@@ -417,7 +422,7 @@ TEST_F(PatternFileAt, ReadsAsItsBytesRead) {
         const PatternFileRead expected = ReadPatternFile(Fixture(fixture), Before());
         EXPECT_EQ(read.Result, expected.Result) << fixture;
         EXPECT_EQ(read.Pattern, expected.Pattern) << fixture;
-        EXPECT_EQ(read.ErrorNumber, expected.ErrorNumber) << fixture;
+        EXPECT_EQ(ErrorNumberOf(read), ErrorNumberOf(expected)) << fixture;
     }
     EXPECT_EQ(ReadPatternFileAt(m_dir.filePath(QStringLiteral("none.qmp")), Before()).Result,
               Outcome::NotValidQmp);

@@ -35,7 +35,7 @@ namespace {
 
 struct Outcome {
     int32_t error = 0;
-    std::string description;
+    QString description;
 };
 
 Outcome OutcomeOf(const std::function<void()>& action) {
@@ -188,12 +188,13 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
         QImage picture;
         const Outcome outcome = OutcomeOf([&] { picture = pictures::LoadPicture(path); });
         if (*row.why == '\0') {
-            EXPECT_EQ(outcome.error, 0) << row.name << ": " << outcome.description;
+            EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
             EXPECT_EQ(picture, expected) << row.name;
         } else {
             EXPECT_EQ(outcome.error, forms::kErrInvalidPicture) << row.name;
             EXPECT_EQ(outcome.description,
-                      std::string("Invalid picture: ") + row.name + ": " + row.why);
+                      QStringLiteral("Invalid picture: %1: %2")
+                          .arg(QLatin1String(row.name), QLatin1String(row.why)));
         }
     }
 }
@@ -447,8 +448,9 @@ TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
     const QString path = Write(QStringLiteral("many.jpg"), many.Encode());
     const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(path); });
     EXPECT_EQ(outcome.error, forms::kErrInvalidPicture);
-    EXPECT_EQ(outcome.description,
-              "Invalid picture: many.jpg: its data is broken (more than 500 scans)");
+    EXPECT_EQ(
+        outcome.description,
+        QStringLiteral("Invalid picture: many.jpg: its data is broken (more than 500 scans)"));
 }
 
 // A name that is not a regular file is refused at once, without reading
@@ -485,9 +487,9 @@ TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
             const Outcome outcome =
                 OutcomeOf([&] { load(m_dir.filePath(QString::fromLatin1(name))); });
             EXPECT_EQ(outcome.error, forms::kErrPathFileAccess) << name;
-            EXPECT_EQ(outcome.description.rfind(std::string("Path/File access error: ") + name, 0),
-                      0u)
-                << outcome.description;
+            EXPECT_TRUE(outcome.description.startsWith(QStringLiteral("Path/File access error: ") +
+                                                       QLatin1String(name)))
+                << qPrintable(outcome.description);
         }
     ::close(writer);
     ::close(listener);
