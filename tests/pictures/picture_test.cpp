@@ -3,11 +3,9 @@
 // memory that cannot be had; on files made here.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -26,10 +24,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "../address_space_cap.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/controls.h"
 #include "platform/pictures/picture.h"
+#include "tests/support/address_space_cap.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -59,14 +58,9 @@ class Pictures : public testing::Test {
     QTemporaryDir m_dir;
 };
 
+// The JPEG file of `image`, at quality 90 unless given.
 QByteArray Encoded(const QImage& image, bool progressive = false, int quality = 90) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return buffer.data();
+    return support::Encoded(image, "jpeg", {.quality = quality, .progressive = progressive});
 }
 
 // Smooth gradients with some detail, as in a photo.
@@ -423,11 +417,9 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
                 << row.asked << (quarterTurn ? " turned" : "");
         }
     // Other formats decode whole.
-    QBuffer bmp;
-    bmp.open(QIODevice::WriteOnly);
-    QImageWriter(&bmp, "bmp").write(Photo(40, 30));
     const pictures::ReducedPicture bmpWhole = pictures::LoadPictureReduced(
-        Write(QStringLiteral("photo.bmp"), bmp.data()), [](QSize) { return 8; });
+        Write(QStringLiteral("photo.bmp"), support::Encoded(Photo(40, 30), "bmp")),
+        [](QSize) { return 8; });
     EXPECT_EQ(bmpWhole.image.size(), QSize(40, 30));
     EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
 }
