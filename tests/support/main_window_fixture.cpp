@@ -1,4 +1,3 @@
-#define QTEST_QPA_MOUSE_HANDLING
 #include "tests/support/main_window_fixture.h"
 
 #include <QCoreApplication>
