@@ -14,6 +14,7 @@
 #include "patterns/xml_prescan.h"
 #include "platform/core/binary_file.h"
 #include "tests/support/pattern_files.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -375,16 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Pattern files on disk --------------------------------------------
 
-class PatternFileAt : public testing::Test {
+class PatternFileAt : public support::TemporaryFolder {
   protected:
     QString Write(const QByteArray& bytes) {
-        const QString path = m_dir.filePath(QStringLiteral("p.qmp"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return TemporaryFolder::Write(QStringLiteral("p.qmp"), bytes);
     }
-    QTemporaryDir m_dir;
 };
 
 TEST_F(PatternFileAt, ReadsAsItsBytesRead) {

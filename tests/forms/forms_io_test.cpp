@@ -14,6 +14,7 @@
 #include "platform/pictures/picture.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/pictures.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -26,17 +27,7 @@ int32_t ErrorOf(const std::function<void()>& action) {
     return 0;
 }
 
-class FormsFiles : public testing::Test {
-  protected:
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QTemporaryDir m_dir;
-};
+class FormsFiles : public support::TemporaryFolder {};
 
 TEST(OpenDialogFilter, SplitsTextAndPatterns) {
     const auto entries = forms::ParseFilter(QStringLiteral(

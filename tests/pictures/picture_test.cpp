@@ -29,6 +29,7 @@
 #include "platform/pictures/picture.h"
 #include "tests/support/address_space_cap.h"
 #include "tests/support/pictures.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -46,17 +47,7 @@ Outcome OutcomeOf(const std::function<void()>& action) {
     return {};
 }
 
-class Pictures : public testing::Test {
-  protected:
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QTemporaryDir m_dir;
-};
+class Pictures : public support::TemporaryFolder {};
 
 // The JPEG file of `image`, at quality 90 unless given.
 QByteArray Encoded(const QImage& image, bool progressive = false, int quality = 90) {
