@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "patterns/pattern_reader.h"
 #include "fuzz_check.h"
+#include "patterns/pattern_reader.h"
 
 using fuzz::Require;
 using patterns::PatternFileRead;
-using patterns::ReadPatternFile;
 using patterns::PatternRecord;
+using patterns::ReadPatternFile;
 using Outcome = PatternFileRead::Outcome;
 
 namespace {

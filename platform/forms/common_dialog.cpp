@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIdentityProxyModel>
+#include <QLineEdit>
 
 #include "platform/core/runtime_error.h"
 
@@ -26,15 +29,17 @@ QString QtNameFilter(const FilterEntry& entry) {
            QLatin1Char(')');
 }
 
-// One icon provider for every use of the dialog. A dialog's own provider
-// makes its icons anew, and Qt's pixmap cache keeps each new icon's pixmaps,
-// scaled for the file list, beside the last dialog's, which are never used
-// again: memory grew with each use until the cache was full. Kept for the
-// life of the program.
-QFileIconProvider* SharedIconProvider() {
-    static auto* provider = new QFileIconProvider;
-    return provider;
-}
+// The dialog's files without the blank picture Qt's file model gives before
+// the first column's heading: it makes a new one at each painting of the
+// heading, and Qt's pixmap cache keeps each as new, until the cache is full.
+class NoHeadingPicture : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role == Qt::DecorationRole) return {};
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
 
 } // namespace
 
@@ -49,7 +54,13 @@ std::vector<FilterEntry> ParseFilter(const QString& filter) {
     return entries;
 }
 
-void CommonDialog::SetScript(Script script) { ActiveScript() = std::move(script); }
+CommonDialog::~CommonDialog() {
+    delete m_dialog;
+}
+
+void CommonDialog::SetScript(Script script) {
+    ActiveScript() = std::move(script);
+}
 
 void CommonDialog::ShowOpen() {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
@@ -59,21 +70,37 @@ void CommonDialog::ShowOpen() {
     if (ActiveScript()) {
         chosen = ActiveScript()(entries, m_folder);
     } else {
-        QFileDialog dialog(m_owner, QStringLiteral("Open"), m_folder);
-        // Qt's own dialog, so it looks and behaves the same on every desktop.
-        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-        dialog.setIconProvider(SharedIconProvider());
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (!m_dialog) {
+            m_dialog = new QFileDialog(m_owner, QStringLiteral("Open"), m_folder);
+            // Qt's own dialog, so it looks and behaves the same on every desktop.
+            m_dialog->setOptions(QFileDialog::DontUseNativeDialog |
+                                 QFileDialog::HideNameFilterDetails);
+            m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            m_dialog->setFileMode(QFileDialog::ExistingFile);
+            m_dialog->setProxyModel(new NoHeadingPicture(m_dialog));
+        } else if (!m_folder.isEmpty()) {
+            m_dialog->setDirectory(m_folder);
+        }
+        QFileDialog& dialog = *m_dialog;
         QStringList filters;
         for (const FilterEntry& entry : entries) filters << QtNameFilter(entry);
         dialog.setNameFilters(filters);
         if (!filters.isEmpty()) dialog.selectNameFilter(filters[m_filterIndex]);
         if (!FileName.isEmpty() && QFileInfo(FileName).absolutePath() == m_folder)
             dialog.selectFile(QFileInfo(FileName).fileName());
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        // As at its first showing, the name box has the focus and its text is
+        // selected, so typing replaces it.
+        if (auto* name = dialog.findChild<QLineEdit*>()) {
+            name->setFocus();
+            name->selectAll();
+        }
+        const int result = dialog.exec();
+        // The name box's list of completions would stay open over the owner.
+        for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
+        if (result == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = dialog.selectedFiles().first();
-            m_filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+            m_filterIndex =
+                std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
         }
     }
 

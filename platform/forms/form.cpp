@@ -89,6 +89,9 @@ void Form::ApplyWindowFlags() {
     setWindowFlags(flags);
 }
 
+// How far in from the work area's corner a tool window goes, in pixels.
+constexpr int kCascade = 24;
+
 void Form::Show() {
     if (!m_shownOnce) {
         // Windowed controls lie above the drawn ones, in the order they were made.
@@ -100,7 +103,13 @@ void Form::Show() {
         if (m_startUp == forms::StartUpPosition::CenterScreen)
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 move(screen->availableGeometry().center() - rect().center());
-        if (m_borderStyle == forms::BorderStyle::FixedToolWindow) KeepMinimiseBoxOff(*this);
+        // Where the window manager leaves a tool window unplaced, it goes
+        // where Windows puts a first new window: near the work area's top
+        // left, one title bar in.
+        if (m_borderStyle == forms::BorderStyle::FixedToolWindow && KeepMinimiseBoxOff(*this) &&
+            m_startUp == forms::StartUpPosition::WindowsDefault)
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().topLeft() + QPoint(kCascade, kCascade));
         m_settling.start();
     }
     const bool first = !m_shownOnce;

@@ -48,21 +48,22 @@ QByteArray WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
 
 } // namespace
 
-void KeepMinimiseBoxOff(QWidget& window) {
+bool KeepMinimiseBoxOff(QWidget& window) {
     // The offscreen platform may answer for X11 too, with no connection or
     // one whose windows are not its own.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return;
+    if (!connection) return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-    if (!tree || WindowManagerName(connection, tree->root) != "Openbox") return;
+    if (!tree || WindowManagerName(connection, tree->root) != "Openbox") return false;
     // The manager takes the first type it knows; Qt's own follow.
     const xcb_atom_t toolbar = Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
     xcb_change_property(connection, XCB_PROP_MODE_PREPEND, id,
                         Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &toolbar);
+    return true;
 }
 
 } // namespace forms

@@ -14,8 +14,10 @@ namespace forms {
 // dialog and utility window a minimise box, but none to a toolbar. So under
 // openbox, and only there (mutter leaves a toolbar without any frame), the
 // window is declared a toolbar before its other types. Call it before the
-// window is first shown; it makes the native window.
-void KeepMinimiseBoxOff(QWidget& window);
+// window is first shown; it makes the native window. Gives true when it
+// declared a toolbar: openbox does not place one as it places a new window
+// (it would show at the screen's bottom-left corner), so the caller does.
+bool KeepMinimiseBoxOff(QWidget& window);
 
 } // namespace forms
 

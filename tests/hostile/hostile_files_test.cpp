@@ -249,6 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {AccessError("z.qmp is a device, not a file")},
                 [](const QString& path) { return LinkTo("/dev/zero", path); }},
         Hostile{"d.qmp", {}, {AccessError("d.qmp is a folder")}, Folder},
+        Hostile{"x.jpg", {}, {AccessError("x.jpg is a pipe, not a file")}, Fifo},
+        Hostile{"z.jpg",
+                {},
+                {AccessError("z.jpg is a device, not a file")},
+                [](const QString& path) { return LinkTo("/dev/zero", path); }},
         // Cut in its compressed data, which Qt's reader fills in grey with
         // only a warning; and cut before the data begins.
         Hostile{"truncated.jpg",

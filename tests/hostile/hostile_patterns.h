@@ -10,8 +10,9 @@ namespace hostile {
 // An XML pattern of palette 4 whose root carries `count` attributes.
 inline QByteArray Attributes(int count) {
     QByteArray xml = "<p";
-    for (int i = 0; i < count; ++i) xml += " a" + QByteArray::number(i) + "=\"\"";
-    return xml + "><palette>4</palette></p>";
+    xml.reserve(16 * count + 32);
+    for (int i = 0; i < count; ++i) xml.append(" a").append(QByteArray::number(i)).append("=\"\"");
+    return xml.append("><palette>4</palette></p>");
 }
 
 // An XML pattern of palette 4 whose root holds `count` empty elements.

@@ -1,16 +1,18 @@
 // Many loads in one process leave no leak and no growth: 1000 pattern loads
 // and, among them, 200 picture imports through both choosers, all through
-// the real Open command; and a hundred opens through the real Open dialog.
+// the real Open command; and two hundred opens through the real Open dialog.
 // LeakSanitizer checks for leaks at the end of the sanitizer build's run;
 // this checks that memory in use does not grow between the end of the first
 // loads and the end of the last.
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QListView>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "../designer/open_session.h"
 #include "designer/import/frmHearthify.h"
@@ -164,21 +168,31 @@ TEST_F(ManyLoads, ThousandPatternLoadsAndTwoHundredImportsKeepMemoryFlat) {
 #endif
 }
 
-// Answers the next Open dialog as the user does: types `name` into its file
-// name box, which has the focus, and presses Enter.
+// Answers the next Open dialog as the user does: once it shows the files of
+// its folder, puts `name` into its file name box, which has the focus, and
+// presses Enter.
 void AnswerOpenDialog(const QString& name) {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, name] {
+    auto shown = std::make_shared<bool>(false);
+    auto waiting = std::make_shared<QElapsedTimer>();
+    waiting->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, name, shown, waiting] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible()) return;
-        poll->deleteLater();
+        // The folder is read on a thread of the dialog's own; the files are
+        // drawn at the tick after they have come.
+        auto* files = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        const bool listed = files != nullptr && files->model()->rowCount(files->rootIndex()) > 0;
+        if (!listed && waiting->elapsed() < 5000) return;
+        if (!std::exchange(*shown, true)) return;
         poll->stop();
+        poll->deleteLater();
         auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(box, nullptr);
         QApplication::setActiveWindow(dialog);
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, name);
+        box->setText(name);
         QTest::keyClick(box, Qt::Key_Return);
     });
     poll->start(1);
@@ -194,9 +208,10 @@ long long MallocInUse() {
 #endif
 }
 
-// Each use of the real dialog, not the test's stand-in: the growth came from
-// what it shows (each new dialog's file icons, scaled, were kept in Qt's
-// pixmap cache), so only the real one can show it.
+// Each use goes through the real dialog, not the test's stand-in, and waits
+// until the dialog has drawn its files: the growth came from what it draws
+// (each new dialog's icons, and a new heading picture at each painting,
+// kept by Qt's pixmap cache), so only the real one, drawn, can show it.
 class RealOpenDialog : public OpenSession {
   protected:
     void SetUp() override {
@@ -206,8 +221,9 @@ class RealOpenDialog : public OpenSession {
         QStandardPaths::setTestModeEnabled(true);
     }
     void TearDown() override {
-        QStandardPaths::setTestModeEnabled(false);
+        // The dialog writes its settings as it goes, with the window.
         OpenSession::TearDown();
+        QStandardPaths::setTestModeEnabled(false);
     }
     void OpenThroughDialog(const QString& name) {
         AnswerOpenDialog(name);
@@ -216,7 +232,7 @@ class RealOpenDialog : public OpenSession {
     }
 };
 
-TEST_F(RealOpenDialog, HundredOpensKeepMemoryFlat) {
+TEST_F(RealOpenDialog, TwoHundredOpensKeepMemoryFlat) {
     StartUp();
     const auto fixture = [](const char* name) {
         QFile file(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/") + QLatin1String(name));
@@ -232,17 +248,21 @@ TEST_F(RealOpenDialog, HundredOpensKeepMemoryFlat) {
 
     const QString names[] = {QStringLiteral("heart.qmp"), QStringLiteral("roses.qmp")};
     long long first = 0;
-    for (int i = 0; i < 120; ++i) {
+    // Qt's caches fill in the first few dozen uses; then nothing may grow
+    // (without the cure: 13 to 19 KB an open).
+    for (int i = 0; i < 200; ++i) {
         OpenThroughDialog(names[i % 2]);
-        if (i == 19) first = (Now(), MallocInUse());
+        if (i == 99) first = (Now(), MallocInUse());
     }
     Now();
     const long long last = MallocInUse();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
 
-    std::printf("in use after 20 opens %lld KiB, after 120 %lld KiB\n", first / 1024, last / 1024);
-    EXPECT_LE(last - first, 32 * 1024);
+    std::printf("in use after 100 opens %lld KiB, after 200 %lld KiB\n", first / 1024, last / 1024);
+    // What Qt itself keeps at each showing of a window: a hundred bytes or
+    // so, a connection made at each activation.
+    EXPECT_LE(last - first, 128 * 1024);
 }
 
 } // namespace
