@@ -14,9 +14,9 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
-#include "hostile_patterns.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/open_session.h"
+#include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
 
 // Messages as text in failures.

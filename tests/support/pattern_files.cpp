@@ -32,3 +32,32 @@ QByteArray NestedElements(int depth) {
 }
 
 } // namespace support
+
+namespace hostile {
+
+QByteArray Attributes(int count) {
+    QByteArray xml = "<p";
+    xml.reserve(16 * count + 32);
+    for (int i = 0; i < count; ++i) xml.append(" a").append(QByteArray::number(i)).append("=\"\"");
+    return xml.append("><palette>4</palette></p>");
+}
+
+QByteArray Siblings(qsizetype count) {
+    return "<p><palette>4</palette>" + QByteArray("<a/>").repeated(count) + "</p>";
+}
+
+QByteArray EmptyElements(qsizetype bytes) {
+    return QByteArray("<a/>").repeated(bytes / 4);
+}
+
+QByteArray LongName(qsizetype length) {
+    return "<" + QByteArray(length, 'n') + "/>";
+}
+
+QByteArray BigBinaryPattern(qsizetype size) {
+    QByteArray bytes = support::BinaryPattern(QByteArray(1024, '9'), "Big", 7);
+    bytes.resize(size, 'x');
+    return bytes;
+}
+
+} // namespace hostile

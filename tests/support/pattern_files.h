@@ -24,4 +24,25 @@ QByteArray NestedElements(int depth);
 
 } // namespace support
 
+// Hostile pattern files, for the hostile-file tests and their benchmark.
+namespace hostile {
+
+// An XML pattern of palette 4 whose root carries `count` attributes.
+QByteArray Attributes(int count);
+
+// An XML pattern of palette 4 whose root holds `count` empty elements.
+QByteArray Siblings(qsizetype count);
+
+// `bytes` bytes of empty elements, with no root around them.
+QByteArray EmptyElements(qsizetype bytes);
+
+// One empty element whose name is `length` letters.
+QByteArray LongName(qsizetype length);
+
+// A binary record, its image all 9s, named "Big", of palette 7, and then
+// anything, to `size` bytes in all.
+QByteArray BigBinaryPattern(qsizetype size);
+
+} // namespace hostile
+
 #endif
