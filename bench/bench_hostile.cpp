@@ -17,7 +17,7 @@
 #include "designer/main/frmMain.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/runtime.h"
-#include "tests/hostile/hostile_patterns.h"
+#include "tests/support/pattern_files.h"
 
 namespace {
 

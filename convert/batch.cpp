@@ -122,13 +122,11 @@ void ConvertJob(const Job& job, const Settings& settings, const LibraryExports& 
     if (settings.sheet) outputs << SheetPath(job);
     for (const QString& output : outputs) {
         if (SameFile(output, job.picture))
-            forms::Raise(forms::kErrPathFileAccess,
-                         ("Path/File access error: " + output + ": the output would be the input")
-                             .toStdString());
+            forms::RaiseAbout(forms::kErrPathFileAccess, output + QLatin1Char(':'),
+                              QStringLiteral("the output would be the input"));
         if (!settings.force && QFileInfo::exists(output))
-            forms::Raise(forms::kErrPathFileAccess,
-                         ("Path/File access error: " + output + ": it exists (--force replaces it)")
-                             .toStdString());
+            forms::RaiseAbout(forms::kErrPathFileAccess, output + QLatin1Char(':'),
+                              QStringLiteral("it exists (--force replaces it)"));
     }
 
     Conversion conversion = ConvertPicture(job.picture, settings, library);
@@ -167,7 +165,7 @@ std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings
     for (const QString& input : inputs) {
         const QFileInfo info(input);
         if (!info.exists()) {
-            failures << QStringLiteral("File not found: %1").arg(input);
+            failures << forms::Describe(forms::kErrFileNotFound, input);
         } else if (!info.isDir()) {
             add(input, {});
         } else {
@@ -214,10 +212,9 @@ std::vector<JobResult> RunJobs(const std::vector<Job>& jobs, const Settings& set
             try {
                 ConvertJob(jobs[i], settings, library, console, result);
             } catch (const forms::RuntimeError& error) {
-                result.error = QString::fromStdString(error.Description());
+                result.error = error.Description();
             } catch (const std::bad_alloc&) {
-                result.error =
-                    QString::fromStdString(forms::DefaultDescription(forms::kErrOutOfMemory));
+                result.error = forms::DefaultDescription(forms::kErrOutOfMemory);
             }
             if (!result.conversion) console.Line(FailureLine(jobs[i], result.error));
             ++done;

@@ -12,8 +12,7 @@ namespace convert {
 namespace {
 
 [[noreturn]] void Refuse(const QString& path, const QString& why) {
-    forms::Raise(forms::kErrPathFileAccess,
-                 QStringLiteral("Path/File access error: %1: %2").arg(path, why).toStdString());
+    forms::RaiseAbout(forms::kErrPathFileAccess, path + QLatin1Char(':'), why);
 }
 
 } // namespace

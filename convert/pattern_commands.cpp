@@ -31,7 +31,7 @@ int WritePatternPicture(const QString& pattern, const QString& output, int scale
             output, PngBytes(PatternImage(record->Image.Value(), record->Palette, scale)), replace);
         return 0;
     } catch (const forms::RuntimeError& error) {
-        Complain(QString::fromStdString(error.Description()));
+        Complain(error.Description());
         return 1;
     }
 }
@@ -46,7 +46,7 @@ std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QSt
         why = QStringLiteral("This is not a valid QMP file!");
         return {};
     case patterns::PatternFileRead::Outcome::Error:
-        why = QStringLiteral("%1: %2").arg(read.ErrorNumber).arg(read.ErrorDescription);
+        why = QStringLiteral("%1: %2").arg(read.Error->Number()).arg(read.Error->Description());
         return {};
     case patterns::PatternFileRead::Outcome::Read:
         break;

@@ -6,21 +6,29 @@
 // long fuzzing run that reach every edge that run reached. Run by hand when
 // a seed is added:
 //   build-fuzz/fuzz/make_corpus fuzz/corpus
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "../tests/hostile/gif_writer.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/little_endian.h"
+#include "tests/support/pattern_files.h"
+#include "tests/support/pictures.h"
 
 namespace {
+
+using support::BinaryPattern;
+using support::Encoded;
+using support::EntityExpansion;
+using support::NestedElements;
+using support::Put16;
+using support::Put32;
 
 QDir g_out;
 
@@ -31,32 +39,7 @@ void Put(const QString& target, const QString& name, const QByteArray& bytes) {
         std::fprintf(stderr, "make_corpus: cannot write %s\n", qPrintable(file.fileName()));
 }
 
-void Put16(QByteArray& out, int value) {
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-void Put32(QByteArray& out, int64_t value) {
-    Put16(out, int(value & 0xFFFF));
-    Put16(out, int((value >> 16) & 0xFFFF));
-}
-
 // ---- Pattern files ----------------------------------------------------
-
-// A binary record: the image, the name and six extras each as a 16-bit
-// byte count and its bytes, the 16-bit palette.
-QByteArray Record(const QByteArray& image, const QByteArray& name, int palette,
-                  const std::vector<QByteArray>& extras = std::vector<QByteArray>(6)) {
-    QByteArray bytes = image;
-    Put16(bytes, int(name.size()));
-    bytes += name;
-    for (const QByteArray& extra : extras) {
-        Put16(bytes, int(extra.size()));
-        bytes += extra;
-    }
-    Put16(bytes, palette);
-    return bytes;
-}
 
 void Patterns(const QString& fixtures) {
     const QString target = QStringLiteral("pattern_file");
@@ -66,26 +49,17 @@ void Patterns(const QString& fixtures) {
     }
     QByteArray codes;
     for (int i = 0; i < 1024; ++i) codes += "123456789ABCDEF"[i % 15];
-    Put(target, QStringLiteral("binary-smallest.qmp"), Record(codes, {}, 3));
+    Put(target, QStringLiteral("binary-smallest.qmp"), BinaryPattern(codes, {}, 3));
     Put(target, QStringLiteral("binary-named.qmp"),
-        Record(codes, "Ros\xe9s", 16, {"a", {}, "\x80", {}, {}, "last"}));
-    Put(target, QStringLiteral("binary-palette-17.qmp"), Record(codes, "Tulip", 17));
-    Put(target, QStringLiteral("binary-cut.qmp"), Record(codes, {}, 3).left(1038));
+        BinaryPattern(codes, "Ros\xe9s", 16, {"a", {}, "\x80", {}, {}, "last"}));
+    Put(target, QStringLiteral("binary-palette-17.qmp"), BinaryPattern(codes, "Tulip", 17));
+    Put(target, QStringLiteral("binary-cut.qmp"), BinaryPattern(codes, {}, 3).left(1038));
     Put(target, QStringLiteral("xml-pi-and-cdata.qmp"),
         "<p><?name x?><name><![CDATA[<Roses>]]></name><palette> &amp;H10 </palette></p>");
     Put(target, QStringLiteral("xml-namespaced.qmp"),
         "<p:q xmlns:p=\"urn:x\"><p:name>N</p:name><name>M</name><palette>1e1</palette></p:q>");
-    QByteArray laughs = "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\">";
-    for (char entity = 'b', previous = 'a'; entity <= 'e'; previous = entity++) {
-        laughs += QByteArray("<!ENTITY ") + entity + " \"";
-        for (int i = 0; i < 10; ++i) laughs += QByteArray("&") + previous + ";";
-        laughs += "\">";
-    }
-    Put(target, QStringLiteral("xml-entities.qmp"), laughs + "]><p><name>&e;</name></p>");
-    QByteArray deep;
-    for (int i = 0; i < 257; ++i) deep += "<a>";
-    for (int i = 0; i < 257; ++i) deep += "</a>";
-    Put(target, QStringLiteral("xml-deep.qmp"), deep);
+    Put(target, QStringLiteral("xml-entities.qmp"), EntityExpansion('e'));
+    Put(target, QStringLiteral("xml-deep.qmp"), NestedElements(257));
 }
 
 // ---- Pictures ---------------------------------------------------------
@@ -96,21 +70,6 @@ QImage Photo(int w, int h) {
         for (int x = 0; x < w; ++x)
             photo.setPixel(x, y, qRgb(x * 6 % 256, y * 8 % 256, (x ^ y) * 4 % 256));
     return photo;
-}
-
-QByteArray Encoded(const QImage& image, const char* format, int quality = -1,
-                   bool progressive = false, bool optimized = false,
-                   QImageIOHandler::Transformations turn = {}) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    writer.setOptimizedWrite(optimized);
-    writer.setTransformation(turn);
-    if (!writer.write(image))
-        std::fprintf(stderr, "make_corpus: %s: %s\n", format, qPrintable(writer.errorString()));
-    return buffer.data();
 }
 
 // A BMP with a 40-byte information header: `bits` per pixel, the
@@ -210,15 +169,19 @@ void Jpegs() {
     const QString target = QStringLiteral("picture_jpeg");
     Put(target, QStringLiteral("red-7x5.jpg"), Encoded(Photo(7, 5), "jpeg"));
     Put(target, QStringLiteral("photo-40x30.jpg"), Encoded(Photo(40, 30), "jpeg"));
-    Put(target, QStringLiteral("photo-64x48-q10.jpg"), Encoded(Photo(64, 48), "jpeg", 10));
-    Put(target, QStringLiteral("photo-33x17-q100.jpg"), Encoded(Photo(33, 17), "jpeg", 100));
-    Put(target, QStringLiteral("progressive-40x30.jpg"), Encoded(Photo(40, 30), "jpeg", 75, true));
+    Put(target, QStringLiteral("photo-64x48-q10.jpg"),
+        Encoded(Photo(64, 48), "jpeg", {.quality = 10}));
+    Put(target, QStringLiteral("photo-33x17-q100.jpg"),
+        Encoded(Photo(33, 17), "jpeg", {.quality = 100}));
+    Put(target, QStringLiteral("progressive-40x30.jpg"),
+        Encoded(Photo(40, 30), "jpeg", {.quality = 75, .progressive = true}));
     Put(target, QStringLiteral("optimized-40x30.jpg"),
-        Encoded(Photo(40, 30), "jpeg", 75, false, true));
+        Encoded(Photo(40, 30), "jpeg", {.quality = 75, .optimized = true}));
     Put(target, QStringLiteral("grey-16x16.jpg"),
         Encoded(Photo(16, 16).convertToFormat(QImage::Format_Grayscale8), "jpeg"));
     Put(target, QStringLiteral("turned-8x4.jpg"),
-        Encoded(Photo(8, 4), "jpeg", 75, false, false, QImageIOHandler::TransformationRotate90));
+        Encoded(Photo(8, 4), "jpeg",
+                {.quality = 75, .turn = QImageIOHandler::TransformationRotate90}));
     Put(target, QStringLiteral("one-1x1.jpg"), Encoded(Photo(1, 1), "jpeg"));
 }
 
@@ -234,12 +197,9 @@ gif::Frame MakeFrame(int left, int top, int width, int height, std::vector<uint8
 
 void Gifs() {
     const QString target = QStringLiteral("picture_gif");
-    // The tests' two-pixel GIF: red, then transparent.
-    Put(target, QStringLiteral("two-2x1.gif"),
-        QByteArray("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
-                   "\x21\xf9\x04\x01\x00\x00\x01\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00"
-                   "\x00\x02\x02\x44\x0a\x00;",
-                   41));
+    // The tests' two-pixel GIF, red then transparent, without its last
+    // block's terminator and the trailer.
+    Put(target, QStringLiteral("two-2x1.gif"), gif::TwoPixels().left(41));
     std::vector<QRgb> colours;
     for (int i = 0; i < 256; ++i) colours.push_back(qRgb(i, 255 - i, i * 7 % 256));
     auto pixels = [](int w, int h, int modulo) {

@@ -37,17 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "Image is 1024 characters");
     switch (read.Result) {
     case Outcome::Read:
-        Require(read.ErrorNumber == 0, "a pattern read has no error number");
+        Require(!read.Error, "a pattern read has no error");
         break;
     case Outcome::NotValidQmp:
         Require(read.Pattern == current, "a refused file changes nothing");
-        Require(read.ErrorNumber == 0, "a refused file has no error number");
+        Require(!read.Error, "a refused file has no error");
         break;
     case Outcome::Error:
-        Require(read.ErrorNumber == 6 || read.ErrorNumber == 13 || read.ErrorNumber == 91 ||
-                    read.ErrorNumber == 94,
+        Require(read.Error.has_value(), "an error outcome carries its error");
+        Require(read.Error->Number() == forms::kErrOverflow ||
+                    read.Error->Number() == forms::kErrTypeMismatch ||
+                    read.Error->Number() == forms::kErrObjectNotSet ||
+                    read.Error->Number() == forms::kErrInvalidUseOfNull,
                 "an XML member fails with overflow, type mismatch, object not set or null");
-        Require(!read.ErrorDescription.isEmpty(), "an error has a description");
+        Require(!read.Error->Description().isEmpty(), "an error has a description");
         break;
     default:
         Require(false, "the outcome is Read, NotValidQmp or Error");

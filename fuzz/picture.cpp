@@ -105,7 +105,7 @@ template <typename Load> Outcome Run(Load load) {
         Require(error.Number() == forms::kErrInvalidPicture ||
                     error.Number() == forms::kErrOutOfMemory,
                 "a picture fails with invalid picture or out of memory");
-        Require(!error.Description().empty(), "an error has a description");
+        Require(!error.Description().isEmpty(), "an error has a description");
         outcome.error = error;
     }
     return outcome;

@@ -165,8 +165,7 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
             ApplyXmlChild(child, read.Pattern);
     } catch (const forms::RuntimeError& error) {
         read.Result = PatternFileRead::Outcome::Error;
-        read.ErrorNumber = error.Number();
-        read.ErrorDescription = QString::fromStdString(error.Description());
+        read.Error = error;
     }
     return read;
 }

@@ -7,9 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cstdint>
+#include <optional>
 
 #include "patterns/pattern_record.h"
+#include "platform/core/runtime_error.h"
 
 namespace patterns {
 
@@ -17,14 +18,15 @@ struct PatternFileRead {
     enum class Outcome {
         Read,        // Pattern holds the file's pattern
         NotValidQmp, // not XML, and the binary record's palette is outside 1..16
-        Error,       // an XML member could not be applied: ErrorNumber, ErrorDescription
+        Error,       // an XML member could not be applied: Error says why
     };
     Outcome Result = Outcome::Read;
     // The pattern as reading leaves it. For NotValidQmp it is the pattern
     // passed in; for Error it holds the members applied before the error.
     PatternRecord Pattern;
-    int32_t ErrorNumber = 0;
-    QString ErrorDescription;
+    // The error that applying a member raised, for Error only; the designer
+    // raises it as it is.
+    std::optional<forms::RuntimeError> Error;
 };
 
 // Bounds on the XML form, each far above any pattern, which has a handful

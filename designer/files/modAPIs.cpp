@@ -23,8 +23,7 @@ void LoadPatternFile(const QString& s_FileName) {
         return;
     }
     CurPattern = read.Pattern;
-    if (read.Result == PatternFileRead::Outcome::Error)
-        forms::Raise(read.ErrorNumber, read.ErrorDescription.toStdString());
+    if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
 
     MainForm().DrawGrid();
     MainForm().ChangePalette(CurPattern.Palette);

@@ -18,10 +18,10 @@ bool TitleEndsWith(const QString& title, const char* ending) {
     return title.endsWith(QLatin1String(ending), Qt::CaseSensitive);
 }
 
-void ShowLoadError(int32_t number, const std::string& description) {
+void ShowLoadError(int32_t number, const QString& description) {
     forms::MsgBox(QStringLiteral("There was an error loading your file.\r\n%1: %2")
                       .arg(number)
-                      .arg(QString::fromStdString(description)));
+                      .arg(description));
 }
 
 } // namespace

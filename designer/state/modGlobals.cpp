@@ -63,19 +63,18 @@ forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& b
 }
 
 void ReadPalettes(const QString& path) {
-    const std::string name = QFileInfo(path).fileName().toStdString();
     QFile file(path);
+    const auto refuse = [&] {
+        forms::RaiseAbout(forms::kErrPathFileAccess, QFileInfo(path).fileName(),
+                          QLatin1Char('(') + file.errorString() + QLatin1Char(')'));
+    };
     // Read-only when the file is there, so a read-only installation starts;
     // a missing file is created, empty, as a binary open creates it.
     const bool exists = QFileInfo::exists(path);
-    if (!file.open(exists ? QIODevice::ReadOnly : QIODevice::ReadWrite))
-        forms::Raise(forms::kErrPathFileAccess, "Path/File access error: " + name + " (" +
-                                                    file.errorString().toStdString() + ")");
+    if (!file.open(exists ? QIODevice::ReadOnly : QIODevice::ReadWrite)) refuse();
     Palettes = {};
     const QByteArray bytes = file.read(kPalettesFileBytes);
-    if (file.error() != QFileDevice::NoError)
-        forms::Raise(forms::kErrPathFileAccess, "Path/File access error: " + name + " (" +
-                                                    file.errorString().toStdString() + ")");
+    if (file.error() != QFileDevice::NoError) refuse();
     file.close();
     Palettes = DecodePalettes(bytes);
 }

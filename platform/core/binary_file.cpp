@@ -15,17 +15,25 @@ namespace forms {
 
 namespace {
 
-[[noreturn]] void RaiseAccess(const QString& path, const std::string& why) {
-    Raise(kErrPathFileAccess,
-          "Path/File access error: " + QFileInfo(path).fileName().toStdString() + " " + why);
+[[noreturn]] void RaiseAccess(const QString& path, const QString& why) {
+    RaiseAbout(kErrPathFileAccess, QFileInfo(path).fileName(), why);
 }
 
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder";
-    if (S_ISFIFO(mode)) return "is a pipe, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    return "is not a regular file";
+// The system's reason, in brackets after the file's name.
+QString Reason(const QString& text) {
+    return QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+QString Reason(int error) {
+    return Reason(QString::fromUtf8(std::strerror(error)));
+}
+
+QString KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("is a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("is a pipe, not a file");
+    if (S_ISSOCK(mode)) return QStringLiteral("is a socket, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("is a device, not a file");
+    return QStringLiteral("is not a regular file");
 }
 
 } // namespace
@@ -37,7 +45,7 @@ bool OpenRegularFile(const QString& path, QFile& file) {
     struct stat before {};
     if (::stat(native.constData(), &before) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return false;
-        RaiseAccess(path, "(" + std::string(std::strerror(errno)) + ")");
+        RaiseAccess(path, Reason(errno));
     }
     if (!S_ISREG(before.st_mode)) RaiseAccess(path, KindOf(before.st_mode));
 
@@ -46,7 +54,7 @@ bool OpenRegularFile(const QString& path, QFile& file) {
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return false;
-        RaiseAccess(path, "(" + std::string(std::strerror(errno)) + ")");
+        RaiseAccess(path, Reason(errno));
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -57,7 +65,7 @@ bool OpenRegularFile(const QString& path, QFile& file) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        RaiseAccess(path, "(" + file.errorString().toStdString() + ")");
+        RaiseAccess(path, Reason(file.errorString()));
     }
     return true;
 }
@@ -69,8 +77,7 @@ FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix) {
     start.Whole = file.size() <= limit;
     // One byte past the limit tells a file that grew meanwhile.
     start.Bytes = file.read(start.Whole ? limit + 1 : prefix);
-    if (file.error() != QFileDevice::NoError)
-        RaiseAccess(path, "(" + file.errorString().toStdString() + ")");
+    if (file.error() != QFileDevice::NoError) RaiseAccess(path, Reason(file.errorString()));
     if (start.Bytes.size() > limit) {
         start.Whole = false;
         start.Bytes.truncate(prefix);
@@ -81,8 +88,8 @@ FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix) {
 QByteArray ReadBinaryFile(const QString& path) {
     FileStart start = ReadFileStart(path, kMaxBinaryFileBytes, 0);
     if (!start.Whole)
-        Raise(kErrOutOfMemory, "Out of memory: " + QFileInfo(path).fileName().toStdString() +
-                                   " is too large to read");
+        RaiseAbout(kErrOutOfMemory, QFileInfo(path).fileName(),
+                   QStringLiteral("is too large to read"));
     return std::move(start.Bytes);
 }
 

@@ -55,11 +55,11 @@ void* LoadLibraryByName(const QString& file) {
     const QString local = ProgramFolder() + QLatin1Char('/') + file;
     if (QFileInfo::exists(local)) {
         library = OpenLibrary(local);
-        if (!library) Raise(kErrDllLoad, "Error in loading DLL: " + file.toStdString());
+        if (!library) RaiseAbout(kErrDllLoad, file);
     } else if (g_search == LibrarySearch::ProgramFolderThenSystem) {
         library = OpenLibrary(file);
     }
-    if (!library) Raise(kErrFileNotFound, "File not found: " + file.toStdString());
+    if (!library) RaiseAbout(kErrFileNotFound, file);
     libraries.emplace(file, library);
     return library;
 }
@@ -82,8 +82,7 @@ void* BindDeclaredFunction(const char* library, const char* name) {
     const QString file = LibraryFileName(library);
     void* address = FindExport(LoadLibraryByName(file), name);
     if (!address)
-        Raise(kErrEntryPointNotFound,
-              "Can't find DLL entry point " + std::string(name) + " in " + file.toStdString());
+        RaiseAbout(kErrEntryPointNotFound, QString::fromUtf8(name), QLatin1String("in ") + file);
     return address;
 }
 

@@ -2,41 +2,61 @@
 
 namespace forms {
 
-std::string DefaultDescription(int32_t number) {
+QString DefaultDescription(int32_t number) {
     switch (number) {
     case kErrOverflow:
-        return "Overflow";
+        return QStringLiteral("Overflow");
     case kErrOutOfMemory:
-        return "Out of memory";
+        return QStringLiteral("Out of memory");
     case kErrSubscriptOutOfRange:
-        return "Subscript out of range";
+        return QStringLiteral("Subscript out of range");
     case kErrTypeMismatch:
-        return "Type mismatch";
+        return QStringLiteral("Type mismatch");
     case kErrDllLoad:
-        return "Error in loading DLL";
+        return QStringLiteral("Error in loading DLL");
     case kErrInternal:
-        return "Internal error";
+        return QStringLiteral("Internal error");
     case kErrFileNotFound:
-        return "File not found";
+        return QStringLiteral("File not found");
     case kErrPathFileAccess:
-        return "Path/File access error";
+        return QStringLiteral("Path/File access error");
     case kErrObjectNotSet:
-        return "Object variable not set";
+        return QStringLiteral("Object variable not set");
     case kErrInvalidUseOfNull:
-        return "Invalid use of Null";
+        return QStringLiteral("Invalid use of Null");
     case kErrControlArrayElement:
-        return "Control array element doesn't exist";
+        return QStringLiteral("Control array element doesn't exist");
     case kErrInvalidPropertyValue:
-        return "Invalid property value";
+        return QStringLiteral("Invalid property value");
     case kErrEntryPointNotFound:
-        return "Can't find DLL entry point";
+        return QStringLiteral("Can't find DLL entry point");
     case kErrInvalidPicture:
-        return "Invalid picture";
+        return QStringLiteral("Invalid picture");
     case kErrCancel:
-        return "Cancel was selected.";
+        return QStringLiteral("Cancel was selected.");
     default:
         return {};
     }
 }
+
+QString Describe(int32_t number, const QString& subject, const QString& why) {
+    QString description = DefaultDescription(number);
+    description += number == kErrEntryPointNotFound ? QLatin1String(" ") : QLatin1String(": ");
+    description += subject;
+    if (!why.isEmpty()) description += QLatin1Char(' ') + why;
+    return description;
+}
+
+namespace {
+
+QString DescriptionOrDefault(int32_t number, const QString& description) {
+    return description.isEmpty() ? DefaultDescription(number) : description;
+}
+
+} // namespace
+
+RuntimeError::RuntimeError(int32_t number, const QString& description)
+    : std::runtime_error(DescriptionOrDefault(number, description).toStdString()), m_number(number),
+      m_description(DescriptionOrDefault(number, description)) {}
 
 } // namespace forms

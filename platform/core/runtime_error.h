@@ -4,9 +4,10 @@
 #ifndef QUILTMARK_PLATFORM_CORE_RUNTIME_ERROR_H
 #define QUILTMARK_PLATFORM_CORE_RUNTIME_ERROR_H
 
+#include <QString>
+
 #include <cstdint>
 #include <stdexcept>
-#include <string>
 
 namespace forms {
 
@@ -31,24 +32,39 @@ enum ErrorNumber : int32_t {
 
 // The default description of a number above ("Overflow", ...); empty for
 // other numbers.
-std::string DefaultDescription(int32_t number);
+QString DefaultDescription(int32_t number);
+
+// The description of an error about one file or library, as all of them
+// read: the number's default description, a colon and the subject, then
+// `why`, when given, after a space: "File not found: libx.so",
+// "Path/File access error: x.qmp is a folder". A why that is a clause of its
+// own follows a colon that ends the subject ("Invalid picture: x.jpg: its
+// data is cut short"). Error 453's default description reads on into its
+// subject without the colon: "Can't find DLL entry point DrawImage in ...".
+QString Describe(int32_t number, const QString& subject, const QString& why = {});
 
 class RuntimeError : public std::runtime_error {
   public:
-    // With an empty description the number's default one is used.
-    explicit RuntimeError(int32_t number, std::string description = {})
-        : std::runtime_error(description.empty() ? DefaultDescription(number) : description),
-          m_number(number) {}
+    // With an empty description the number's default one is used. what()
+    // gives the description in UTF-8.
+    explicit RuntimeError(int32_t number, const QString& description = {});
 
     int32_t Number() const noexcept { return m_number; }
-    std::string Description() const { return what(); }
+    const QString& Description() const noexcept { return m_description; }
 
   private:
     int32_t m_number;
+    QString m_description;
 };
 
-[[noreturn]] inline void Raise(int32_t number, std::string description = {}) {
-    throw RuntimeError(number, std::move(description));
+[[noreturn]] inline void Raise(int32_t number, const QString& description = {}) {
+    throw RuntimeError(number, description);
+}
+
+// Raises `number` with Describe's description.
+[[noreturn]] inline void RaiseAbout(int32_t number, const QString& subject,
+                                    const QString& why = {}) {
+    throw RuntimeError(number, Describe(number, subject, why));
 }
 
 } // namespace forms

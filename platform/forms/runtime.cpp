@@ -84,16 +84,16 @@ void Dispatch(const std::function<void()>& handler) noexcept {
         return;
     } catch (const RuntimeError& error) {
         number = error.Number();
-        description = QString::fromStdString(error.Description());
+        description = error.Description();
     } catch (const std::bad_alloc&) {
         number = kErrOutOfMemory;
-        description = QString::fromStdString(DefaultDescription(kErrOutOfMemory));
+        description = DefaultDescription(kErrOutOfMemory);
     } catch (const std::exception& error) {
         number = kErrInternal;
         description = QString::fromLocal8Bit(error.what());
     } catch (...) {
         number = kErrInternal;
-        description = QString::fromStdString(DefaultDescription(kErrInternal));
+        description = DefaultDescription(kErrInternal);
     }
     ReportAndEnd(number, description);
 }

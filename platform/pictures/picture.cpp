@@ -97,8 +97,7 @@ class ZeroTail : public QIODevice {
 } // namespace
 
 void RefusePicture(const QString& name, const QString& why) {
-    forms::Raise(forms::kErrInvalidPicture,
-                 ("Invalid picture: " + name + ": " + why).toStdString());
+    forms::RaiseAbout(forms::kErrInvalidPicture, name + QLatin1Char(':'), why);
 }
 
 void CheckPictureSize(const QString& name, QSize size) {

@@ -4,14 +4,14 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include "../designer/open_session.h"
 #include "convert/conversion.h"
 #include "convert/drawing.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_writer.h"
-#include "test_pictures.h"
+#include "tests/support/open_session.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ class LibraryMode : public OpenSession,
 TEST_P(LibraryMode, GivesWhatClickingTheFramedRenderingGives) {
     const auto& [import, fitting] = GetParam();
     StartUp();
-    const QString path =
-        WriteFile(QString::fromLatin1(import.title), Encoded(import.picture, import.format));
+    const QString path = WriteFile(QString::fromLatin1(import.title),
+                                   support::Encoded(import.picture, import.format));
 
     convert::Settings settings;
     settings.match = convert::Match::Library;

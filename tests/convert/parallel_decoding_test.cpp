@@ -9,12 +9,12 @@
 
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/picture.h"
-#include "test_pictures.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
 TEST(ParallelDecoding, EveryThreadSeesItsOwnPicturesWarnings) {
-    const QByteArray whole = Encoded(Stripes(300, 200), "jpeg");
+    const QByteArray whole = support::Encoded(support::Stripes(300, 200), "jpeg");
     const QByteArray cut = whole.left(whole.size() / 2);
 
     constexpr int kThreads = 8, kRounds = 40;

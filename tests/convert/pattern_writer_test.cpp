@@ -51,7 +51,7 @@ TEST_P(WriterRoundTrip, ReadsBackToThePatternWritten) {
     EXPECT_TRUE(file.warning.isEmpty()) << file.warning.toStdString();
     const patterns::PatternFileRead read = patterns::ReadPatternFile(file.bytes, Other());
     ASSERT_EQ(read.Result, patterns::PatternFileRead::Outcome::Read)
-        << read.ErrorDescription.toStdString();
+        << (read.Error ? qPrintable(read.Error->Description()) : "");
     EXPECT_EQ(read.Pattern.Image.Value(), pattern.Image.Value());
     EXPECT_EQ(read.Pattern.Name, pattern.Name);
     EXPECT_EQ(read.Pattern.Palette, pattern.Palette);

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../hostile/gif_writer.h"
 #include "convert/drawing.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_writer.h"
-#include "test_pictures.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ class Program : public testing::Test {
 // ---- Batches ------------------------------------------------------------------
 
 TEST_F(Program, ABatchConvertsEveryValidPictureAndReportsEachHostileOne) {
-    const QByteArray jpeg = Encoded(Stripes(300, 200), "jpeg");
+    const QByteArray jpeg = support::Encoded(support::Stripes(300, 200), "jpeg");
     Write(QStringLiteral("in/wide.jpg"), jpeg);
-    Write(QStringLiteral("in/tall.bmp"), Encoded(Stripes(40, 90), "bmp"));
+    Write(QStringLiteral("in/tall.bmp"), support::Encoded(support::Stripes(40, 90), "bmp"));
     Write(QStringLiteral("in/deeper/small.gif"),
           gif::WithData(8, 8, gif::Compress(std::vector<uint8_t>(64, 1), 2)));
     Write(QStringLiteral("in/notes.jpg"), "Just a note, not a picture.\n");
@@ -113,7 +113,8 @@ TEST_F(Program, ABatchConvertsEveryValidPictureAndReportsEachHostileOne) {
 }
 
 TEST_F(Program, AnExistingOutputIsKeptWithoutForce) {
-    const QString picture = Write(QStringLiteral("rose.bmp"), Encoded(Stripes(64, 64), "bmp"));
+    const QString picture =
+        Write(QStringLiteral("rose.bmp"), support::Encoded(support::Stripes(64, 64), "bmp"));
     const QString out = folder.filePath(QStringLiteral("out"));
     const QString pattern = Write(QStringLiteral("out/rose.qmp"), "mine");
 
@@ -131,7 +132,7 @@ TEST_F(Program, AnExistingOutputIsKeptWithoutForce) {
 }
 
 TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
-    Write(QStringLiteral("in/a.bmp"), Encoded(Stripes(50, 30), "bmp"));
+    Write(QStringLiteral("in/a.bmp"), support::Encoded(support::Stripes(50, 30), "bmp"));
     Write(QStringLiteral("in/b.jpg"), "broken");
     const QString report = folder.filePath(QStringLiteral("report.csv"));
     const Outcome run =
@@ -151,7 +152,7 @@ TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
 }
 
 TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartialFile) {
-    const QByteArray bmp = Encoded(Stripes(600, 400), "bmp");
+    const QByteArray bmp = support::Encoded(support::Stripes(600, 400), "bmp");
     for (int i = 0; i < 400; ++i)
         Write(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')), bmp);
     const QString out = folder.filePath(QStringLiteral("out"));

@@ -1,9 +1,7 @@
 // The picture import: the fitting chooser's three renderings, the palette
 // chooser's suggestion and choice, and what closing either one leaves.
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QRect>
 #include <QStyleHints>
 #include <QTest>
@@ -11,8 +9,9 @@
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
-#include "open_session.h"
 #include "platform/core/ansi.h"
+#include "tests/support/open_session.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -90,10 +89,7 @@ class PaletteChooser : public OpenSession {
   protected:
     frmRender& ImportUpToPalettes(const QImage& picture) {
         StartUp();
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(QImageWriter(&buffer, "bmp").write(picture));
-        Open(WriteFile(QStringLiteral("picture.bmp"), buffer.data()));
+        Open(WriteFile(QStringLiteral("picture.bmp"), support::Encoded(picture, "bmp")));
         EXPECT_TRUE(messages.isEmpty());
         forms::Instance<frmHearthify>().picStretch_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -228,18 +224,10 @@ TEST_F(OpenSession, HostilePicturesEndInOneMessageAndAUsableDesigner) {
     StartUp();
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(qRgb(10, 200, 30));
-    QBuffer jpeg;
-    jpeg.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QImageWriter(&jpeg, "jpeg").write(photo));
-    QByteArray bmp = QByteArray::fromRawData("", 0);
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(photo));
-        bmp = buffer.data();
-        const char huge[4] = {'\x60', '\xea', 0, 0}; // 60000
-        bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
-    }
+    const QByteArray jpeg = support::Encoded(photo, "jpeg");
+    QByteArray bmp = support::Encoded(photo, "bmp");
+    const char huge[4] = {'\x60', '\xea', 0, 0}; // 60000
+    bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
     // A GIF header that claims 20000 x 20000 pixels, and almost no data.
     QByteArray bomb("GIF89a\x20\x4e\x20\x4e\x80\x00\x00\xff\x00\x00\x00\x00\xff"
                     "\x2c\x00\x00\x00\x00\x20\x4e\x20\x4e\x00\x02\x02\x44\x0a\x00;",
@@ -248,7 +236,7 @@ TEST_F(OpenSession, HostilePicturesEndInOneMessageAndAUsableDesigner) {
     const struct {
         const char* name;
         QByteArray bytes;
-    } rows[] = {{"truncated.jpg", jpeg.data().left(jpeg.data().size() / 2)},
+    } rows[] = {{"truncated.jpg", jpeg.left(jpeg.size() / 2)},
                 {"lying.bmp", bmp},
                 {"broken.bmp", "Just a note.\n"},
                 {"bomb.gif", bomb}};

@@ -5,7 +5,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
-#include "open_session.h"
+#include "tests/support/open_session.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ namespace {
 
 // What a read raised: its number and description; 0 and nothing when it
 // raised nothing.
-std::pair<int32_t, std::string> ErrorOf(const std::function<void()>& action) {
+std::pair<int32_t, QString> ErrorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const forms::RuntimeError& error) {
@@ -92,9 +92,9 @@ TEST_P(NotARegularFile, IsRefusedWithAccessErrorNamingIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.qmp"));
     const std::vector<int> open = GetParam().make(path);
-    const std::pair<int32_t, std::string> refusal = {int32_t{forms::kErrPathFileAccess},
-                                                     std::string("Path/File access error: x.qmp ") +
-                                                         GetParam().kind};
+    const std::pair<int32_t, QString> refusal = {int32_t{forms::kErrPathFileAccess},
+                                                 QStringLiteral("Path/File access error: x.qmp ") +
+                                                     QString::fromLatin1(GetParam().kind)};
 
     QFile file;
     EXPECT_EQ(ErrorOf([&] { forms::OpenRegularFile(path, file); }), refusal);
@@ -165,7 +165,7 @@ TEST(BinaryFile, WholeReadRefusesAFileOverItsLimit) {
     ASSERT_TRUE(QFile::resize(big, forms::kMaxBinaryFileBytes + 1));
     EXPECT_EQ(ErrorOf([&] { forms::ReadBinaryFile(big); }),
               std::make_pair(int32_t{forms::kErrOutOfMemory},
-                             std::string("Out of memory: big.qmp is too large to read")));
+                             QStringLiteral("Out of memory: big.qmp is too large to read")));
     ASSERT_TRUE(QFile::resize(big, forms::kMaxBinaryFileBytes));
     EXPECT_EQ(forms::ReadBinaryFile(big).size(), forms::kMaxBinaryFileBytes);
 }

@@ -13,6 +13,8 @@
 #include "patterns/pattern_reader.h"
 #include "patterns/xml_prescan.h"
 #include "platform/core/binary_file.h"
+#include "tests/support/pattern_files.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ using patterns::PatternRecord;
 using patterns::ReadPatternFile;
 using patterns::ReadPatternFileAt;
 using Outcome = PatternFileRead::Outcome;
+using support::BinaryPattern;
 
 const QString kCodes = QString(1024, QLatin1Char('A'));
 
@@ -28,26 +31,6 @@ QByteArray Fixture(const char* name) {
     QFile file(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/") + QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
-}
-
-void PutCount(QByteArray& bytes, int count) {
-    bytes.append(static_cast<char>(count & 0xFF));
-    bytes.append(static_cast<char>((count >> 8) & 0xFF));
-}
-
-// A binary pattern file: 1024 image bytes, the name and six extras each as
-// a 16-bit byte count and its bytes, then the 16-bit palette.
-QByteArray BinaryFile(const QByteArray& image, const QByteArray& name, int palette,
-                      const std::vector<QByteArray>& extras = std::vector<QByteArray>(6)) {
-    QByteArray bytes = image;
-    PutCount(bytes, static_cast<int>(name.size()));
-    bytes += name;
-    for (const QByteArray& extra : extras) {
-        PutCount(bytes, static_cast<int>(extra.size()));
-        bytes += extra;
-    }
-    PutCount(bytes, palette);
-    return bytes;
 }
 
 PatternRecord Before() {
@@ -59,8 +42,13 @@ PatternRecord Before() {
     return pattern;
 }
 
+// The number of the error a read ended in; 0 when it ended in none.
+int32_t ErrorNumberOf(const PatternFileRead& read) {
+    return read.Error ? read.Error->Number() : 0;
+}
+
 TEST(BinaryPatternFile, SmallestCompleteFileIsRead) {
-    const QByteArray bytes = BinaryFile(QByteArray(1024, '3'), {}, 3);
+    const QByteArray bytes = BinaryPattern(QByteArray(1024, '3'), {}, 3);
     ASSERT_EQ(bytes.size(), 1040);
     const PatternFileRead read = ReadPatternFile(bytes, Before());
     ASSERT_EQ(read.Result, Outcome::Read);
@@ -72,7 +60,7 @@ TEST(BinaryPatternFile, SmallestCompleteFileIsRead) {
 
 TEST(BinaryPatternFile, NameAndExtrasAreWindows1252AndPaletteFollowsThem) {
     const QByteArray bytes =
-        BinaryFile(QByteArray(1024, 'B'), "Ros\xe9s", 16, {"a", {}, "\x80", {}, {}, "last"});
+        BinaryPattern(QByteArray(1024, 'B'), "Ros\xe9s", 16, {"a", {}, "\x80", {}, {}, "last"});
     ASSERT_EQ(bytes.mid(1043 + 6, 2), QByteArray("\x10\x00", 2)); // 1 + 1 + 4 bytes of extras
     const PatternFileRead read = ReadPatternFile(bytes, Before());
     ASSERT_EQ(read.Result, Outcome::Read);
@@ -84,7 +72,7 @@ TEST(BinaryPatternFile, NameAndExtrasAreWindows1252AndPaletteFollowsThem) {
 }
 
 TEST(BinaryPatternFile, NameOfFiveBytesPutsPaletteAt1043) {
-    QByteArray bytes = BinaryFile(QByteArray(1024, '1'), "Tulip", 9);
+    QByteArray bytes = BinaryPattern(QByteArray(1024, '1'), "Tulip", 9);
     ASSERT_EQ(bytes.size(), 1045);
     EXPECT_EQ(static_cast<int>(bytes[1043]), 9);
     EXPECT_EQ(ReadPatternFile(bytes, Before()).Pattern.Palette, 9);
@@ -108,12 +96,12 @@ TEST_P(BinaryPatternRefused, IsNotValidAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryPatternRefused,
-    testing::Values(Refused{"palette17", BinaryFile(QByteArray(1024, '1'), {}, 17)},
-                    Refused{"paletteMinus1", BinaryFile(QByteArray(1024, '1'), {}, 0xFFFF)},
-                    Refused{"palette0", BinaryFile(QByteArray(1024, '1'), {}, 0)},
-                    Refused{"cutTo1038", BinaryFile(QByteArray(1024, '1'), {}, 3).left(1038)},
-                    Refused{"cutTo1039", BinaryFile(QByteArray(1024, '1'), {}, 3).left(1039)},
-                    Refused{"nameLongerThanFile", BinaryFile(QByteArray(1024, '1'), {}, 3)
+    testing::Values(Refused{"palette17", BinaryPattern(QByteArray(1024, '1'), {}, 17)},
+                    Refused{"paletteMinus1", BinaryPattern(QByteArray(1024, '1'), {}, 0xFFFF)},
+                    Refused{"palette0", BinaryPattern(QByteArray(1024, '1'), {}, 0)},
+                    Refused{"cutTo1038", BinaryPattern(QByteArray(1024, '1'), {}, 3).left(1038)},
+                    Refused{"cutTo1039", BinaryPattern(QByteArray(1024, '1'), {}, 3).left(1039)},
+                    Refused{"nameLongerThanFile", BinaryPattern(QByteArray(1024, '1'), {}, 3)
                                                       .replace(1024, 2, QByteArray("\xff\xff", 2))},
                     Refused{"empty", QByteArray()}, Refused{"oneByte", QByteArray("x")},
                     Refused{"notQuiteXml", QByteArray("<pattern><name>Roses</name>")}),
@@ -144,9 +132,9 @@ TEST_P(XmlPatternFile, AppliesItsMembersInOrder) {
     const PatternRecord before = Before();
     const PatternFileRead read = ReadPatternFile(Fixture(c.fixture), before);
     EXPECT_EQ(read.Result, c.result);
-    EXPECT_EQ(read.ErrorNumber, c.error);
+    EXPECT_EQ(ErrorNumberOf(read), c.error);
     if (c.error) {
-        EXPECT_FALSE(read.ErrorDescription.isEmpty());
+        EXPECT_FALSE(read.Error->Description().isEmpty());
     }
     EXPECT_EQ(read.Pattern.Name, c.name.value_or(before.Name));
     EXPECT_EQ(read.Pattern.Palette, c.palette.value_or(before.Palette));
@@ -222,21 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XmlPatternFile, HostileDocumentsEndInAnOutcome) {
     // Entity expansion past the parser's limit is not well-formed for us, so
     // the binary form is tried and refused.
-    QByteArray laughs = "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\">";
-    char previous = 'a';
-    for (char entity = 'b'; entity <= 'j'; ++entity) {
-        laughs += QByteArray("<!ENTITY ") + entity + " \"";
-        for (int i = 0; i < 10; ++i) laughs += QByteArray("&") + previous + ";";
-        laughs += "\">";
-        previous = entity;
-    }
-    laughs += "]><p><name>&j;</name></p>";
-    EXPECT_EQ(ReadPatternFile(laughs, Before()).Result, Outcome::NotValidQmp);
+    EXPECT_EQ(ReadPatternFile(support::EntityExpansion('j'), Before()).Result,
+              Outcome::NotValidQmp);
 
-    QByteArray deep = "<p>";
-    for (int i = 0; i < 100000; ++i) deep += "<a>";
-    for (int i = 0; i < 100000; ++i) deep += "</a>";
-    deep += "</p>";
+    const QByteArray deep = "<p>" + support::NestedElements(100000) + "</p>";
     EXPECT_EQ(ReadPatternFile(deep, Before()).Result, Outcome::NotValidQmp);
 }
 
@@ -262,7 +239,7 @@ TEST(XmlPatternFile, PaletteConversionRoundsTiesToEven) {
         const QByteArray xml = QByteArray("<p><palette>") + row.text + "</palette></p>";
         const PatternFileRead read = ReadPatternFile(xml, Before());
         EXPECT_EQ(read.Result, Outcome::Error) << row.text;
-        EXPECT_EQ(read.ErrorNumber, row.error) << row.text;
+        EXPECT_EQ(ErrorNumberOf(read), row.error) << row.text;
     }
 }
 
@@ -399,16 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Pattern files on disk --------------------------------------------
 
-class PatternFileAt : public testing::Test {
+class PatternFileAt : public support::TemporaryFolder {
   protected:
     QString Write(const QByteArray& bytes) {
-        const QString path = m_dir.filePath(QStringLiteral("p.qmp"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return TemporaryFolder::Write(QStringLiteral("p.qmp"), bytes);
     }
-    QTemporaryDir m_dir;
 };
 
 TEST_F(PatternFileAt, ReadsAsItsBytesRead) {
@@ -417,7 +389,7 @@ TEST_F(PatternFileAt, ReadsAsItsBytesRead) {
         const PatternFileRead expected = ReadPatternFile(Fixture(fixture), Before());
         EXPECT_EQ(read.Result, expected.Result) << fixture;
         EXPECT_EQ(read.Pattern, expected.Pattern) << fixture;
-        EXPECT_EQ(read.ErrorNumber, expected.ErrorNumber) << fixture;
+        EXPECT_EQ(ErrorNumberOf(read), ErrorNumberOf(expected)) << fixture;
     }
     EXPECT_EQ(ReadPatternFileAt(m_dir.filePath(QStringLiteral("none.qmp")), Before()).Result,
               Outcome::NotValidQmp);
@@ -428,7 +400,7 @@ TEST_F(PatternFileAt, ReadsAsItsBytesRead) {
 TEST_F(PatternFileAt, LargeFileGivesItsLongestRecordWhole) {
     const QByteArray longest(0xFFFF, 'e');
     QByteArray bytes =
-        BinaryFile(QByteArray(1024, '5'), longest, 9, std::vector<QByteArray>(6, longest));
+        BinaryPattern(QByteArray(1024, '5'), longest, 9, std::vector<QByteArray>(6, longest));
     ASSERT_EQ(bytes.size(), patterns::kMaxBinaryRecordBytes);
     bytes.resize(forms::kMaxBinaryFileBytes + 1, '\xff');
     const PatternFileRead read = ReadPatternFileAt(Write(bytes), Before());

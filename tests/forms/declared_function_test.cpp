@@ -28,13 +28,13 @@ class DeclaredFunctions : public testing::Test {
     }
 
     // The number and description of the error that calling `function` raises.
-    template <class F> std::pair<int, std::string> ErrorOf(F& function) {
+    template <class F> std::pair<int, QString> ErrorOf(F& function) {
         try {
             function(1, 2);
         } catch (const forms::RuntimeError& error) {
             return {error.Number(), error.Description()};
         }
-        return {0, "no error"};
+        return {0, QStringLiteral("no error")};
     }
 
     QTemporaryDir folder;
@@ -61,7 +61,7 @@ TEST_F(DeclaredFunctions, BindsFromTheProgramsFolderAtTheFirstCallAndKeepsTheAdd
 TEST_F(DeclaredFunctions, MissingLibraryRaisesFileNotFound) {
     forms::DeclaredFunction<int(int, int)> missing{"no_such_library", "forms_test_add"};
     EXPECT_EQ(ErrorOf(missing),
-              std::make_pair(53, std::string("File not found: libno_such_library.so")));
+              std::make_pair(53, QStringLiteral("File not found: libno_such_library.so")));
     EXPECT_FALSE(missing.IsBound());
 
     // The system's search does not find it either.
@@ -72,9 +72,10 @@ TEST_F(DeclaredFunctions, MissingLibraryRaisesFileNotFound) {
 TEST_F(DeclaredFunctions, MissingExportRaisesEntryPointNotFound) {
     forms::SetProgramFolderForTesting(kTestLibraryFolder);
     forms::DeclaredFunction<int(int, int)> missing{"forms_testlib", "forms_test_subtract"};
-    EXPECT_EQ(ErrorOf(missing),
-              std::make_pair(453, std::string("Can't find DLL entry point forms_test_subtract in "
-                                              "libforms_testlib.so")));
+    EXPECT_EQ(
+        ErrorOf(missing),
+        std::make_pair(453, QStringLiteral("Can't find DLL entry point forms_test_subtract in "
+                                           "libforms_testlib.so")));
     EXPECT_FALSE(missing.IsBound());
 }
 
@@ -85,7 +86,7 @@ TEST_F(DeclaredFunctions, FileThatIsNoLibraryRaisesErrorInLoading) {
     broken.close();
     forms::DeclaredFunction<int(int, int)> function{"forms_broken", "forms_test_add"};
     EXPECT_EQ(ErrorOf(function),
-              std::make_pair(48, std::string("Error in loading DLL: libforms_broken.so")));
+              std::make_pair(48, QStringLiteral("Error in loading DLL: libforms_broken.so")));
 }
 
 TEST_F(DeclaredFunctions, FailedBindingIsTriedAgainAtTheNextCall) {

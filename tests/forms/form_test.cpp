@@ -44,7 +44,8 @@ class RecordingForm : public forms::Form {
   protected:
     void Form_Load() override {
         g_log.push_back(isVisible() ? "Load while shown" : "Load");
-        if (g_failLoad) forms::Raise(forms::kErrInvalidPicture, "Invalid picture: test");
+        if (g_failLoad)
+            forms::Raise(forms::kErrInvalidPicture, QStringLiteral("Invalid picture: test"));
     }
     void Form_Resize() override { g_log.push_back("Resize"); }
     void Form_Unload() override {
@@ -338,8 +339,9 @@ TEST(DispatcherDeathTest, ErrorThatAHandlerLetsOutIsReportedAndEndsTheProgram) {
     EXPECT_EXIT(
         {
             PrintMessageBoxes();
-            forms::Dispatch(
-                [] { forms::Raise(forms::kErrFileNotFound, "File not found: libx.so"); });
+            forms::Dispatch([] {
+                forms::Raise(forms::kErrFileNotFound, QStringLiteral("File not found: libx.so"));
+            });
             std::fprintf(stderr, "went on\n");
             std::exit(0);
         },

@@ -45,7 +45,7 @@ TEST(Array, ChecksBothBoundsBeforeAnyAccess) {
             ADD_FAILURE() << "index " << index << " was accepted";
         } catch (const RuntimeError& error) {
             EXPECT_EQ(error.Number(), 9) << index;
-            EXPECT_EQ(error.Description(), "Subscript out of range");
+            EXPECT_EQ(error.Description(), QStringLiteral("Subscript out of range"));
         }
     }
     int sum = 0;

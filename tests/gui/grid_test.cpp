@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/state/modGlobals.h"
-#include "main_window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

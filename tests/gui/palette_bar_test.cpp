@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "designer/state/modGlobals.h"
-#include "main_window_fixture.h"
 #include "platform/core/runtime_error.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

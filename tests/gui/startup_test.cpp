@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "designer/state/modGlobals.h"
-#include "main_window_fixture.h"
 #include "platform/forms/runtime.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

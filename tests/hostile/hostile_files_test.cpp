@@ -1,11 +1,9 @@
 // Files made to hurt, opened through the real Open command: each ends in the
 // message the designer must show, leaves CurPattern as it was, and leaves a
 // designer that still works.
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 
 #include <functional>
 #include <random>
@@ -14,11 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../designer/open_session.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
-#include "gif_writer.h"
-#include "hostile_patterns.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/open_session.h"
+#include "tests/support/pattern_files.h"
+#include "tests/support/pictures.h"
 
 // Messages as text in failures.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -35,6 +34,7 @@ void PrintTo(const PatternRecord& pattern, std::ostream* out) {
 namespace {
 
 using modGlobals::CurPattern;
+using support::Encoded;
 
 const QString kNotValid = QStringLiteral("This is not a valid QMP file!");
 // What only the local file named by the external entity holds.
@@ -51,13 +51,6 @@ QString TooLarge(const char* name, int width, int height) {
                                     .arg(width)
                                     .arg(height)
                                     .toLatin1());
-}
-
-QByteArray Encoded(const QImage& image, const char* format) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
-    return buffer.data();
 }
 
 QImage Photo(int width = 64, int height = 48) {

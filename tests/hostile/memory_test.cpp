@@ -5,12 +5,10 @@
 // this checks that memory in use does not grow between the end of the first
 // loads and the end of the last.
 #include <QApplication>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QImageWriter>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardPaths>
@@ -24,12 +22,13 @@
 #include <memory>
 #include <utility>
 
-#include "../designer/open_session.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
-#include "gif_writer.h"
 #include "platform/forms/common_dialog.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/open_session.h"
+#include "tests/support/pictures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILTMARK_ASAN 1
@@ -85,13 +84,6 @@ Memory Now() {
 
 class ManyLoads : public OpenSession {
   protected:
-    QByteArray Encoded(const QImage& image, const char* format) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
-        return buffer.data();
-    }
-
     // A picture import from the Open command to the chosen palette.
     void Import(const QString& path) {
         Open(path);
@@ -132,8 +124,8 @@ TEST_F(ManyLoads, ThousandPatternLoadsAndTwoHundredImportsKeepMemoryFlat) {
     frame.height = 30;
     frame.pixels = stripes;
     const QStringList pictures = {
-        WriteFile(QStringLiteral("photo.jpg"), Encoded(photo, "jpeg")),
-        WriteFile(QStringLiteral("photo.bmp"), Encoded(photo, "bmp")),
+        WriteFile(QStringLiteral("photo.jpg"), support::Encoded(photo, "jpeg")),
+        WriteFile(QStringLiteral("photo.bmp"), support::Encoded(photo, "bmp")),
         WriteFile(
             QStringLiteral("stripes.gif"),
             gif::Write(40, 30, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), 0}, {frame})),

@@ -3,11 +3,9 @@
 // memory that cannot be had; on files made here.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -26,16 +24,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "../address_space_cap.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/controls.h"
 #include "platform/pictures/picture.h"
+#include "tests/support/address_space_cap.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
 struct Outcome {
     int32_t error = 0;
-    std::string description;
+    QString description;
 };
 
 Outcome OutcomeOf(const std::function<void()>& action) {
@@ -47,26 +47,11 @@ Outcome OutcomeOf(const std::function<void()>& action) {
     return {};
 }
 
-class Pictures : public testing::Test {
-  protected:
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QTemporaryDir m_dir;
-};
+class Pictures : public support::TemporaryFolder {};
 
+// The JPEG file of `image`, at quality 90 unless given.
 QByteArray Encoded(const QImage& image, bool progressive = false, int quality = 90) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return buffer.data();
+    return support::Encoded(image, "jpeg", {.quality = quality, .progressive = progressive});
 }
 
 // Smooth gradients with some detail, as in a photo.
@@ -188,12 +173,13 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
         QImage picture;
         const Outcome outcome = OutcomeOf([&] { picture = pictures::LoadPicture(path); });
         if (*row.why == '\0') {
-            EXPECT_EQ(outcome.error, 0) << row.name << ": " << outcome.description;
+            EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
             EXPECT_EQ(picture, expected) << row.name;
         } else {
             EXPECT_EQ(outcome.error, forms::kErrInvalidPicture) << row.name;
             EXPECT_EQ(outcome.description,
-                      std::string("Invalid picture: ") + row.name + ": " + row.why);
+                      QStringLiteral("Invalid picture: %1: %2")
+                          .arg(QLatin1String(row.name), QLatin1String(row.why)));
         }
     }
 }
@@ -422,11 +408,9 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
                 << row.asked << (quarterTurn ? " turned" : "");
         }
     // Other formats decode whole.
-    QBuffer bmp;
-    bmp.open(QIODevice::WriteOnly);
-    QImageWriter(&bmp, "bmp").write(Photo(40, 30));
     const pictures::ReducedPicture bmpWhole = pictures::LoadPictureReduced(
-        Write(QStringLiteral("photo.bmp"), bmp.data()), [](QSize) { return 8; });
+        Write(QStringLiteral("photo.bmp"), support::Encoded(Photo(40, 30), "bmp")),
+        [](QSize) { return 8; });
     EXPECT_EQ(bmpWhole.image.size(), QSize(40, 30));
     EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
 }
@@ -447,8 +431,9 @@ TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
     const QString path = Write(QStringLiteral("many.jpg"), many.Encode());
     const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(path); });
     EXPECT_EQ(outcome.error, forms::kErrInvalidPicture);
-    EXPECT_EQ(outcome.description,
-              "Invalid picture: many.jpg: its data is broken (more than 500 scans)");
+    EXPECT_EQ(
+        outcome.description,
+        QStringLiteral("Invalid picture: many.jpg: its data is broken (more than 500 scans)"));
 }
 
 // A name that is not a regular file is refused at once, without reading
@@ -485,9 +470,9 @@ TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
             const Outcome outcome =
                 OutcomeOf([&] { load(m_dir.filePath(QString::fromLatin1(name))); });
             EXPECT_EQ(outcome.error, forms::kErrPathFileAccess) << name;
-            EXPECT_EQ(outcome.description.rfind(std::string("Path/File access error: ") + name, 0),
-                      0u)
-                << outcome.description;
+            EXPECT_TRUE(outcome.description.startsWith(QStringLiteral("Path/File access error: ") +
+                                                       QLatin1String(name)))
+                << qPrintable(outcome.description);
         }
     ::close(writer);
     ::close(listener);

@@ -1,14 +1,13 @@
-#include "open_session.h"
+#include "tests/support/open_session.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageWriter>
 
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/runtime.h"
+#include "tests/support/pictures.h"
 
 namespace {
 std::optional<QString> g_nextChoice;
@@ -50,10 +49,7 @@ QString OpenSession::WritePicture(const QString& name, int w, int h, QRgb colour
                                   const char* format) {
     QImage picture(w, h, QImage::Format_RGB32);
     picture.fill(colour);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(QImageWriter(&buffer, format).write(picture));
-    return WriteFile(name, buffer.data());
+    return WriteFile(name, support::Encoded(picture, format));
 }
 
 void OpenSession::Open(const std::optional<QString>& path) {

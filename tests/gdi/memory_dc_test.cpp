@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "../address_space_cap.h"
+#include "tests/support/address_space_cap.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A main window started up in a program folder of its own (a temporary
 // folder holding a link to the real libquiltmark.so and the palettes.dat the
 // test chooses), and the pixels it shows.
-#ifndef QUILTMARK_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
-#define QUILTMARK_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
+#ifndef QUILTMARK_TESTS_SUPPORT_MAIN_WINDOW_FIXTURE_H
+#define QUILTMARK_TESTS_SUPPORT_MAIN_WINDOW_FIXTURE_H
 
 #include <QByteArray>
 #include <QImage>

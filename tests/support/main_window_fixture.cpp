@@ -1,5 +1,4 @@
-#define QTEST_QPA_MOUSE_HANDLING
-#include "main_window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>

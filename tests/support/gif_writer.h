@@ -1,7 +1,7 @@
 // GIF files written byte by byte, for tests and fuzzing seeds: a real LZW
 // encoder for well-formed pictures, and a code writer for broken ones.
-#ifndef QUILTMARK_TESTS_HOSTILE_GIF_WRITER_H
-#define QUILTMARK_TESTS_HOSTILE_GIF_WRITER_H
+#ifndef QUILTMARK_TESTS_SUPPORT_GIF_WRITER_H
+#define QUILTMARK_TESTS_SUPPORT_GIF_WRITER_H
 
 #include <QByteArray>
 #include <QRgb>
@@ -41,6 +41,11 @@ QByteArray Pack(const std::vector<Code>& codes);
 // A width x height GIF with a two-colour global table (black, white) whose
 // one frame's data is `lzw` at minimum code size 2, cut into sub-blocks.
 QByteArray WithData(int width, int height, const QByteArray& lzw);
+
+// A GIF written byte by byte: width x height pixels (2 x 1 unless given), a
+// two-colour table (red, blue), colour 1 transparent, and the data of two
+// pixels, colours 0 and 1; a larger size claims pixels the data lacks.
+QByteArray TwoPixels(int width = 2, int height = 1);
 
 } // namespace gif
 

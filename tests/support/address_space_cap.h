@@ -2,8 +2,8 @@
 // as they would when memory runs out; for death tests, whose child process
 // takes the cap. The sanitizers reserve address space of their own, so
 // under them QM_ADDRESS_SPACE_CAP_WORKS is 0 and the tests sit out.
-#ifndef QUILTMARK_TESTS_ADDRESS_SPACE_CAP_H
-#define QUILTMARK_TESTS_ADDRESS_SPACE_CAP_H
+#ifndef QUILTMARK_TESTS_SUPPORT_ADDRESS_SPACE_CAP_H
+#define QUILTMARK_TESTS_SUPPORT_ADDRESS_SPACE_CAP_H
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QM_ADDRESS_SPACE_CAP_WORKS 0

@@ -1,17 +1,16 @@
-#include "gif_writer.h"
+#include "tests/support/gif_writer.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 
+#include "tests/support/little_endian.h"
+
 namespace gif {
 
-namespace {
+using support::Put16;
 
-void Put16(QByteArray& out, int value) {
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
+namespace {
 
 // Bits of a colour table for n colours: the table holds 2 << bits entries.
 int TableBits(std::size_t n) {
@@ -165,6 +164,23 @@ QByteArray WithData(int width, int height, const QByteArray& lzw) {
     out += '\0';
     out += '\x02';
     PutBlocks(out, lzw);
+    out += ';';
+    return out;
+}
+
+QByteArray TwoPixels(int width, int height) {
+    QByteArray out("GIF89a");
+    Put16(out, width);
+    Put16(out, height);
+    out += QByteArray("\x80\x00\x00", 3);                     // global table of 2 colours
+    out += QByteArray("\xff\x00\x00\x00\x00\xff", 6);         // red, blue
+    out += QByteArray("\x21\xf9\x04\x01\x00\x00\x01\x00", 8); // colour 1 is transparent
+    out += QByteArray("\x2c\x00\x00\x00\x00", 5);             // image at 0, 0
+    Put16(out, width);
+    Put16(out, height);
+    out += QByteArray("\x00\x02", 2); // no local table; LZW minimum 2
+    // Codes of 3 bits: clear (4), 0, 1, end (5), packed low bits first.
+    out += QByteArray("\x02\x44\x0a\x00", 4);
     out += ';';
     return out;
 }

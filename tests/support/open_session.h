@@ -1,8 +1,8 @@
 // The main window with the Open dialog and the message box scripted: each
 // use of the dialog takes the next path given (or cancels), and every
 // message shown is kept.
-#ifndef QUILTMARK_TESTS_DESIGNER_OPEN_SESSION_H
-#define QUILTMARK_TESTS_DESIGNER_OPEN_SESSION_H
+#ifndef QUILTMARK_TESTS_SUPPORT_OPEN_SESSION_H
+#define QUILTMARK_TESTS_SUPPORT_OPEN_SESSION_H
 
 #include <QByteArray>
 #include <QImage>
@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "../gui/main_window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 class OpenSession : public MainWindow {
   protected:

@@ -2,19 +2,19 @@
 // integer, binary file reads and LoadPicture, on files made here.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "platform/core/binary_file.h"
+#include "platform/core/conversions.h"
+#include "platform/core/runtime_error.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/core/conversions.h"
 #include "platform/pictures/picture.h"
-#include "platform/core/runtime_error.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -27,50 +27,7 @@ int32_t ErrorOf(const std::function<void()>& action) {
     return 0;
 }
 
-class FormsFiles : public testing::Test {
-  protected:
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QTemporaryDir m_dir;
-};
-
-QByteArray Encoded(const QImage& image, const char* format,
-                   QImageIOHandler::Transformations transformation = {}) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setTransformation(transformation);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return buffer.data();
-}
-
-// A GIF written byte by byte: 2 x 1 pixels, a two-colour table (red, blue),
-// the second pixel transparent.
-QByteArray TwoPixelGif(uint16_t width = 2, uint16_t height = 1) {
-    QByteArray gif("GIF89a", 6);
-    gif += char(width & 0xFF);
-    gif += char(width >> 8);
-    gif += char(height & 0xFF);
-    gif += char(height >> 8);
-    gif += QByteArray("\x80\x00\x00", 3);                     // global table of 2 colours
-    gif += QByteArray("\xff\x00\x00\x00\x00\xff", 6);         // red, blue
-    gif += QByteArray("\x21\xf9\x04\x01\x00\x00\x01\x00", 8); // colour 1 is transparent
-    gif += QByteArray("\x2c\x00\x00\x00\x00", 5);             // image at 0, 0
-    gif += char(width & 0xFF);
-    gif += char(width >> 8);
-    gif += char(height & 0xFF);
-    gif += char(height >> 8);
-    gif += QByteArray("\x00\x02", 2); // no local table; LZW minimum 2
-    // Codes of 3 bits: clear (4), 0, 1, end (5), packed low bits first.
-    gif += QByteArray("\x02\x44\x0a\x00", 4);
-    gif += ';';
-    return gif;
-}
+class FormsFiles : public support::TemporaryFolder {};
 
 TEST(OpenDialogFilter, SplitsTextAndPatterns) {
     const auto entries = forms::ParseFilter(QStringLiteral(
@@ -151,7 +108,7 @@ TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
     for (const char* format : {"bmp", "jpeg"}) {
         // The name does not decide the format: the content does.
         const QImage picture =
-            pictures::LoadPicture(Write(QStringLiteral("pic.gif"), Encoded(red, format)));
+            pictures::LoadPicture(Write(QStringLiteral("pic.gif"), support::Encoded(red, format)));
         EXPECT_EQ(picture.size(), QSize(7, 5)) << format;
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
         const QColor centre = picture.pixelColor(3, 2);
@@ -159,10 +116,10 @@ TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
         EXPECT_LT(centre.green(), 16) << format;
     }
 
-    const QImage gif = pictures::LoadPicture(Write(QStringLiteral("two.gif"), TwoPixelGif()));
-    ASSERT_EQ(gif.size(), QSize(2, 1));
-    EXPECT_EQ(gif.pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(gif.pixel(1, 0), qRgb(255, 255, 255)); // transparent over white
+    const QImage two = pictures::LoadPicture(Write(QStringLiteral("two.gif"), gif::TwoPixels()));
+    ASSERT_EQ(two.size(), QSize(2, 1));
+    EXPECT_EQ(two.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(two.pixel(1, 0), qRgb(255, 255, 255)); // transparent over white
 }
 
 // A picture box takes a file as it takes the decoded picture, whether the
@@ -176,10 +133,12 @@ TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
         QByteArray bytes;
         QSize size;
     } rows[] = {
-        {"plain.jpg", Encoded(photo, "jpeg"), {40, 30}},
-        {"turned.jpg", Encoded(photo, "jpeg", QImageIOHandler::TransformationRotate90), {30, 40}},
-        {"plain.bmp", Encoded(photo, "bmp"), {40, 30}},
-        {"clear.gif", TwoPixelGif(), {2, 1}},
+        {"plain.jpg", support::Encoded(photo, "jpeg"), {40, 30}},
+        {"turned.jpg",
+         support::Encoded(photo, "jpeg", {.turn = QImageIOHandler::TransformationRotate90}),
+         {30, 40}},
+        {"plain.bmp", support::Encoded(photo, "bmp"), {40, 30}},
+        {"clear.gif", gif::TwoPixels(), {2, 1}},
     };
     for (const auto& row : rows) {
         const QString path = Write(QString::fromLatin1(row.name), row.bytes);
@@ -201,7 +160,7 @@ TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
     // A file cut short raises, in place or not.
     QWidget window;
     forms::PictureBox box(&window);
-    const QByteArray jpeg = Encoded(photo, "jpeg");
+    const QByteArray jpeg = support::Encoded(photo, "jpeg");
     EXPECT_EQ(ErrorOf([&] { box.LoadPicture(Write(QStringLiteral("cut.jpg"), jpeg.left(300))); }),
               forms::kErrInvalidPicture);
 }
@@ -209,8 +168,10 @@ TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
 TEST_F(FormsFiles, JpegOrientationIsApplied) {
     QImage wide(8, 4, QImage::Format_RGB32);
     wide.fill(Qt::blue);
-    const QByteArray rotated = Encoded(wide, "jpeg", QImageIOHandler::TransformationRotate90);
-    EXPECT_EQ(pictures::LoadPicture(Write(QStringLiteral("turned.jpg"), rotated)).size(), QSize(4, 8));
+    const QByteArray rotated =
+        support::Encoded(wide, "jpeg", {.turn = QImageIOHandler::TransformationRotate90});
+    EXPECT_EQ(pictures::LoadPicture(Write(QStringLiteral("turned.jpg"), rotated)).size(),
+              QSize(4, 8));
 }
 
 TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
@@ -218,23 +179,20 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
             photo.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
-    const QByteArray jpeg = Encoded(photo, "jpeg");
-    QByteArray bmp = Encoded(photo, "bmp");
+    const QByteArray jpeg = support::Encoded(photo, "jpeg");
+    QByteArray bmp = support::Encoded(photo, "bmp");
     // The BMP's width and height (offsets 18 and 22) claim 60000 x 60000.
     const char huge[4] = {'\x60', '\xea', 0, 0};
     bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
-    QByteArray png = Encoded(photo, "png");
+    QByteArray png = support::Encoded(photo, "png");
 
     const struct {
         const char* name;
         QByteArray bytes;
     } rows[] = {
-        {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
-        {"lying.bmp", bmp},
-        {"broken.bmp", "This is a note, not a picture.\n"},
-        {"empty.gif", {}},
-        {"bomb.gif", TwoPixelGif(20000, 20000)},
-        {"other.jpg", png},
+        {"truncated.jpg", jpeg.left(jpeg.size() / 2)},      {"lying.bmp", bmp},
+        {"broken.bmp", "This is a note, not a picture.\n"}, {"empty.gif", {}},
+        {"bomb.gif", gif::TwoPixels(20000, 20000)},         {"other.jpg", png},
     };
     for (const auto& row : rows) {
         const QString path = Write(QString::fromLatin1(row.name), row.bytes);
@@ -246,11 +204,3 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Test discovery runs this outside CTest's environment too.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,29 @@
+// Pictures the tests are made of, and their files as Qt writes them.
+#ifndef QUILTMARK_TESTS_SUPPORT_PICTURES_H
+#define QUILTMARK_TESTS_SUPPORT_PICTURES_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+
+namespace support {
+
+// How a file is written; the defaults are Qt's.
+struct Encoding {
+    int quality = -1;
+    bool progressive = false;
+    bool optimized = false;
+    QImageIOHandler::Transformations turn = {}; // stored as EXIF orientation
+};
+
+// The file of `picture` in a format Qt writes ("bmp", "jpeg", "png"). A
+// picture Qt cannot write ends the program with Qt's reason: the set-up
+// lacks a writer that every caller needs.
+QByteArray Encoded(const QImage& picture, const char* format, const Encoding& encoding = {});
+
+// A w x h picture of colour stripes, different across and down.
+QImage Stripes(int w, int h);
+
+} // namespace support
+
+#endif
