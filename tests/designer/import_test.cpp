@@ -254,4 +254,22 @@ TEST_F(OpenSession, HostilePicturesEndInOneMessageAndAUsableDesigner) {
     EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("2"));
 }
 
+// Stray bytes before a marker, as some cameras write, leave every pixel as
+// coded: the photo opens in the fitting chooser, without a message.
+TEST_F(OpenSession, JpegWithStrayBytesBeforeAMarkerOpens) {
+    StartUp();
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(qRgb(10, 200, 30));
+    QByteArray jpeg = support::Encoded(photo, "jpeg");
+    jpeg.insert(jpeg.size() - 2, QByteArray(64, '\0')); // before the end marker
+    Open(WriteFile(QStringLiteral("camera.jpg"), jpeg));
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(forms::IsLoaded<frmHearthify>());
+    const QRgb middle = Square(forms::Instance<frmHearthify>().picStretch.hDC()).pixel(16, 16);
+    EXPECT_NEAR(qGreen(middle), 200, 8);
+    EXPECT_NEAR(qRed(middle), 10, 8);
+    EXPECT_FALSE(MainForm().Enabled());
+}
+
 } // namespace
