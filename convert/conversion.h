@@ -26,10 +26,12 @@ struct LibraryExports {
 LibraryExports BindLibrary();
 
 struct Conversion {
-    QSize naturalSize;               // the picture's size, upright
-    std::array<QString, 16> codes;   // the code string of each palette, 1 to 16
-    std::array<double, patterns::kPaletteCount> totals{}; // how far each is from the picture; smaller is closer
-    int16_t palette = 0;             // the one chosen, 1 to 16
+    QSize naturalSize; // the picture's size, upright
+    // For each palette, 1 to 16 at [0] to [15]: its code string, and how far
+    // it is from the picture (smaller is closer).
+    std::array<QString, patterns::kPaletteCount> codes;
+    std::array<double, patterns::kPaletteCount> totals{};
+    int16_t palette = 0; // the one chosen, 1 to 16
 };
 
 // Converts the picture at `path` as `settings` asks (fitting, palette,

@@ -17,11 +17,11 @@
 #include <optional>
 
 #include "fuzz_check.h"
+#include "platform/core/runtime_error.h"
 #include "platform/forms/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/pictures/gif_frame.h"
 #include "platform/pictures/picture.h"
-#include "platform/core/runtime_error.h"
-#include "platform/gdi/gdi.h"
 
 using fuzz::Require;
 

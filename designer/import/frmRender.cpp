@@ -24,7 +24,9 @@ QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
 
 } // namespace
 
-frmRender::frmRender() : Label1(this), picPalette(this, modGlobals::kPaletteCount), lblPalette(this, modGlobals::kPaletteCount) {
+frmRender::frmRender()
+    : Label1(this), picPalette(this, modGlobals::kPaletteCount),
+      lblPalette(this, modGlobals::kPaletteCount) {
     SetCaption(QStringLiteral("Choose Palette"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);

@@ -3,8 +3,8 @@
 
 #include "designer/files/modAPIs.h"
 #include "designer/main/frmMain.h"
-#include "platform/forms/runtime.h"
 #include "platform/core/runtime_error.h"
+#include "platform/forms/runtime.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "library/quiltmark.h"
 #include "platform/core/ansi.h"
-#include "platform/core/runtime_error.h"
 #include "platform/core/conversions.h"
+#include "platform/core/runtime_error.h"
 #include "platform/forms/runtime.h"
 
 namespace modGlobals {

@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "platform/core/runtime_error.h"
-#include "platform/pictures/picture.h"
 #include "platform/forms/surface.h"
+#include "platform/pictures/picture.h"
 
 class QLineEdit;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/forms/runtime.h"
 #include "platform/core/runtime_error.h"
+#include "platform/forms/runtime.h"
 
 namespace forms {
 

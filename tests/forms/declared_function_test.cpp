@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/forms/runtime.h"
 #include "platform/core/runtime_error.h"
+#include "platform/forms/runtime.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/runtime_error.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/runtime.h"
-#include "platform/core/runtime_error.h"
 
 namespace {
 
