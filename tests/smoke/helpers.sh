@@ -1,5 +1,6 @@
 # Helpers of the smoke tests, sourced by each script after it has set
-# $program (the designer), $work and $width x $height (the main window).
+# $program (the designer), $work and $width x $height (the main window). A
+# script may define its own fail after sourcing this.
 
 pid=
 
@@ -59,12 +60,18 @@ start_designer() {
 open_file() {
     xdotool mousemove --window "$win" 30 128 click 1
     wait_for 30 find_titled Open || fail "the Open dialog did not appear"
-    local dialog=$found
-    # Without a window manager the keyboard follows the pointer.
-    xdotool mousemove --window "$dialog" 200 20 windowfocus --sync "$dialog"
-    xdotool type --delay 2 "$1"
-    xdotool key Return
-    wait_for 30 eval '! find_titled Open' || fail "the Open dialog did not close"
+    local dialog=$found attempt
+    # Without a window manager the keyboard follows the pointer. On a busy
+    # machine the dialog may take keys before its name box has the focus,
+    # and lose them: then the name is typed again over what is there.
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$dialog" 200 20 windowfocus --sync "$dialog"
+        [[ $attempt == 1 ]] || xdotool key ctrl+a
+        xdotool type --delay 2 "$1"
+        xdotool key Return
+        wait_for 10 eval '! find_titled Open' && return 0
+    done
+    fail "the Open dialog did not close"
 }
 
 # Clicks the close button (imgClose at 4, 4) and checks the program ends with 0.

@@ -38,7 +38,7 @@ fi
 
 width=528
 height=425
-pid=
+source "$(dirname "$0")/helpers.sh"
 
 manager_pid=
 fail() {
@@ -46,29 +46,6 @@ fail() {
     [[ -n $pid ]] && kill "$pid" 2> /dev/null
     [[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
     exit 1
-}
-
-# Polls a command every 0.1 s until it succeeds or `seconds` have passed.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-# Takes a screenshot of the window into $work/$1.png and its raw RGB bytes.
-shoot() {
-    import -window root "$work/screen.png" 2> /dev/null &&
-        convert "$work/screen.png" -crop "${width}x${height}+$win_x+$win_y" +repage "$work/$1.png" &&
-        convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
-}
-
-# The window's pixel (x, y) of a screenshot as "r g b".
-pixel() {
-    od -An -tu1 -j $((($3 * width + $2) * 3)) -N3 "$work/$1.rgb" | xargs
 }
 
 # Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
@@ -150,24 +127,6 @@ echo "palette 4 shown"
 
 # ---- A pattern file through the real Open dialog ---------------------------
 
-# A visible window with exactly this title; its id in $found.
-find_titled() {
-    found=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n1)
-    [[ -n $found ]]
-}
-
-# Clicks imgLoad (14, 112; 32 x 32 pixels), types `path` into the dialog's
-# file name box and presses Enter.
-open_file() {
-    xdotool mousemove --window "$win" 30 128 click 1
-    wait_for 30 find_titled Open || fail "the Open dialog did not appear"
-    local dialog=$found
-    # Without a window manager the keyboard follows the pointer.
-    xdotool mousemove --window "$dialog" 200 20 windowfocus --sync "$dialog"
-    xdotool type --delay 2 "$1"
-    xdotool key Return
-    wait_for 30 eval '! find_titled Open' || fail "the Open dialog did not close"
-}
 
 # Cell (c, r) of the preview and of the grid's block show the same colour.
 views_agree() {
