@@ -48,7 +48,7 @@ for picture in "$mate"/*.jpg /usr/share/pixmaps/debian-logo.png \
 done
 
 export QT_QPA_PLATFORM=offscreen
-bench=build-bench/bench/bench_quality
+bench=build-bench/bench/quality/bench_quality
 mkdir -p "$work"
 
 # ImageMagick as people use it: reduced in linear light to the size the
