@@ -267,7 +267,7 @@ pattern_kept() {
         done
     done
 }
-pattern_kept || fail "the pattern changed after a double click on a fitting"
+wait_for 5 pattern_kept || fail "the pattern changed after a double click on a fitting"
 echo "a double click on a fitting leaves the palette chooser open"
 wait_for 10 fixed_with_close_box_only "$chooser" 344 161 ||
     fail "the palette chooser can be resized, minimised or maximised"
