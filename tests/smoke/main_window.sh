@@ -145,7 +145,8 @@ heart_shown() {
         [[ $(pixel current 38 46) == "$(palette_colour 1 7)" ]] &&
         [[ $(pixel current $((38 + 8)) $((46 + 10))) == "$(palette_colour 1 1)" ]] &&
         [[ $(pixel current $((38 + 2)) $((46 + 28))) == "$(palette_colour 1 15)" ]] &&
-        views_agree current && swatches_show current 1
+        views_agree current && swatches_show current 1 &&
+        [[ $(number_area current) == "$(number_area start)" ]] # palette 1, and no dialog over it
 }
 open_file "$data/patterns/heart.qmp"
 wait_for 30 heart_shown || fail "the opened pattern is not shown"
