@@ -4,7 +4,7 @@
 // 64 MiB ends within a second, in less than 8 times its size. The dialog
 // and the message box are scripted; offscreen, in the build's program
 // folder.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -100,17 +100,3 @@ BENCHMARK_CAPTURE(BM_OpenHostilePattern, longest_doctype_within_bounds, LongestD
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication app(argc, argv);
-    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
-    forms::Dispatch([] { MainForm().Show(); });
-    QCoreApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,7 @@
 // repainted; and the two operations alone, without the repaint. On Qt's
 // offscreen platform, in the build's program folder.
 #define QTEST_QPA_MOUSE_HANDLING
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -64,16 +64,3 @@ void BM_DrawGrid(benchmark::State& state) {
 BENCHMARK(BM_DrawGrid)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
-    forms::Dispatch([] { MainForm().Show(); });
-    QCoreApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

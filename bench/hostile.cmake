@@ -1,5 +1,5 @@
 # Hostile pattern files through the Open command, included from bench/CMakeLists.txt.
-add_executable(bench_hostile bench_hostile.cpp)
+add_executable(bench_hostile bench_hostile.cpp main_window_main.cpp)
 target_link_libraries(bench_hostile PRIVATE designer_core test_support benchmark::benchmark)
 target_compile_definitions(bench_hostile PRIVATE QUILTMARK_PROGRAM_DIR="${QUILTMARK_PROGRAM_DIR}")
 add_dependencies(bench_hostile quiltmark palettes_dat)

@@ -1,6 +1,6 @@
 #include "patterns/fitting.h"
 
-#include <cmath>
+#include "platform/core/conversions.h"
 
 namespace patterns {
 
@@ -8,9 +8,9 @@ namespace {
 
 constexpr float kSide = 32;
 
-// Whole pixels: nearest, ties to even (the default rounding mode).
+// Whole pixels: nearest, ties to even, as the runtime rounds.
 int32_t Round(float value) {
-    return static_cast<int32_t>(std::nearbyint(value));
+    return forms::CLng(value);
 }
 
 } // namespace
