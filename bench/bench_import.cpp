@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     // The offscreen platform's notice at every shown window is no figure.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
-    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    core::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -122,11 +122,11 @@ void ConvertJob(const Job& job, const Settings& settings, const LibraryExports& 
     if (settings.sheet) outputs << SheetPath(job);
     for (const QString& output : outputs) {
         if (SameFile(output, job.picture))
-            forms::RaiseAbout(forms::kErrPathFileAccess, output + QLatin1Char(':'),
-                              QStringLiteral("the output would be the input"));
+            core::RaiseAbout(core::kErrPathFileAccess, output + QLatin1Char(':'),
+                             QStringLiteral("the output would be the input"));
         if (!settings.force && QFileInfo::exists(output))
-            forms::RaiseAbout(forms::kErrPathFileAccess, output + QLatin1Char(':'),
-                              QStringLiteral("it exists (--force replaces it)"));
+            core::RaiseAbout(core::kErrPathFileAccess, output + QLatin1Char(':'),
+                             QStringLiteral("it exists (--force replaces it)"));
     }
 
     Conversion conversion = ConvertPicture(job.picture, settings, library);
@@ -165,7 +165,7 @@ std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings
     for (const QString& input : inputs) {
         const QFileInfo info(input);
         if (!info.exists()) {
-            failures << forms::Describe(forms::kErrFileNotFound, input);
+            failures << core::Describe(core::kErrFileNotFound, input);
         } else if (!info.isDir()) {
             add(input, {});
         } else {
@@ -211,10 +211,10 @@ std::vector<JobResult> RunJobs(const std::vector<Job>& jobs, const Settings& set
             JobResult& result = results[i];
             try {
                 ConvertJob(jobs[i], settings, library, console, result);
-            } catch (const forms::RuntimeError& error) {
+            } catch (const core::RuntimeError& error) {
                 result.error = error.Description();
             } catch (const std::bad_alloc&) {
-                result.error = forms::DefaultDescription(forms::kErrOutOfMemory);
+                result.error = core::DefaultDescription(core::kErrOutOfMemory);
             }
             if (!result.conversion) console.Line(FailureLine(jobs[i], result.error));
             ++done;
@@ -242,7 +242,7 @@ int RunBatch(const QStringList& inputs, const Settings& settings) {
     if (settings.match == Match::Library && !jobs.empty()) {
         try {
             library = BindLibrary();
-        } catch (const forms::RuntimeError& error) {
+        } catch (const core::RuntimeError& error) {
             std::fprintf(stderr, "%s\n", error.what());
             return 1;
         }
@@ -260,7 +260,7 @@ int RunBatch(const QStringList& inputs, const Settings& settings) {
         try {
             WriteOutputFile(settings.report, ReportBytes(settings.report, jobs, results, settings),
                             settings.force);
-        } catch (const forms::RuntimeError& error) {
+        } catch (const core::RuntimeError& error) {
             std::fprintf(stderr, "%s\n", error.what());
             return 1;
         }

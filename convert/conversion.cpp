@@ -22,7 +22,7 @@ using MemoryDC = std::unique_ptr<HDC__, DeleteDC>;
 
 MemoryDC NewMemoryDC(int width, int height) {
     MemoryDC dc(CreateMemoryDC(width, height));
-    if (!dc) forms::Raise(forms::kErrOutOfMemory);
+    if (!dc) core::Raise(core::kErrOutOfMemory);
     return dc;
 }
 
@@ -80,7 +80,7 @@ void MatchWithLibrary(const QString& path, patterns::Fitting fitting, const Libr
     }
     for (int16_t p = 1; p <= patterns::kPaletteCount; ++p) {
         int32_t total = 0;
-        QString codes = forms::TakeBstrAsAnsiText(library.Hearthify(fitted.get(), p, &total));
+        QString codes = core::TakeBstrAsAnsiText(library.Hearthify(fitted.get(), p, &total));
         codes.remove(QChar(u'\0'));
         conversion.codes[p - 1] = codes.left(1024);
         conversion.totals[p - 1] = total;
@@ -111,7 +111,7 @@ void MatchPerceptually(const QString& path, const Settings& settings, Conversion
 LibraryExports BindLibrary() {
     LibraryExports exports;
     exports.Hearthify = reinterpret_cast<decltype(exports.Hearthify)>(
-        forms::BindDeclaredFunction("quiltmark", "Hearthify"));
+        core::BindDeclaredFunction("quiltmark", "Hearthify"));
     return exports;
 }
 

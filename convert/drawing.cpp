@@ -34,7 +34,7 @@ QRgb CellColour(int16_t palette, QChar code) {
 
 QImage PatternImage(const QString& codes, int16_t palette, int scale) {
     QImage image(32 * scale, 32 * scale, QImage::Format_RGB32);
-    if (image.isNull()) forms::Raise(forms::kErrOutOfMemory);
+    if (image.isNull()) core::Raise(core::kErrOutOfMemory);
     for (int y = 0; y < 32 * scale; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int cell = 0; cell < 32; ++cell) {
@@ -63,14 +63,14 @@ QImage GridImage(const QString& codes, int16_t palette) {
     }
     if (preview) DeleteMemoryDC(preview);
     if (grid) DeleteMemoryDC(grid);
-    if (image.isNull()) forms::Raise(forms::kErrOutOfMemory);
+    if (image.isNull()) core::Raise(core::kErrOutOfMemory);
     return image;
 }
 
 QImage SheetImage(const Conversion& conversion, Match match) {
     const int pitchX = kSheetBox + kSheetGap, pitchY = kSheetBox + kSheetLabel + kSheetGap;
     QImage sheet(kSheetGap + 8 * pitchX, kSheetGap + 2 * pitchY, QImage::Format_RGB32);
-    if (sheet.isNull()) forms::Raise(forms::kErrOutOfMemory);
+    if (sheet.isNull()) core::Raise(core::kErrOutOfMemory);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     QFont font = painter.font();
@@ -103,7 +103,7 @@ QByteArray PngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "png").write(image)) forms::Raise(forms::kErrOutOfMemory);
+    if (!QImageWriter(&buffer, "png").write(image)) core::Raise(core::kErrOutOfMemory);
     return bytes;
 }
 

@@ -12,7 +12,7 @@ namespace convert {
 namespace {
 
 [[noreturn]] void Refuse(const QString& path, const QString& why) {
-    forms::RaiseAbout(forms::kErrPathFileAccess, path + QLatin1Char(':'), why);
+    core::RaiseAbout(core::kErrPathFileAccess, path + QLatin1Char(':'), why);
 }
 
 } // namespace

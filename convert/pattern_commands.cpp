@@ -30,7 +30,7 @@ int WritePatternPicture(const QString& pattern, const QString& output, int scale
         WriteOutputFile(
             output, PngBytes(PatternImage(record->Image.Value(), record->Palette, scale)), replace);
         return 0;
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         Complain(error.Description());
         return 1;
     }

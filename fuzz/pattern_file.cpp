@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case Outcome::Error:
         Require(read.Error.has_value(), "an error outcome carries its error");
-        Require(read.Error->Number() == forms::kErrOverflow ||
-                    read.Error->Number() == forms::kErrTypeMismatch ||
-                    read.Error->Number() == forms::kErrObjectNotSet ||
-                    read.Error->Number() == forms::kErrInvalidUseOfNull,
+        Require(read.Error->Number() == core::kErrOverflow ||
+                    read.Error->Number() == core::kErrTypeMismatch ||
+                    read.Error->Number() == core::kErrObjectNotSet ||
+                    read.Error->Number() == core::kErrInvalidUseOfNull,
                 "an XML member fails with overflow, type mismatch, object not set or null");
         Require(!read.Error->Description().isEmpty(), "an error has a description");
         break;

@@ -79,7 +79,7 @@ bool ClaimsTooMuch(const QByteArray& bytes) {
 }
 
 struct Outcome {
-    std::optional<forms::RuntimeError> error;
+    std::optional<core::RuntimeError> error;
     QImage picture; // 0x00RRGGBB per pixel, Format_RGB32
 };
 
@@ -101,9 +101,9 @@ template <typename Load> Outcome Run(Load load) {
     Outcome outcome;
     try {
         outcome.picture = load();
-    } catch (const forms::RuntimeError& error) {
-        Require(error.Number() == forms::kErrInvalidPicture ||
-                    error.Number() == forms::kErrOutOfMemory,
+    } catch (const core::RuntimeError& error) {
+        Require(error.Number() == core::kErrInvalidPicture ||
+                    error.Number() == core::kErrOutOfMemory,
                 "a picture fails with invalid picture or out of memory");
         Require(!error.Description().isEmpty(), "an error has a description");
         outcome.error = error;

@@ -10,7 +10,7 @@ constexpr float kSide = 32;
 
 // Whole pixels: nearest, ties to even, as the runtime rounds.
 int32_t Round(float value) {
-    return forms::CLng(value);
+    return core::CLng(value);
 }
 
 } // namespace

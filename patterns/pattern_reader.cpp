@@ -65,8 +65,8 @@ std::optional<bool> ScanXml(const QString& text) {
 // element has no value (94).
 QString FirstChildValue(const QDomNode& child) {
     const QDomNode first = child.firstChild();
-    if (first.isNull()) forms::Raise(forms::kErrObjectNotSet);
-    if (first.isElement()) forms::Raise(forms::kErrInvalidUseOfNull);
+    if (first.isNull()) core::Raise(core::kErrObjectNotSet);
+    if (first.isElement()) core::Raise(core::kErrInvalidUseOfNull);
     return first.nodeValue();
 }
 
@@ -78,7 +78,7 @@ void ApplyXmlChild(const QDomNode& child, PatternRecord& pattern) {
     if (name == QLatin1String("name")) {
         pattern.Name = FirstChildValue(child);
     } else if (name == QLatin1String("palette")) {
-        pattern.Palette = forms::CInt(FirstChildValue(child));
+        pattern.Palette = core::CInt(FirstChildValue(child));
     } else if (name == QLatin1String("image")) {
         pattern.Image = FirstChildValue(child);
     }
@@ -97,7 +97,7 @@ class RecordReader {
             m_offset = m_bytes.size();
             return {};
         }
-        QString text = forms::FromAnsi(m_bytes.constData() + m_offset, count);
+        QString text = core::FromAnsi(m_bytes.constData() + m_offset, count);
         m_offset += count;
         return text;
     }
@@ -163,7 +163,7 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
         for (QDomNode child = document.firstChild().firstChild(); !child.isNull();
              child = child.nextSibling())
             ApplyXmlChild(child, read.Pattern);
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         read.Result = PatternFileRead::Outcome::Error;
         read.Error = error;
     }
@@ -171,8 +171,8 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
 }
 
 PatternFileRead ReadPatternFileAt(const QString& path, const PatternRecord& current) {
-    const forms::FileStart start =
-        forms::ReadFileStart(path, forms::kMaxBinaryFileBytes, kMaxBinaryRecordBytes);
+    const core::FileStart start =
+        core::ReadFileStart(path, core::kMaxBinaryFileBytes, kMaxBinaryRecordBytes);
     return start.Whole ? ReadPatternFile(start.Bytes, current)
                        : ReadBinaryForm(start.Bytes, current);
 }

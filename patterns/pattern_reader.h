@@ -26,7 +26,7 @@ struct PatternFileRead {
     PatternRecord Pattern;
     // The error that applying a member raised, for Error only; the designer
     // raises it as it is.
-    std::optional<forms::RuntimeError> Error;
+    std::optional<core::RuntimeError> Error;
 };
 
 // Bounds on the XML form, each far above any pattern, which has a handful
@@ -59,10 +59,10 @@ constexpr qsizetype kMaxBinaryRecordBytes = kImageLength + 7 * (2 + 0xFFFF) + 2;
 PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& current);
 
 // Reads the pattern file at `path` over `current`, as ReadPatternFile reads
-// its bytes. A file larger than forms::kMaxBinaryFileBytes is not XML: only
+// its bytes. A file larger than core::kMaxBinaryFileBytes is not XML: only
 // the bytes its binary record can span are read. A path that names no file
 // reads as an empty file; anything but a regular file, or a file that cannot
-// be opened or read, raises forms::kErrPathFileAccess (75), the pattern
+// be opened or read, raises core::kErrPathFileAccess (75), the pattern
 // untouched.
 PatternFileRead ReadPatternFileAt(const QString& path, const PatternRecord& current);
 

@@ -21,10 +21,10 @@ constexpr int16_t kColourCount = 15;
 struct PatternRecord {
     // The pattern code string: 1024 colour codes, row by row. Assignment
     // follows the fixed-length rule (padded with spaces or cut to 1024).
-    forms::FixedString<kImageLength> Image;
+    core::FixedString<kImageLength> Image;
     QString Name;
     // Extras(1) to Extras(6): carried with the record, never read.
-    forms::Array<QString, 1, 6> Extras;
+    core::Array<QString, 1, 6> Extras;
     // The palette number; 1 to 16 in a valid pattern.
     int16_t Palette = 0;
 

@@ -17,8 +17,8 @@ void AppendNumber(QByteArray& bytes, uint16_t number) {
 
 // The text in Windows-1252, and whether every character has its byte.
 QByteArray Ansi(const QString& text, bool& exact) {
-    const QByteArray bytes = forms::ToAnsi(text);
-    exact = forms::FromAnsi(bytes) == text;
+    const QByteArray bytes = core::ToAnsi(text);
+    exact = core::FromAnsi(bytes) == text;
     return bytes;
 }
 
@@ -40,7 +40,7 @@ PatternBytes WriteBinary(const PatternRecord& pattern) {
     AppendNumber(out.bytes, uint16_t(name.size()));
     out.bytes += name;
     for (int i = 1; i <= 6; ++i) {
-        const QByteArray extra = forms::ToAnsi(pattern.Extras(i)).left(kMaxCountedBytes);
+        const QByteArray extra = core::ToAnsi(pattern.Extras(i)).left(kMaxCountedBytes);
         AppendNumber(out.bytes, uint16_t(extra.size()));
         out.bytes += extra;
     }

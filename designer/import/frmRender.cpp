@@ -17,7 +17,7 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
     using namespace modGlobals;
     const BSTR result = Hearthify(MainForm().picPreview.hDC(), i_Palette, &totalError);
-    QString codes = forms::TakeBstrAsAnsiText(result);
+    QString codes = core::TakeBstrAsAnsiText(result);
     codes.remove(QChar(u'\0'));
     return codes.left(kImageLength);
 }
@@ -73,7 +73,7 @@ void frmRender::Form_Load() {
     // as it is drawn; of equal totals the lowest palette stays the best.
     for (int16_t i = 1; i <= kPaletteCount; ++i) {
         const QString codes = ConvertPreview(i, currentError);
-        DrawImage(forms::ToAnsi(codes).constData(), i, picPalette(i - 1).hDC());
+        DrawImage(core::ToAnsi(codes).constData(), i, picPalette(i - 1).hDC());
         picPalette(i - 1).Refresh();
         if (i == 1 || currentError < bestError) {
             bestError = currentError;

@@ -16,11 +16,11 @@ void frmMain::DrawGrid() {
     picPreview.Cls();
 
     // The library gets an 8-bit, zero-terminated copy of Image.
-    QByteArray image = forms::ToAnsi(CurPattern.Image);
+    QByteArray image = core::ToAnsi(CurPattern.Image);
     DrawImage(image.constData(), CurPattern.Palette, picPreview.hDC());
 
     // The copy comes back into Image, by the fixed-length rule.
-    CurPattern.Image = forms::FromAnsi(image);
+    CurPattern.Image = core::FromAnsi(image);
 
     // The true-size view on the screen.
     picPreview.Refresh();

@@ -46,11 +46,11 @@ void frmMain::imgLoad_Click() {
         } else {
             forms::MsgBox(QStringLiteral("This is not a supported file!"));
         }
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         // A cancelled dialog ends the command without a word.
-        if (error.Number() == forms::kErrCancel) return;
+        if (error.Number() == core::kErrCancel) return;
         ShowLoadError(error.Number(), error.Description());
     } catch (const std::bad_alloc&) {
-        ShowLoadError(forms::kErrOutOfMemory, forms::DefaultDescription(forms::kErrOutOfMemory));
+        ShowLoadError(core::kErrOutOfMemory, core::DefaultDescription(core::kErrOutOfMemory));
     }
 }

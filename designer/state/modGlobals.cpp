@@ -18,34 +18,34 @@ static_assert(std::is_same_v<DrawImageProc, decltype(::DrawImage)>);
 static_assert(std::is_same_v<HearthifyProc, decltype(::Hearthify)>);
 
 PatternRecord CurPattern;
-forms::Array<PaletteRecord, 1, kPaletteCount> Palettes;
+core::Array<PaletteRecord, 1, kPaletteCount> Palettes;
 int16_t TwipsPerPixelX = 0;
 int16_t TwipsPerPixelY = 0;
 
-forms::DeclaredFunction<DrawImageProc> DrawImage{"quiltmark", "DrawImage"};
-forms::DeclaredFunction<HearthifyProc> Hearthify{"quiltmark", "Hearthify"};
+core::DeclaredFunction<DrawImageProc> DrawImage{"quiltmark", "DrawImage"};
+core::DeclaredFunction<HearthifyProc> Hearthify{"quiltmark", "Hearthify"};
 
 void StartUp() {
     // The screen's twips per pixel, each rounded ties to even.
-    TwipsPerPixelX = forms::CInt(forms::TwipsPerPixelX());
-    TwipsPerPixelY = forms::CInt(forms::TwipsPerPixelY());
+    TwipsPerPixelX = core::CInt(forms::TwipsPerPixelX());
+    TwipsPerPixelY = core::CInt(forms::TwipsPerPixelY());
 
     // The swatch colours; a missing file is created empty.
-    ReadPalettes(forms::ProgramFolder() + QStringLiteral("/palettes.dat"));
+    ReadPalettes(core::ProgramFolder() + QStringLiteral("/palettes.dat"));
 
     // The blank pattern: every cell colour 15, palette 1.
     CurPattern.Image = QString(kImageLength, QLatin1Char('F'));
     CurPattern.Palette = 1;
 }
 
-forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes) {
+core::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes) {
     // Zero beyond the file's end, so each member reads whatever bytes it has
     // and zero for the rest, exactly as a cleared record read in place.
     QByteArray image = bytes.left(kPalettesFileBytes);
     image.append(QByteArray(kPalettesFileBytes - image.size(), '\0'));
     const auto* data = reinterpret_cast<const uint8_t*>(image.constData());
 
-    forms::Array<PaletteRecord, 1, kPaletteCount> palettes;
+    core::Array<PaletteRecord, 1, kPaletteCount> palettes;
     for (int p = 1; p <= kPaletteCount; ++p) {
         const uint8_t* record = data + kPaletteRecordBytes * (p - 1);
         PaletteRecord& palette = palettes(p);
@@ -57,7 +57,7 @@ forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& b
         }
         for (int t = 1; t <= 16; ++t)
             palette.Texts(t) =
-                forms::FromAnsi(reinterpret_cast<const char*>(record) + 62 + 15 * (t - 1), 15);
+                core::FromAnsi(reinterpret_cast<const char*>(record) + 62 + 15 * (t - 1), 15);
     }
     return palettes;
 }
@@ -65,8 +65,8 @@ forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& b
 void ReadPalettes(const QString& path) {
     QFile file(path);
     const auto refuse = [&] {
-        forms::RaiseAbout(forms::kErrPathFileAccess, QFileInfo(path).fileName(),
-                          QLatin1Char('(') + file.errorString() + QLatin1Char(')'));
+        core::RaiseAbout(core::kErrPathFileAccess, QFileInfo(path).fileName(),
+                         QLatin1Char('(') + file.errorString() + QLatin1Char(')'));
     };
     // Read-only when the file is there, so a read-only installation starts;
     // a missing file is created, empty, as a binary open creates it.

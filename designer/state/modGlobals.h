@@ -25,9 +25,9 @@ using PatternRecord = patterns::PatternRecord;
 
 // The swatch colours of one palette, as a record of palettes.dat.
 struct PaletteRecord {
-    std::array<uint8_t, 2> Spare{};                    // never read
-    forms::Array<COLORREF, 1, kColourCount> Colours;   // Colours(k): colour number k
-    forms::Array<forms::FixedString<15>, 1, 16> Texts; // never read
+    std::array<uint8_t, 2> Spare{};                  // never read
+    core::Array<COLORREF, 1, kColourCount> Colours;  // Colours(k): colour number k
+    core::Array<core::FixedString<15>, 1, 16> Texts; // never read
 };
 
 // The pattern on show.
@@ -36,7 +36,7 @@ extern PatternRecord CurPattern;
 // The swatch table from palettes.dat: Palettes(p).Colours(k) is the swatch of
 // colour k (1 to 15) of palette p (1 to 16). An index outside its bounds
 // raises the subscript-out-of-range error (9). Set once at start-up.
-extern forms::Array<PaletteRecord, 1, kPaletteCount> Palettes;
+extern core::Array<PaletteRecord, 1, kPaletteCount> Palettes;
 
 // The screen's twips per pixel, rounded ties to even (15 at 96 dpi). Set
 // once at start-up.
@@ -62,7 +62,7 @@ void ReadPalettes(const QString& path);
 
 // The swatch table decoded from the first bytes of a palettes.dat image; the
 // part beyond `bytes` is zero.
-forms::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes);
+core::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes);
 
 // ---- The rendering library, bound by name at the first call -------------
 
@@ -75,8 +75,8 @@ using DrawImageProc = int32_t(const char* codes, int16_t palette, HDC dc);
 // colour distance in totalError.
 using HearthifyProc = BSTR(HDC dc, int16_t palette, int32_t* totalError);
 
-extern forms::DeclaredFunction<DrawImageProc> DrawImage;
-extern forms::DeclaredFunction<HearthifyProc> Hearthify;
+extern core::DeclaredFunction<DrawImageProc> DrawImage;
+extern core::DeclaredFunction<HearthifyProc> Hearthify;
 
 } // namespace modGlobals
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace forms {
+namespace core {
 
 QByteArray ToAnsi(const QString& text) {
     if (text.isEmpty()) return {};
@@ -34,4 +34,4 @@ QString TakeBstrAsAnsiText(BSTR text) {
     return result;
 }
 
-} // namespace forms
+} // namespace core

@@ -10,7 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 
-namespace forms {
+namespace core {
 
 // The 8-bit copy of `text`, text.size() bytes; QByteArray keeps a zero byte
 // after them, so constData() is a zero-terminated text for a C caller.
@@ -26,6 +26,6 @@ QString FromAnsi(const QByteArray& bytes);
 // character), then frees it with SysFreeString. A null string gives "".
 QString TakeBstrAsAnsiText(BSTR text);
 
-} // namespace forms
+} // namespace core
 
 #endif

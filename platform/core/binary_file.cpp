@@ -11,7 +11,7 @@
 
 #include "platform/core/runtime_error.h"
 
-namespace forms {
+namespace core {
 
 namespace {
 
@@ -93,4 +93,4 @@ QByteArray ReadBinaryFile(const QString& path) {
     return std::move(start.Bytes);
 }
 
-} // namespace forms
+} // namespace core

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QString>
 
-namespace forms {
+namespace core {
 
 // The largest file ReadBinaryFile takes: far above any pattern file, low
 // enough that a mistaken choice of a huge file cannot exhaust memory.
@@ -38,6 +38,6 @@ struct FileStart {
 // reads as ReadBinaryFile does, with no error for the size.
 FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix);
 
-} // namespace forms
+} // namespace core
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "platform/core/runtime_error.h"
 
-namespace forms {
+namespace core {
 
 int16_t CInt(const QString& text) {
     static const QRegularExpression decimal(
@@ -27,4 +27,4 @@ int16_t CInt(const QString& text) {
     return CInt(number.toDouble());
 }
 
-} // namespace forms
+} // namespace core

@@ -9,7 +9,7 @@
 
 #include "platform/core/runtime_error.h"
 
-namespace forms {
+namespace core {
 
 // A floating value as a 16-bit signed integer: rounded to the nearest
 // integer, ties to even (0.5 gives 0, 1.5 gives 2, 2.5 gives 2, -1.5 gives
@@ -43,6 +43,6 @@ inline int32_t CLng(double value) {
 // raises the overflow error (6).
 int16_t CInt(const QString& text);
 
-} // namespace forms
+} // namespace core
 
 #endif

@@ -16,7 +16,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace forms {
+namespace core {
 
 namespace {
 
@@ -90,4 +90,4 @@ void SetLibrarySearchForTesting(LibrarySearch search) {
     g_search = search;
 }
 
-} // namespace forms
+} // namespace core

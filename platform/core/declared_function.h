@@ -1,7 +1,7 @@
 // Functions of a shared library, declared by library and exported name and
 // bound at their first call, as a Declare statement binds them.
 //
-//   forms::DeclaredFunction<int32_t(const char*, int16_t, HDC)> DrawImage{"quiltmark",
+//   core::DeclaredFunction<int32_t(const char*, int16_t, HDC)> DrawImage{"quiltmark",
 //                                                                          "DrawImage"};
 //   DrawImage(codes, palette, dc);   // loads libquiltmark.so and binds here
 //
@@ -29,7 +29,7 @@
 
 #include <utility>
 
-namespace forms {
+namespace core {
 
 // The platform's file name for a library name ("quiltmark" -> "libquiltmark.so").
 QString LibraryFileName(const char* library);
@@ -68,6 +68,6 @@ template <class Signature> class DeclaredFunction {
     Signature* m_address = nullptr;
 };
 
-} // namespace forms
+} // namespace core
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace forms {
+namespace core {
 
 namespace {
 QString g_programFolderOverride;
@@ -17,4 +17,4 @@ void SetProgramFolderForTesting(const QString& folder) {
     g_programFolderOverride = folder;
 }
 
-} // namespace forms
+} // namespace core

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace forms {
+namespace core {
 
 // The folder that holds the running program file, without a trailing
 // separator. Declared functions look for their library here first, and the
@@ -16,6 +16,6 @@ QString ProgramFolder();
 // text goes back to the program's real folder.
 void SetProgramFolderForTesting(const QString& folder);
 
-} // namespace forms
+} // namespace core
 
 #endif

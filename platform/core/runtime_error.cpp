@@ -1,6 +1,6 @@
 #include "platform/core/runtime_error.h"
 
-namespace forms {
+namespace core {
 
 QString DefaultDescription(int32_t number) {
     switch (number) {
@@ -59,4 +59,4 @@ RuntimeError::RuntimeError(int32_t number, const QString& description)
     : std::runtime_error(DescriptionOrDefault(number, description).toStdString()), m_number(number),
       m_description(DescriptionOrDefault(number, description)) {}
 
-} // namespace forms
+} // namespace core

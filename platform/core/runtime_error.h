@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace forms {
+namespace core {
 
 // The numbers the runtime raises, with the description each gets by default.
 enum ErrorNumber : int32_t {
@@ -67,6 +67,6 @@ class RuntimeError : public std::runtime_error {
     throw RuntimeError(number, Describe(number, subject, why));
 }
 
-} // namespace forms
+} // namespace core
 
 #endif

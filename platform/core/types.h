@@ -10,7 +10,7 @@
 
 #include "platform/core/runtime_error.h"
 
-namespace forms {
+namespace core {
 
 // A text of exactly N characters. A new one holds N zero characters (all
 // bytes 0). Assigning a shorter text pads it with spaces up to N; a longer
@@ -73,6 +73,6 @@ template <class T, int Lo, int Hi> class Array {
     std::array<T, Hi - Lo + 1> m_items{};
 };
 
-} // namespace forms
+} // namespace core
 
 #endif

@@ -104,7 +104,7 @@ void CommonDialog::ShowOpen() {
         }
     }
 
-    if (!chosen || chosen->isEmpty()) Raise(kErrCancel);
+    if (!chosen || chosen->isEmpty()) core::Raise(core::kErrCancel);
     const QFileInfo info(*chosen);
     FileName = QDir::toNativeSeparators(info.absoluteFilePath());
     FileTitle = info.fileName();

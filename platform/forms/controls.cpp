@@ -286,7 +286,7 @@ void Shape::SetBorderColor(COLORREF color) {
 }
 
 void Shape::SetBorderWidth(int16_t width) {
-    if (width < 0) Raise(kErrInvalidPropertyValue);
+    if (width < 0) core::Raise(core::kErrInvalidPropertyValue);
     m_borderWidth = width;
     update();
 }

@@ -265,7 +265,7 @@ template <class T> class ControlArray {
     ControlArray& operator=(const ControlArray&) = delete;
 
     T& operator()(int index) {
-        if (index < 0 || index >= Count()) Raise(kErrControlArrayElement);
+        if (index < 0 || index >= Count()) core::Raise(core::kErrControlArrayElement);
         return *m_controls[static_cast<std::size_t>(index)];
     }
 

@@ -82,18 +82,18 @@ void Dispatch(const std::function<void()>& handler) noexcept {
     try {
         handler();
         return;
-    } catch (const RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         number = error.Number();
         description = error.Description();
     } catch (const std::bad_alloc&) {
-        number = kErrOutOfMemory;
-        description = DefaultDescription(kErrOutOfMemory);
+        number = core::kErrOutOfMemory;
+        description = core::DefaultDescription(core::kErrOutOfMemory);
     } catch (const std::exception& error) {
-        number = kErrInternal;
+        number = core::kErrInternal;
         description = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        number = kErrInternal;
-        description = DefaultDescription(kErrInternal);
+        number = core::kErrInternal;
+        description = core::DefaultDescription(core::kErrInternal);
     }
     ReportAndEnd(number, description);
 }

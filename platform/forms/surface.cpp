@@ -36,7 +36,7 @@ void Surface::ResizeSurface(int width, int height) {
     height = std::max(height, 1);
     if (m_dc && width == m_width && height == m_height) return;
     HDC dc = CreateMemoryDC(width, height);
-    if (!dc) Raise(kErrOutOfMemory);
+    if (!dc) core::Raise(core::kErrOutOfMemory);
     HDC old = m_dc;
     m_dc = dc;
     m_width = width;
@@ -64,7 +64,7 @@ void Surface::SetBackColor(COLORREF color) {
 }
 
 void Surface::SetDrawWidth(int16_t width) {
-    if (width < 1) Raise(kErrInvalidPropertyValue);
+    if (width < 1) core::Raise(core::kErrInvalidPropertyValue);
     m_drawWidth = width;
 }
 

@@ -380,14 +380,14 @@ void JpegDecoder::Decode(QImage& image, int denominator) {
     if (image.size() != upright || image.format() != QImage::Format_RGB32) {
         image = QImage();
         image = QImage(upright, QImage::Format_RGB32);
-        if (image.isNull()) forms::Raise(forms::kErrOutOfMemory);
+        if (image.isNull()) core::Raise(core::kErrOutOfMemory);
     }
     rows.bits = image.bits();
     rows.stride = image.bytesPerLine();
     std::unique_ptr<uint32_t[]> band;
     if (rows.turn.transposed) {
         band.reset(new (std::nothrow) uint32_t[std::size_t(rows.width) * kBandRows]);
-        if (!band) forms::Raise(forms::kErrOutOfMemory);
+        if (!band) core::Raise(core::kErrOutOfMemory);
         rows.band = band.get();
     }
     if (!Guarded(state.errors, [&info, &rows] { DecodeRows(&info, rows); })) RefuseFailed();

@@ -97,7 +97,7 @@ class ZeroTail : public QIODevice {
 } // namespace
 
 void RefusePicture(const QString& name, const QString& why) {
-    forms::RaiseAbout(forms::kErrInvalidPicture, name + QLatin1Char(':'), why);
+    core::RaiseAbout(core::kErrInvalidPicture, name + QLatin1Char(':'), why);
 }
 
 void CheckPictureSize(const QString& name, QSize size) {
@@ -116,7 +116,7 @@ class PictureReader {
     // A file is opened only when it is a regular file (a pipe, a device or
     // a folder raises kErrPathFileAccess, 75), without waiting on anything.
     explicit PictureReader(const QString& path) : m_name(QFileInfo(path).fileName()) {
-        if (!forms::OpenRegularFile(path, m_file))
+        if (!core::OpenRegularFile(path, m_file))
             Refuse(QStringLiteral("the file cannot be found or opened"));
         m_device = &m_file;
         Open();
@@ -195,13 +195,13 @@ class PictureReader {
         const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
         const qsizetype stride = (size.width() * depth + 31) / 32 * 4;
         void* bits = std::calloc(std::size_t(stride) * std::size_t(size.height()), 1);
-        if (bits == nullptr) forms::Raise(forms::kErrOutOfMemory);
+        if (bits == nullptr) core::Raise(core::kErrOutOfMemory);
         QImage image(
             static_cast<uchar*>(bits), size.width(), size.height(), stride, format,
             [](void* p) { std::free(p); }, bits);
         if (image.isNull()) {
             std::free(bits);
-            forms::Raise(forms::kErrOutOfMemory);
+            core::Raise(core::kErrOutOfMemory);
         }
         return image;
     }
@@ -253,11 +253,11 @@ QImage Opaque(const QImage& decoded) {
     if (decoded.isNull()) return {};
     if (!decoded.hasAlphaChannel()) {
         QImage picture = decoded.convertToFormat(QImage::Format_RGB32);
-        if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
+        if (picture.isNull()) core::Raise(core::kErrOutOfMemory);
         return picture;
     }
     QImage picture(decoded.size(), QImage::Format_RGB32);
-    if (picture.isNull()) forms::Raise(forms::kErrOutOfMemory);
+    if (picture.isNull()) core::Raise(core::kErrOutOfMemory);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.drawImage(0, 0, decoded);

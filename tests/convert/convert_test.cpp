@@ -126,15 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Colours ----------------------------------------------------------------
 
 TEST(Drawing, CellsHaveTheColoursThatDrawImageDraws) {
-    forms::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    core::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
     auto* drawImage = reinterpret_cast<int32_t (*)(const char*, int16_t, HDC)>(
-        forms::BindDeclaredFunction("quiltmark", "DrawImage"));
-    forms::SetProgramFolderForTesting({});
+        core::BindDeclaredFunction("quiltmark", "DrawImage"));
+    core::SetProgramFolderForTesting({});
     QString codes;
     for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + i % 15);
     for (int16_t p = 1; p <= 16; ++p) {
         HDC dc = CreateMemoryDC(32, 32);
-        ASSERT_EQ(drawImage(forms::ToAnsi(codes).constData(), p, dc), 100);
+        ASSERT_EQ(drawImage(core::ToAnsi(codes).constData(), p, dc), 100);
         const QImage drawn = convert::PatternImage(codes, p, 3);
         for (int i = 0; i < 1024; ++i) {
             const COLORREF c = GetPixel(dc, i % 32, i / 32);
@@ -169,7 +169,7 @@ class OutputFile : public testing::Test {
 TEST_F(OutputFile, KeepsAnExistingFileUnlessToldToReplaceIt) {
     const QString path = folder.filePath(QStringLiteral("a.qmp"));
     convert::WriteOutputFile(path, "first", false);
-    EXPECT_THROW(convert::WriteOutputFile(path, "second", false), forms::RuntimeError);
+    EXPECT_THROW(convert::WriteOutputFile(path, "second", false), core::RuntimeError);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("first"));
@@ -185,8 +185,8 @@ TEST_F(OutputFile, AnInterruptLeavesNoFileAndNoTemporaryOne) {
     try {
         convert::WriteOutputFile(folder.filePath(QStringLiteral("a.qmp")), "pattern", false);
         FAIL() << "written";
-    } catch (const forms::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), forms::kErrPathFileAccess);
+    } catch (const core::RuntimeError& error) {
+        EXPECT_EQ(error.Number(), core::kErrPathFileAccess);
     }
     EXPECT_TRUE(Files().isEmpty()) << Files().join(QLatin1Char(' ')).toStdString();
 }
@@ -195,7 +195,7 @@ TEST_F(OutputFile, MakesItsFolderAndRefusesAFolderInTheWay) {
     convert::WriteOutputFile(folder.filePath(QStringLiteral("x/y/a.png")), "png", false);
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("x/y/a.png"))));
     EXPECT_THROW(convert::WriteOutputFile(folder.filePath(QStringLiteral("x")), "png", true),
-                 forms::RuntimeError);
+                 core::RuntimeError);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST(ParallelDecoding, EveryThreadSeesItsOwnPicturesWarnings) {
                 try {
                     pictures::LoadPicture(broken ? cut : whole, QStringLiteral("p.jpg"));
                     if (broken) ++wrong;
-                } catch (const forms::RuntimeError&) {
+                } catch (const core::RuntimeError&) {
                     if (!broken) ++wrong;
                 }
             }

@@ -107,7 +107,7 @@ class PaletteChooser : public OpenSession {
     // The codes the library gives for the preview's picture with a palette.
     static QString Codes(int palette) {
         int32_t error = 0;
-        QString codes = forms::TakeBstrAsAnsiText(
+        QString codes = core::TakeBstrAsAnsiText(
             modGlobals::Hearthify(MainForm().picPreview.hDC(), palette, &error));
         codes.remove(QChar(u'\0'));
         return codes;

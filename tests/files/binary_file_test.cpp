@@ -27,7 +27,7 @@ namespace {
 std::pair<int32_t, QString> ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         return {error.Number(), error.Description()};
     }
     return {0, {}};
@@ -92,15 +92,15 @@ TEST_P(NotARegularFile, IsRefusedWithAccessErrorNamingIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.qmp"));
     const std::vector<int> open = GetParam().make(path);
-    const std::pair<int32_t, QString> refusal = {int32_t{forms::kErrPathFileAccess},
+    const std::pair<int32_t, QString> refusal = {int32_t{core::kErrPathFileAccess},
                                                  QStringLiteral("Path/File access error: x.qmp ") +
                                                      QString::fromLatin1(GetParam().kind)};
 
     QFile file;
-    EXPECT_EQ(ErrorOf([&] { forms::OpenRegularFile(path, file); }), refusal);
+    EXPECT_EQ(ErrorOf([&] { core::OpenRegularFile(path, file); }), refusal);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(ErrorOf([&] { forms::ReadBinaryFile(path); }), refusal);
-    EXPECT_EQ(ErrorOf([&] { forms::ReadFileStart(path, 16, 16); }), refusal);
+    EXPECT_EQ(ErrorOf([&] { core::ReadBinaryFile(path); }), refusal);
+    EXPECT_EQ(ErrorOf([&] { core::ReadFileStart(path, 16, 16); }), refusal);
     for (int fd : open) ::close(fd);
 }
 
@@ -122,9 +122,9 @@ TEST(BinaryFile, PathNamingNoFileReadsEmptyAndCreatesNone) {
     for (const char* name : {"missing.qmp", "dangling.qmp", "plain.qmp/inner.qmp"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         QFile file;
-        EXPECT_FALSE(forms::OpenRegularFile(path, file)) << name;
-        EXPECT_TRUE(forms::ReadBinaryFile(path).isEmpty()) << name;
-        const forms::FileStart start = forms::ReadFileStart(path, 4, 2);
+        EXPECT_FALSE(core::OpenRegularFile(path, file)) << name;
+        EXPECT_TRUE(core::ReadBinaryFile(path).isEmpty()) << name;
+        const core::FileStart start = core::ReadFileStart(path, 4, 2);
         EXPECT_TRUE(start.Bytes.isEmpty() && start.Whole) << name;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.qmp"))));
@@ -135,7 +135,7 @@ TEST(BinaryFile, LinkToAFileReadsTheFile) {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("link.qmp"));
     ASSERT_TRUE(QFile::link(WriteFile(dir, "target.qmp", "pattern"), link));
-    EXPECT_EQ(forms::ReadBinaryFile(link), QByteArray("pattern"));
+    EXPECT_EQ(core::ReadBinaryFile(link), QByteArray("pattern"));
 }
 
 // A file of at most `limit` bytes is read whole; of a larger one, only the
@@ -153,7 +153,7 @@ TEST(BinaryFile, StartOfAFileIsItsPrefixOnlyPastTheLimit) {
                 {9, 0, "", false},
                 {5, 100, "0123456789", false}};
     for (const auto& row : rows) {
-        const forms::FileStart start = forms::ReadFileStart(ten, row.limit, row.prefix);
+        const core::FileStart start = core::ReadFileStart(ten, row.limit, row.prefix);
         EXPECT_EQ(start.Bytes, QByteArray(row.bytes)) << row.limit << " " << row.prefix;
         EXPECT_EQ(start.Whole, row.whole) << row.limit << " " << row.prefix;
     }
@@ -162,12 +162,12 @@ TEST(BinaryFile, StartOfAFileIsItsPrefixOnlyPastTheLimit) {
 TEST(BinaryFile, WholeReadRefusesAFileOverItsLimit) {
     QTemporaryDir dir;
     const QString big = WriteFile(dir, "big.qmp", {});
-    ASSERT_TRUE(QFile::resize(big, forms::kMaxBinaryFileBytes + 1));
-    EXPECT_EQ(ErrorOf([&] { forms::ReadBinaryFile(big); }),
-              std::make_pair(int32_t{forms::kErrOutOfMemory},
+    ASSERT_TRUE(QFile::resize(big, core::kMaxBinaryFileBytes + 1));
+    EXPECT_EQ(ErrorOf([&] { core::ReadBinaryFile(big); }),
+              std::make_pair(int32_t{core::kErrOutOfMemory},
                              QStringLiteral("Out of memory: big.qmp is too large to read")));
-    ASSERT_TRUE(QFile::resize(big, forms::kMaxBinaryFileBytes));
-    EXPECT_EQ(forms::ReadBinaryFile(big).size(), forms::kMaxBinaryFileBytes);
+    ASSERT_TRUE(QFile::resize(big, core::kMaxBinaryFileBytes));
+    EXPECT_EQ(core::ReadBinaryFile(big).size(), core::kMaxBinaryFileBytes);
 }
 
 } // namespace

@@ -402,7 +402,7 @@ TEST_F(PatternFileAt, LargeFileGivesItsLongestRecordWhole) {
     QByteArray bytes =
         BinaryPattern(QByteArray(1024, '5'), longest, 9, std::vector<QByteArray>(6, longest));
     ASSERT_EQ(bytes.size(), patterns::kMaxBinaryRecordBytes);
-    bytes.resize(forms::kMaxBinaryFileBytes + 1, '\xff');
+    bytes.resize(core::kMaxBinaryFileBytes + 1, '\xff');
     const PatternFileRead read = ReadPatternFileAt(Write(bytes), Before());
     ASSERT_EQ(read.Result, Outcome::Read);
     EXPECT_EQ(read.Pattern.Palette, 9);

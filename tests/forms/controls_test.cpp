@@ -121,7 +121,7 @@ TEST_F(OnAWindow, ControlArrayEventsPassTheIndex) {
     try {
         labels(3);
         FAIL();
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         EXPECT_EQ(error.Number(), 340);
     }
 }

@@ -19,19 +19,19 @@ class DeclaredFunctions : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        forms::SetProgramFolderForTesting(folder.path());
-        forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderOnly);
+        core::SetProgramFolderForTesting(folder.path());
+        core::SetLibrarySearchForTesting(core::LibrarySearch::ProgramFolderOnly);
     }
     void TearDown() override {
-        forms::SetProgramFolderForTesting({});
-        forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderThenSystem);
+        core::SetProgramFolderForTesting({});
+        core::SetLibrarySearchForTesting(core::LibrarySearch::ProgramFolderThenSystem);
     }
 
     // The number and description of the error that calling `function` raises.
     template <class F> std::pair<int, QString> ErrorOf(F& function) {
         try {
             function(1, 2);
-        } catch (const forms::RuntimeError& error) {
+        } catch (const core::RuntimeError& error) {
             return {error.Number(), error.Description()};
         }
         return {0, QStringLiteral("no error")};
@@ -41,37 +41,37 @@ class DeclaredFunctions : public testing::Test {
 };
 
 TEST(LibraryFileName, IsThePlatformsFileForTheBareName) {
-    EXPECT_EQ(forms::LibraryFileName("quiltmark"), QStringLiteral("libquiltmark.so"));
-    EXPECT_EQ(forms::LibraryFileName("quiltmark.dll"), QStringLiteral("libquiltmark.so"));
-    EXPECT_EQ(forms::LibraryFileName("quiltmark.DLL"), QStringLiteral("libquiltmark.so"));
+    EXPECT_EQ(core::LibraryFileName("quiltmark"), QStringLiteral("libquiltmark.so"));
+    EXPECT_EQ(core::LibraryFileName("quiltmark.dll"), QStringLiteral("libquiltmark.so"));
+    EXPECT_EQ(core::LibraryFileName("quiltmark.DLL"), QStringLiteral("libquiltmark.so"));
 }
 
 TEST_F(DeclaredFunctions, BindsFromTheProgramsFolderAtTheFirstCallAndKeepsTheAddress) {
-    forms::SetProgramFolderForTesting(kTestLibraryFolder);
-    forms::DeclaredFunction<int(int, int)> add{"forms_testlib", "forms_test_add"};
+    core::SetProgramFolderForTesting(kTestLibraryFolder);
+    core::DeclaredFunction<int(int, int)> add{"forms_testlib", "forms_test_add"};
     EXPECT_FALSE(add.IsBound());
     EXPECT_EQ(add(2, 3), 5);
     EXPECT_TRUE(add.IsBound());
 
     // Bound once: the library is not looked for again.
-    forms::SetProgramFolderForTesting(folder.path());
+    core::SetProgramFolderForTesting(folder.path());
     EXPECT_EQ(add(40, 2), 42);
 }
 
 TEST_F(DeclaredFunctions, MissingLibraryRaisesFileNotFound) {
-    forms::DeclaredFunction<int(int, int)> missing{"no_such_library", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> missing{"no_such_library", "forms_test_add"};
     EXPECT_EQ(ErrorOf(missing),
               std::make_pair(53, QStringLiteral("File not found: libno_such_library.so")));
     EXPECT_FALSE(missing.IsBound());
 
     // The system's search does not find it either.
-    forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderThenSystem);
+    core::SetLibrarySearchForTesting(core::LibrarySearch::ProgramFolderThenSystem);
     EXPECT_EQ(ErrorOf(missing).first, 53);
 }
 
 TEST_F(DeclaredFunctions, MissingExportRaisesEntryPointNotFound) {
-    forms::SetProgramFolderForTesting(kTestLibraryFolder);
-    forms::DeclaredFunction<int(int, int)> missing{"forms_testlib", "forms_test_subtract"};
+    core::SetProgramFolderForTesting(kTestLibraryFolder);
+    core::DeclaredFunction<int(int, int)> missing{"forms_testlib", "forms_test_subtract"};
     EXPECT_EQ(
         ErrorOf(missing),
         std::make_pair(453, QStringLiteral("Can't find DLL entry point forms_test_subtract in "
@@ -84,13 +84,13 @@ TEST_F(DeclaredFunctions, FileThatIsNoLibraryRaisesErrorInLoading) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a library");
     broken.close();
-    forms::DeclaredFunction<int(int, int)> function{"forms_broken", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> function{"forms_broken", "forms_test_add"};
     EXPECT_EQ(ErrorOf(function),
               std::make_pair(48, QStringLiteral("Error in loading DLL: libforms_broken.so")));
 }
 
 TEST_F(DeclaredFunctions, FailedBindingIsTriedAgainAtTheNextCall) {
-    forms::DeclaredFunction<int(int, int)> add{"forms_retry", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> add{"forms_retry", "forms_test_add"};
     EXPECT_EQ(ErrorOf(add).first, 53);
     ASSERT_TRUE(QFile::copy(kTestLibraryFolder + QStringLiteral("/libforms_testlib.so"),
                             folder.filePath(QStringLiteral("libforms_retry.so"))));

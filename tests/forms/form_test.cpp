@@ -45,7 +45,7 @@ class RecordingForm : public forms::Form {
     void Form_Load() override {
         g_log.push_back(isVisible() ? "Load while shown" : "Load");
         if (g_failLoad)
-            forms::Raise(forms::kErrInvalidPicture, QStringLiteral("Invalid picture: test"));
+            core::Raise(core::kErrInvalidPicture, QStringLiteral("Invalid picture: test"));
     }
     void Form_Resize() override { g_log.push_back("Resize"); }
     void Form_Unload() override {
@@ -97,8 +97,8 @@ TEST_F(Windows, WindowWhoseLoadFailsDoesNotStayLoaded) {
     try {
         forms::Instance<RecordingForm>();
         FAIL() << "the error of Load was not passed on";
-    } catch (const forms::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), forms::kErrInvalidPicture);
+    } catch (const core::RuntimeError& error) {
+        EXPECT_EQ(error.Number(), core::kErrInvalidPicture);
     }
     EXPECT_FALSE(forms::IsLoaded<RecordingForm>());
     g_failLoad = false;
@@ -340,7 +340,7 @@ TEST(DispatcherDeathTest, ErrorThatAHandlerLetsOutIsReportedAndEndsTheProgram) {
         {
             PrintMessageBoxes();
             forms::Dispatch([] {
-                forms::Raise(forms::kErrFileNotFound, QStringLiteral("File not found: libx.so"));
+                core::Raise(core::kErrFileNotFound, QStringLiteral("File not found: libx.so"));
             });
             std::fprintf(stderr, "went on\n");
             std::exit(0);
@@ -368,7 +368,7 @@ TEST(DispatcherDeathTest, OtherExceptionsAreReportedWithTheirOwnNumbers) {
 TEST(DispatcherDeathTest, ErrorInAResizeEventEndsTheProgram) {
     class FailingResize : public forms::Form {
       protected:
-        void Form_Resize() override { forms::Raise(forms::kErrOverflow); }
+        void Form_Resize() override { core::Raise(core::kErrOverflow); }
     };
     EXPECT_EXIT(
         {

@@ -21,7 +21,7 @@ namespace {
 int32_t ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         return error.Number();
     }
     return 0;
@@ -64,7 +64,7 @@ TEST(OpenDialog, ScriptedChoiceAndCancel) {
         seenFolder = folder;
         return std::optional<QString>();
     });
-    EXPECT_EQ(ErrorOf([&] { dialog.ShowOpen(); }), forms::kErrCancel);
+    EXPECT_EQ(ErrorOf([&] { dialog.ShowOpen(); }), core::kErrCancel);
     EXPECT_EQ(seenFolder, QStringLiteral("/tmp/some folder"));
     EXPECT_EQ(dialog.FileTitle, QStringLiteral("flower.qmp"));
     forms::CommonDialog::SetScript({});
@@ -86,7 +86,7 @@ TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {
     };
     for (const auto& row : rows) {
         int value = 0;
-        const int32_t error = ErrorOf([&] { value = forms::CInt(QString::fromLatin1(row.text)); });
+        const int32_t error = ErrorOf([&] { value = core::CInt(QString::fromLatin1(row.text)); });
         EXPECT_EQ(error, row.error) << '"' << row.text << '"';
         if (!row.error) {
             EXPECT_EQ(value, row.value) << '"' << row.text << '"';
@@ -96,10 +96,10 @@ TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {
 
 TEST_F(FormsFiles, BinaryReadNeverCreatesAFile) {
     const QString missing = m_dir.filePath(QStringLiteral("missing.qmp"));
-    EXPECT_TRUE(forms::ReadBinaryFile(missing).isEmpty());
+    EXPECT_TRUE(core::ReadBinaryFile(missing).isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_EQ(forms::ReadBinaryFile(Write(QStringLiteral("a.qmp"), "abc")), QByteArray("abc"));
-    EXPECT_EQ(ErrorOf([&] { forms::ReadBinaryFile(m_dir.path()); }), forms::kErrPathFileAccess);
+    EXPECT_EQ(core::ReadBinaryFile(Write(QStringLiteral("a.qmp"), "abc")), QByteArray("abc"));
+    EXPECT_EQ(ErrorOf([&] { core::ReadBinaryFile(m_dir.path()); }), core::kErrPathFileAccess);
 }
 
 TEST_F(FormsFiles, PicturesDecodeAtNaturalSizeOverWhite) {
@@ -162,7 +162,7 @@ TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
     forms::PictureBox box(&window);
     const QByteArray jpeg = support::Encoded(photo, "jpeg");
     EXPECT_EQ(ErrorOf([&] { box.LoadPicture(Write(QStringLiteral("cut.jpg"), jpeg.left(300))); }),
-              forms::kErrInvalidPicture);
+              core::kErrInvalidPicture);
 }
 
 TEST_F(FormsFiles, JpegOrientationIsApplied) {
@@ -196,11 +196,11 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     };
     for (const auto& row : rows) {
         const QString path = Write(QString::fromLatin1(row.name), row.bytes);
-        EXPECT_EQ(ErrorOf([&] { pictures::LoadPicture(path); }), forms::kErrInvalidPicture)
+        EXPECT_EQ(ErrorOf([&] { pictures::LoadPicture(path); }), core::kErrInvalidPicture)
             << row.name;
     }
     EXPECT_EQ(ErrorOf([&] { pictures::LoadPicture(m_dir.filePath(QStringLiteral("none.bmp"))); }),
-              forms::kErrInvalidPicture);
+              core::kErrInvalidPicture);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(PixelBox, DrawWidthBelowOneIsRefused) {
     try {
         box.SetDrawWidth(0);
         FAIL();
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         EXPECT_EQ(error.Number(), 380);
     }
     EXPECT_EQ(box.DrawWidth(), 1);

@@ -8,10 +8,10 @@
 
 namespace {
 
-using forms::RuntimeError;
+using core::RuntimeError;
 
 TEST(FixedString, NewOneHoldsZeroCharacters) {
-    const forms::FixedString<4> text;
+    const core::FixedString<4> text;
     EXPECT_EQ(text.Value(), QString(4, QChar(u'\0')));
 }
 
@@ -23,7 +23,7 @@ struct FixedCase {
 class FixedStringRule : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedStringRule, PadsWithSpacesOrCuts) {
-    forms::FixedString<5> text;
+    core::FixedString<5> text;
     text = QString::fromLatin1(GetParam().assigned);
     EXPECT_EQ(text.Value(), QString::fromLatin1(GetParam().stored));
 }
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedStringRule,
                                          FixedCase{"abcdefgh", "abcde"}));
 
 TEST(Array, ChecksBothBoundsBeforeAnyAccess) {
-    forms::Array<int, 1, 15> colours;
+    core::Array<int, 1, 15> colours;
     colours(1) = 10;
     colours(15) = 20;
     EXPECT_EQ(colours(1), 10);
@@ -61,7 +61,7 @@ struct CIntCase {
 class CIntRounding : public testing::TestWithParam<CIntCase> {};
 
 TEST_P(CIntRounding, RoundsTiesToEven) {
-    EXPECT_EQ(forms::CInt(GetParam().value), GetParam().expected);
+    EXPECT_EQ(core::CInt(GetParam().value), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CIntRounding,
@@ -74,7 +74,7 @@ TEST(CInt, OutOfRangeOrNotANumberOverflows) {
     for (double value :
          {32767.5, -32769.0, 1e10, std::nan(""), std::numeric_limits<double>::infinity()}) {
         try {
-            forms::CInt(value);
+            core::CInt(value);
             ADD_FAILURE() << value << " was accepted";
         } catch (const RuntimeError& error) {
             EXPECT_EQ(error.Number(), 6) << value;

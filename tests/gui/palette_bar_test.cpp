@@ -101,7 +101,7 @@ TEST_P(PaletteOutOfRange, RaisesSubscriptOutOfRangeAndChangesNothing) {
     try {
         form.ChangePalette(GetParam());
         FAIL() << "no error";
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         EXPECT_EQ(error.Number(), 9);
     }
     EXPECT_EQ(BarOf(form), before);
@@ -157,7 +157,7 @@ TEST_P(StrayPalette, ArrowStepsBackIntoRange) {
     CurPattern.Palette = 5;
     form.ChangePalette(5);
     CurPattern.Palette = GetParam().palette; // as a failed load leaves it
-    EXPECT_THROW(form.ChangePalette(GetParam().palette), forms::RuntimeError);
+    EXPECT_THROW(form.ChangePalette(GetParam().palette), core::RuntimeError);
     ASSERT_TRUE(form.imlPalDec.Visible() && form.imlPalInc.Visible());
 
     ClickAt(GetParam().increase ? kPalIncCentre : kPalDecCentre, Qt::RightButton);

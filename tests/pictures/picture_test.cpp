@@ -41,7 +41,7 @@ struct Outcome {
 Outcome OutcomeOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const forms::RuntimeError& error) {
+    } catch (const core::RuntimeError& error) {
         return {error.Number(), error.Description()};
     }
     return {};
@@ -176,7 +176,7 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
             EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
             EXPECT_EQ(picture, expected) << row.name;
         } else {
-            EXPECT_EQ(outcome.error, forms::kErrInvalidPicture) << row.name;
+            EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << row.name;
             EXPECT_EQ(outcome.description,
                       QStringLiteral("Invalid picture: %1: %2")
                           .arg(QLatin1String(row.name), QLatin1String(row.why)));
@@ -430,7 +430,7 @@ TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
     }
     const QString path = Write(QStringLiteral("many.jpg"), many.Encode());
     const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(path); });
-    EXPECT_EQ(outcome.error, forms::kErrInvalidPicture);
+    EXPECT_EQ(outcome.error, core::kErrInvalidPicture);
     EXPECT_EQ(
         outcome.description,
         QStringLiteral("Invalid picture: many.jpg: its data is broken (more than 500 scans)"));
@@ -469,7 +469,7 @@ TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
         for (const auto& load : loads) {
             const Outcome outcome =
                 OutcomeOf([&] { load(m_dir.filePath(QString::fromLatin1(name))); });
-            EXPECT_EQ(outcome.error, forms::kErrPathFileAccess) << name;
+            EXPECT_EQ(outcome.error, core::kErrPathFileAccess) << name;
             EXPECT_TRUE(outcome.description.startsWith(QStringLiteral("Path/File access error: ") +
                                                        QLatin1String(name)))
                 << qPrintable(outcome.description);
@@ -551,8 +551,8 @@ TEST_F(Pictures, MemoryThatCannotBeHadRaisesOutOfMemory) {
     // Without the cap the BMP opens (all of colour 0).
     EXPECT_EQ(pictures::LoadPicture(bmp).size(), QSize(8000, 8000));
     EXPECT_EXIT(std::_Exit(ErrorUnderACap(Write(QStringLiteral("large.jpg"), jpeg))),
-                testing::ExitedWithCode(forms::kErrOutOfMemory), "");
-    EXPECT_EXIT(std::_Exit(ErrorUnderACap(bmp)), testing::ExitedWithCode(forms::kErrOutOfMemory),
+                testing::ExitedWithCode(core::kErrOutOfMemory), "");
+    EXPECT_EXIT(std::_Exit(ErrorUnderACap(bmp)), testing::ExitedWithCode(core::kErrOutOfMemory),
                 "");
 }
 #endif

@@ -30,9 +30,9 @@ QRgb Shown(COLORREF colour) {
 
 void MainWindow::SetUp() {
     ASSERT_TRUE(folder.isValid());
-    forms::SetProgramFolderForTesting(folder.path());
+    core::SetProgramFolderForTesting(folder.path());
     // Only the folder's own library: a test can make it missing.
-    forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderOnly);
+    core::SetLibrarySearchForTesting(core::LibrarySearch::ProgramFolderOnly);
     LinkLibrary(QStringLiteral(QUILTMARK_PROGRAM_DIR "/libquiltmark.so"));
     WritePalettes(BuiltPalettesFile());
     modGlobals::CurPattern = {};
@@ -41,8 +41,8 @@ void MainWindow::SetUp() {
 void MainWindow::TearDown() {
     if (forms::IsLoaded<frmMain>()) MainForm().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    forms::SetProgramFolderForTesting({});
-    forms::SetLibrarySearchForTesting(forms::LibrarySearch::ProgramFolderThenSystem);
+    core::SetProgramFolderForTesting({});
+    core::SetLibrarySearchForTesting(core::LibrarySearch::ProgramFolderThenSystem);
 }
 
 void MainWindow::WritePalettes(const std::optional<QByteArray>& bytes) {
