@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test twice: a normal build, and one with
+# Sets up, checks the format of every C and C++ file, builds and runs every test twice: a normal build, and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails;
 # then runs each fuzz target for a minute, where a crash fails.
 set -euo pipefail
@@ -8,6 +8,8 @@ who="test"
 . scripts/steps.sh
 
 install_groups test fuzz
+step "Checking the format"
+scripts/format.sh --check || fail "format"
 for preset in default asan; do
   build_preset "$preset"
   step "Testing ($preset)"
