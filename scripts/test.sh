@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, checks the format of every C and C++ file, builds and runs every test twice: a normal build, and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails;
-# then runs each fuzz target for a minute, where a crash fails.
+# Sets up, checks the format of every C and C++ file, builds and runs every
+# test twice: a normal build, and one with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails; then runs each fuzz
+# target for a minute, where a crash fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 who="test"
