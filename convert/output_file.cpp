@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "convert/interrupt.h"
 #include "platform/core/runtime_error.h"
+#include "platform/core/safe_file.h"
 
 namespace convert {
 
@@ -30,22 +30,10 @@ void WriteOutputFile(const QString& path, const QByteArray& bytes, bool replace)
     if (info.isDir()) Refuse(path, QStringLiteral("it is a folder"));
     if (!QDir().mkpath(info.absolutePath())) Refuse(path, QStringLiteral("cannot make its folder"));
 
-    QSaveFile file(path);
-    // Into the folder itself or not at all: a file written in place could be
-    // left half-written.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) Refuse(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        Refuse(path, why);
-    }
-    if (InterruptSignal() != 0) {
-        file.cancelWriting();
-        file.commit();
-        Refuse(path, QStringLiteral("interrupted"));
-    }
-    if (!file.commit()) Refuse(path, file.errorString());
+    core::StagedFile file = core::StagedFile::Stage(path, bytes);
+    if (InterruptSignal() != 0) Refuse(path, QStringLiteral("interrupted"));
+    if (!file.Place(replace ? core::Existing::Replace : core::Existing::Keep))
+        Refuse(path, QStringLiteral("it exists (--force replaces it)"));
 }
 
 } // namespace convert

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/file_kind.h"
 #include "platform/core/runtime_error.h"
 
 namespace core {
@@ -26,14 +27,6 @@ QString Reason(const QString& text) {
 
 QString Reason(int error) {
     return Reason(QString::fromUtf8(std::strerror(error)));
-}
-
-QString KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("is a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("is a pipe, not a file");
-    if (S_ISSOCK(mode)) return QStringLiteral("is a socket, not a file");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("is a device, not a file");
-    return QStringLiteral("is not a regular file");
 }
 
 } // namespace

@@ -1,0 +1,234 @@
+#include "platform/core/safe_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/core/file_kind.h"
+#include "platform/core/runtime_error.h"
+
+namespace core {
+
+namespace {
+
+// A system call's failure inside a step, turned into the runtime's error once
+// the temporary file is dealt with.
+struct SystemError {
+    int number;
+};
+
+[[noreturn]] void Refuse(const QString& target, const QString& why) {
+    RaiseAbout(kErrPathFileAccess, target, why);
+}
+
+// The system's reason for `error`; no memory is an error of its own.
+[[noreturn]] void RaiseSystem(const QString& target, int error) {
+    if (error == ENOMEM) Raise(kErrOutOfMemory);
+    Refuse(target,
+           QLatin1Char('(') + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')'));
+}
+
+// The umask, read once. /proc tells it without changing it; where it cannot,
+// it is set and put back, once, before any file is written by us.
+mode_t Umask() {
+    static const mode_t mask = [] {
+        if (FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned value = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status))
+                found = std::sscanf(line, "Umask: %o", &value) == 1;
+            std::fclose(status);
+            if (found) return static_cast<mode_t>(value);
+        }
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The permission bits the new file gets: those of the regular file it
+// replaces, else a new file's. Refuses anything that is not a file or a link.
+mode_t ModeFor(const QString& target, const QByteArray& native) {
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT) return 0666 & ~Umask();
+        RaiseSystem(target, errno);
+    }
+    if (S_ISLNK(st.st_mode)) return 0666 & ~Umask();
+    if (!S_ISREG(st.st_mode)) Refuse(target, KindOf(st.st_mode));
+    return st.st_mode & 07777;
+}
+
+void WriteAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError{errno};
+        }
+        if (written == 0) throw SystemError{ENOSPC};
+        data += written;
+        left -= written;
+    }
+}
+
+void SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // The rename is done; a file system that cannot sync a folder (EINVAL)
+    // has nothing more to do for it.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Whether the name is free at this moment, by a hard link: atomic on every
+// POSIX file system that has links.
+enum class Claim { Placed, Taken, Unsupported };
+
+Claim LinkInPlace(const QByteArray& from, const QByteArray& to) {
+    if (::link(from.constData(), to.constData()) == 0) return Claim::Placed;
+    if (errno == EEXIST) return Claim::Taken;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
+        return Claim::Unsupported;
+    throw SystemError{errno};
+}
+
+Claim RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                  1u /* RENAME_NOREPLACE */) == 0)
+        return Claim::Placed;
+    if (errno == EEXIST) return Claim::Taken;
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return Claim::Unsupported;
+    throw SystemError{errno};
+#else
+    (void)from;
+    (void)to;
+    return Claim::Unsupported;
+#endif
+}
+
+// The last resort where a file system has neither links nor renameat2 (vfat,
+// some network mounts): an empty placeholder made with O_EXCL claims the
+// name, and the file is renamed over it.
+Claim ClaimByPlaceholder(const QByteArray& from, const QByteArray& to) {
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return Claim::Taken;
+        throw SystemError{errno};
+    }
+    ::close(fd);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        ::unlink(to.constData());
+        throw SystemError{error};
+    }
+    return Claim::Placed;
+}
+
+} // namespace
+
+StagedFile::StagedFile(QString target, QByteArray temporary)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)) {}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        m_target = std::move(other.m_target);
+        m_temporary = std::exchange(other.m_temporary, {});
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Discard() noexcept {
+    if (m_temporary.isEmpty()) return;
+    ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+StagedFile StagedFile::Stage(const QString& target, QByteArrayView bytes) {
+    const QByteArray native = QFile::encodeName(target);
+    if (native.isEmpty() || native.endsWith('/')) Refuse(target, KindOf(S_IFDIR));
+    const mode_t mode = ModeFor(target, native);
+
+    QByteArray temporary = FolderOf(native) + "/.qmXXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) RaiseSystem(target, errno);
+    StagedFile staged(target, temporary); // removes the file should a step fail
+    try {
+        WriteAll(fd, bytes);
+        if (::fchmod(fd, mode) != 0) throw SystemError{errno};
+        if (::fsync(fd) != 0) throw SystemError{errno};
+    } catch (const SystemError& error) {
+        ::close(fd);
+        RaiseSystem(target, error.number);
+    }
+    // Some file systems (NFS) report a failed write only here.
+    if (::close(fd) != 0 && errno != EINTR) RaiseSystem(target, errno);
+    return staged;
+}
+
+bool StagedFile::Place(Existing existing) {
+    if (m_temporary.isEmpty()) return false;
+    const QByteArray native = QFile::encodeName(m_target);
+    bool placed = true;
+    try {
+        if (existing == Existing::Replace) {
+            // The name may have become something else since Stage looked.
+            struct stat st {};
+            if (::lstat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                !S_ISLNK(st.st_mode))
+                Refuse(m_target, KindOf(st.st_mode));
+            if (::rename(m_temporary.constData(), native.constData()) != 0) throw SystemError{errno};
+            m_temporary.clear();
+        } else {
+            Claim claim = LinkInPlace(m_temporary, native);
+            if (claim == Claim::Unsupported) {
+                claim = RenameNoReplace(m_temporary, native);
+                if (claim == Claim::Unsupported) claim = ClaimByPlaceholder(m_temporary, native);
+                if (claim == Claim::Placed) m_temporary.clear(); // renamed: no name left
+            }
+            placed = claim == Claim::Placed;
+            Discard(); // after a link, the temporary name is a second name of the file
+        }
+    } catch (const SystemError& error) {
+        Discard();
+        RaiseSystem(m_target, error.number);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    if (placed) SyncFolder(FolderOf(native));
+    return placed;
+}
+
+bool WriteFileSafely(const QString& target, QByteArrayView bytes, Existing existing) {
+    return StagedFile::Stage(target, bytes).Place(existing);
+}
+
+} // namespace core

@@ -1,0 +1,84 @@
+// Files written safely: a new file is complete on the disk before its name
+// is given to it, so a reader never sees part of one, and a failed write
+// leaves whatever was at the name as it was.
+//
+// The bytes go into a temporary file with a short name in the target's own
+// folder (".qm" and six random characters), every write checked, then
+// flushed to the disk with fsync; only then is it renamed over the target.
+// Whatever is at the target's name is looked at without following links:
+// - nothing: the new file gets the permission bits a new file gets
+//   (0666 less the umask);
+// - a regular file: it is replaced, and its permission bits are kept;
+// - a symbolic link (dangling or not): the link itself is replaced by the
+//   file, never written through, so nothing outside the target's folder is
+//   ever touched;
+// - a folder, a device, a pipe or a socket: refused, nothing is written.
+//
+// Errors raise core::RuntimeError: kErrOutOfMemory (7) when the system has
+// no memory for the write, otherwise kErrPathFileAccess (75), whose
+// description names the target as given and says why, in the system's words
+// where the system refused: "Path/File access error: out/a.qmp (No space
+// left on device)", "... out/a.qmp is a folder". The temporary file is gone
+// after any error.
+//
+// POSIX only (the designer and the converter; the Windows build is the
+// library alone). Safe on several threads at once for different targets.
+#ifndef QUILTMARK_PLATFORM_CORE_SAFE_FILE_H
+#define QUILTMARK_PLATFORM_CORE_SAFE_FILE_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace core {
+
+// What Place does when the target's name is taken.
+enum class Existing {
+    Replace, // rename over it (a file, or a link, as above)
+    Keep,    // keep it, atomically: the file is put in place only if the name
+             // is free at that moment, even with another writer racing
+};
+
+// A complete temporary file beside its target, not yet in place. Move-only;
+// destroyed before Place, it removes its temporary file. Several files can
+// be staged first and placed together once all are complete.
+class StagedFile {
+  public:
+    // Writes `bytes` to a new temporary file in `target`'s folder and fsyncs
+    // it. The folder must exist. Raises as the header says; a target that is
+    // a folder, a device, a pipe or a socket is refused before anything is
+    // written.
+    static StagedFile Stage(const QString& target, QByteArrayView bytes);
+
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Puts the file at its target's name, then fsyncs the folder. Gives false,
+    // with the temporary file removed and the name's owner untouched, when
+    // `existing` is Keep and the name is taken (by anything, a dangling link
+    // included). Raises 75 when the rename fails (the target became a folder
+    // meanwhile, the folder is read-only, ...). After it, the object is empty.
+    bool Place(Existing existing);
+
+    // Removes the temporary file; the target is untouched. Never raises.
+    void Discard() noexcept;
+
+    const QString& Target() const noexcept { return m_target; }
+
+  private:
+    StagedFile(QString target, QByteArray temporary);
+
+    QString m_target;
+    QByteArray m_temporary; // native path; empty once placed or discarded
+};
+
+// Stage, then Place: the whole write in one call. Gives Place's result.
+bool WriteFileSafely(const QString& target, QByteArrayView bytes,
+                     Existing existing = Existing::Replace);
+
+} // namespace core
+
+#endif
