@@ -3,13 +3,14 @@
 #include <QCommandLineParser>
 
 #include "patterns/pattern_record.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace convert {
 
 namespace {
 
 const char kDescription[] =
-    "Turns BMP, JPEG and GIF pictures into 32 x 32 pattern files that the designer opens,\n"
+    "Turns %1 pictures into 32 x 32 pattern files that the designer opens,\n"
     "with previews, palette sheets and reports. Folders are searched for pictures.\n"
     "\n"
     "Exit status: 0 when every picture is converted, 1 when some failed, 2 on bad usage.\n"
@@ -65,7 +66,8 @@ QString DitherName(Dither dither) {
 
 Command ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setApplicationDescription(
+        QString::fromLatin1(kDescription).arg(pictures::PictureFormatNames(u"and")));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));

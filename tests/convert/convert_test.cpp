@@ -1,5 +1,5 @@
-// The converter's pieces without its program: the command line, the decode
-// reduction, the colours it draws, and safe writing.
+// The converter's pieces without its program: the command line, the folder
+// search, the decode reduction, the colours it draws, and safe writing.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include "convert/batch.h"
 #include "convert/command_line.h"
 #include "convert/conversion.h"
 #include "convert/drawing.h"
@@ -93,6 +94,30 @@ TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     EXPECT_EQ(thumbnail.thumbnailSize, 256);
     EXPECT_EQ(thumbnail.thumbnailInput, QStringLiteral("p.qmp"));
     EXPECT_EQ(thumbnail.thumbnailOutput, QStringLiteral("p.png"));
+}
+
+// ---- The folder search ---------------------------------------------------------
+
+TEST(FolderSearch, TakesThePictureEndingsInAnyCaseAfterADot) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "sub/e.bmp", "xjpg", "f.png",
+                             "g.gif.txt", "h.jpe"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+    }
+    auto found = [&](bool recursive) {
+        convert::Settings settings;
+        settings.recursive = recursive;
+        QStringList failures;
+        QStringList pictures;
+        for (const convert::Job& job : convert::CollectJobs({folder.path()}, settings, failures))
+            pictures << QDir(folder.path()).relativeFilePath(job.picture);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        return pictures;
+    };
+    EXPECT_EQ(found(false), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif"}));
+    EXPECT_EQ(found(true), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "sub/e.bmp"}));
 }
 
 // ---- Decoding at a reduced size -------------------------------------------
