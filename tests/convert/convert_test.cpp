@@ -62,6 +62,50 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
+// Each option's words come from one table: the message that refuses a word
+// lists the table's names, aliases left out, and its help line marks the
+// default.
+struct Words {
+    const char* option;
+    const char* refusal;
+    const char* help;
+};
+
+class CommandLineWords : public testing::TestWithParam<Words> {};
+
+TEST_P(CommandLineWords, AreListedInTheRefusalAndTheHelp) {
+    const Words& row = GetParam();
+    const Command refused = Parse({QLatin1String(row.option), QStringLiteral("tiled"), "a.jpg"});
+    ASSERT_EQ(refused.kind, Command::Kind::Usage);
+    EXPECT_EQ(refused.text, QLatin1String(row.refusal));
+    const Command help = Parse({QStringLiteral("--help")});
+    EXPECT_TRUE(help.text.contains(QLatin1String(row.help))) << help.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineWords,
+    testing::Values(Words{"--fit", "--fit takes centred, stretched or aspect",
+                          "<HOW>            centred, stretched or aspect (default).\n"},
+                    Words{"--match", "--match takes perceptual or library",
+                          "<HOW>          perceptual (default): averaged"},
+                    Words{"--dither", "--dither takes none, floyd-steinberg or ordered",
+                          "<HOW>         none (default), floyd-steinberg or ordered; perceptual\n"},
+                    Words{"--form", "--form takes binary or xml",
+                          "<FORM>          The pattern file's form: binary (default) or xml.\n"}),
+    [](const auto& info) { return std::string(info.param.option + 2); });
+
+TEST(CommandLine, AnAliasIsTakenButTheFirstWordOfItsValueIsPrinted) {
+    using patterns::Fitting;
+    for (const char* word : {"centred", "centered"}) {
+        const Command command = Parse({QStringLiteral("--fit"), QLatin1String(word), "a.jpg"});
+        EXPECT_EQ(command.settings.fitting, Fitting::Centred) << word;
+    }
+    EXPECT_EQ(convert::ChoiceName(convert::kFittings, Fitting::Centred), QStringLiteral("centred"));
+    EXPECT_EQ(Parse({"--fit", "Centred", "a.jpg"}).kind, Command::Kind::Usage);
+    EXPECT_EQ(Parse({"--dither", "floyd-steinberg", "a.jpg"}).settings.dither,
+              convert::Dither::FloydSteinberg);
+}
+
 TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     const Command defaults = Parse({QStringLiteral("a.jpg")});
     ASSERT_EQ(defaults.kind, Command::Kind::Convert);
