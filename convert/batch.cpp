@@ -21,16 +21,11 @@
 #include "convert/report.h"
 #include "patterns/pattern_writer.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace convert {
 
 namespace {
-
-bool IsPictureName(const QString& name) {
-    for (const char* ending : {".bmp", ".jpg", ".jpeg", ".gif"})
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return true;
-    return false;
-}
 
 QString PatternPath(const Job& job) {
     return job.outputBase + QStringLiteral(".qmp");
@@ -176,7 +171,8 @@ std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings
             QDirIterator it(input, QDir::Files | QDir::Readable | QDir::Hidden, flags);
             while (it.hasNext()) {
                 const QString path = it.next();
-                if (IsPictureName(path)) found << path;
+                if (pictures::HasPictureEnding(path, Qt::CaseInsensitive, pictures::Dot::Needed))
+                    found << path;
             }
             found.sort();
             for (const QString& path : found)

@@ -6,32 +6,21 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/job.h"
 #include "convert/settings.h"
 
 namespace convert {
 
-// One picture of a batch and where its outputs go.
-struct Job {
-    QString picture;
-    QString outputBase; // the outputs' path without ".qmp", ".png", "-palettes.png"
-};
-
-// What became of a job.
-struct JobResult {
-    std::optional<Conversion> conversion; // when it was converted
-    QString pattern;                      // the pattern file written
-    QString error;                        // why not, when it failed
-};
-
 // The pictures of the batch: each file as given, and the files of each
-// folder that end in .bmp, .jpg, .jpeg or .gif (in any case), sub-folders
-// too with `recursive`, sorted by path. A picture found in a folder keeps
-// its place below it in the output folder. A path that names nothing, and a
-// second picture with the outputs of another, are added to `failures`.
+// folder whose names end in a dot and one of the picture endings
+// (pictures::kPictureFormats: .bmp, .jpg, .jpeg, .gif, in any case),
+// sub-folders too with `recursive`, sorted by path. A picture found in a
+// folder keeps its place below it in the output folder. A path that names
+// nothing, and a second picture with the outputs of another, are added to
+// `failures`.
 std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings,
                              QStringList& failures);
 

@@ -2,14 +2,18 @@
 
 #include <QCommandLineParser>
 
+#include <initializer_list>
+#include <optional>
+
 #include "patterns/pattern_record.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace convert {
 
 namespace {
 
 const char kDescription[] =
-    "Turns BMP, JPEG and GIF pictures into 32 x 32 pattern files that the designer opens,\n"
+    "Turns %1 pictures into 32 x 32 pattern files that the designer opens,\n"
     "with previews, palette sheets and reports. Folders are searched for pictures.\n"
     "\n"
     "Exit status: 0 when every picture is converted, 1 when some failed, 2 on bad usage.\n"
@@ -17,6 +21,79 @@ const char kDescription[] =
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
     "  quiltmark-convert --render PATTERN.qmp -o OUT.png [--scale N]\n"
     "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png";
+
+// An option: its names (a letter for -x, a word for --word), its line of
+// help and, when it takes a value, the value's name there and its default.
+QCommandLineOption Option(std::initializer_list<const char*> names, const QString& help,
+                          const char* value = "", const char* byDefault = "") {
+    QStringList words;
+    for (const char* name : names) words << QString::fromLatin1(name);
+    return QCommandLineOption(words, help, QString::fromLatin1(value),
+                              QString::fromLatin1(byDefault));
+}
+
+QCommandLineOption Option(std::initializer_list<const char*> names, const char* help,
+                          const char* value = "", const char* byDefault = "") {
+    return Option(names, QString::fromLatin1(help), value, byDefault);
+}
+
+// The options, in the order --help lists them.
+struct Options {
+    const QCommandLineOption help = Option({"h", "help"}, "Show this help and end.");
+    const QCommandLineOption version = Option({"version"}, "Show the version and end.");
+    const QCommandLineOption output =
+        Option({"o", "output"},
+               "Write into FOLDER (default: the current folder); with --render, the PNG to "
+               "write. Pictures found under a folder keep their sub-folders.",
+               "FOLDER");
+    const QCommandLineOption jobs =
+        Option({"j", "jobs"}, "Convert N pictures at once (default: one per core).", "N");
+    const QCommandLineOption quiet =
+        Option({"q", "quiet"}, "No progress and no warnings; failures only.");
+    const QCommandLineOption recursive =
+        Option({"r", "recursive"}, "Search folders and their sub-folders.");
+    const QCommandLineOption fit = Option(
+        {"fit"}, QStringLiteral("%1.").arg(ChoiceNames(kFittings, Settings{}.fitting)), "HOW");
+    const QCommandLineOption palette =
+        Option({"palette"}, "best (default) or a palette from 1 to 16.", "P", "best");
+    const QCommandLineOption match =
+        Option({"match"},
+               "perceptual (default): averaged in linear light, the nearest colour by a "
+               "perceptual distance; library: exactly what the designer gives.",
+               "HOW");
+    const QCommandLineOption dither = Option({"dither"},
+                                             QStringLiteral("%1; perceptual matching only.")
+                                                 .arg(ChoiceNames(kDithers, Settings{}.dither)),
+                                             "HOW");
+    const QCommandLineOption form = Option(
+        {"form"},
+        QStringLiteral("The pattern file's form: %1.").arg(ChoiceNames(kForms, Settings{}.form)),
+        "FORM");
+    const QCommandLineOption name =
+        Option({"name"}, "The pattern's name (default: the picture's base name).", "TEXT");
+    const QCommandLineOption preview =
+        Option({"preview"}, "Also write NAME.png, the pattern as the designer's grid shows it.");
+    const QCommandLineOption sheet =
+        Option({"sheet"}, "Also write NAME-palettes.png, the 16 renderings with their totals.");
+    const QCommandLineOption report =
+        Option({"report"}, "Write a report of the batch, FILE.json or FILE.csv.", "FILE");
+    const QCommandLineOption force =
+        Option({"force"}, "Replace files that exist (kept otherwise).");
+    const QCommandLineOption render =
+        Option({"render"}, "Turn a pattern file into a PNG (-o OUT.png).", "PATTERN");
+    const QCommandLineOption scale =
+        Option({"scale"}, "With --render, N pixels per cell (default 1).", "N", "1");
+    const QCommandLineOption thumbnail =
+        Option({"thumbnail"},
+               "Write a PNG of the pattern file INPUT to OUTPUT, at most SIZE pixels a side "
+               "(whole multiples of 32).",
+               "SIZE");
+
+    QList<QCommandLineOption> All() const {
+        return {help, version, output,  jobs,  quiet,  recursive, fit,    palette, match,    dither,
+                form, name,    preview, sheet, report, force,     render, scale,   thumbnail};
+    }
+};
 
 Command Usage(const QString& why) {
     Command command;
@@ -33,125 +110,85 @@ std::optional<int> Number(const QString& text, int low, int high) {
     return value;
 }
 
+// Sets `value` from the word given to `option`, when it was given; or says
+// why not: "--fit takes centred, stretched or aspect".
+template <typename Enum, std::size_t N>
+std::optional<QString> Choose(const QCommandLineParser& parser, const QCommandLineOption& option,
+                              const Choices<Enum, N>& choices, Enum& value) {
+    if (!parser.isSet(option)) return {};
+    const std::optional<Enum> chosen = ChoiceValue(choices, parser.value(option));
+    if (!chosen)
+        return QStringLiteral("--%1 takes %2")
+            .arg(option.names().constLast(), ChoiceNames(choices));
+    value = *chosen;
+    return {};
+}
+
+// Reads a batch's options into `s`, one after another; returns why the first
+// bad one is refused, or nothing.
+std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options& o, Settings& s) {
+    if (const auto why = Choose(parser, o.fit, kFittings, s.fitting)) return why;
+
+    if (parser.value(o.palette) != QLatin1String("best")) {
+        const std::optional<int> p = Number(parser.value(o.palette), 1, patterns::kPaletteCount);
+        if (!p) return QStringLiteral("--palette takes best or a number from 1 to 16");
+        s.palette = int16_t(*p);
+    }
+
+    if (const auto why = Choose(parser, o.match, kMatches, s.match)) return why;
+    if (const auto why = Choose(parser, o.dither, kDithers, s.dither)) return why;
+    if (s.match == Match::Library && s.dither != Dither::None)
+        return QStringLiteral("--match library gives the designer's result, undithered");
+    if (const auto why = Choose(parser, o.form, kForms, s.form)) return why;
+
+    if (parser.isSet(o.name)) s.name = parser.value(o.name);
+    s.preview = parser.isSet(o.preview);
+    s.sheet = parser.isSet(o.sheet);
+    if (parser.isSet(o.report)) {
+        s.report = parser.value(o.report);
+        if (!s.report.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) &&
+            !s.report.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+            return QStringLiteral("--report takes a file ending in .json or .csv");
+    }
+    if (parser.isSet(o.output)) s.outputFolder = parser.value(o.output);
+    s.recursive = parser.isSet(o.recursive);
+    if (parser.isSet(o.jobs)) {
+        const std::optional<int> n = Number(parser.value(o.jobs), 1, 1024);
+        if (!n) return QStringLiteral("-j takes a whole number from 1 to 1024");
+        s.jobs = *n;
+    }
+    return {};
+}
+
 } // namespace
-
-QString FittingName(patterns::Fitting fitting) {
-    switch (fitting) {
-    case patterns::Fitting::Centred:
-        return QStringLiteral("centred");
-    case patterns::Fitting::Stretched:
-        return QStringLiteral("stretched");
-    case patterns::Fitting::AspectKept:
-        break;
-    }
-    return QStringLiteral("aspect");
-}
-
-QString MatchName(Match match) {
-    return match == Match::Library ? QStringLiteral("library") : QStringLiteral("perceptual");
-}
-
-QString DitherName(Dither dither) {
-    switch (dither) {
-    case Dither::None:
-        return QStringLiteral("none");
-    case Dither::FloydSteinberg:
-        return QStringLiteral("floyd-steinberg");
-    case Dither::Ordered:
-        break;
-    }
-    return QStringLiteral("ordered");
-}
 
 Command ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setApplicationDescription(
+        QString::fromLatin1(kDescription).arg(pictures::PictureFormatNames(u"and")));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and end."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version and end."));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write into FOLDER (default: the current folder); with --render, the PNG "
-                       "to write. Pictures found under a folder keep their sub-folders."),
-        QStringLiteral("FOLDER"));
-    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
-                                  QStringLiteral("Convert N pictures at once (default: one per "
-                                                 "core)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("No progress and no warnings; failures only."));
-    const QCommandLineOption recursive({QStringLiteral("r"), QStringLiteral("recursive")},
-                                       QStringLiteral("Search folders and their sub-folders."));
-    const QCommandLineOption fit(QStringLiteral("fit"),
-                                 QStringLiteral("centred, stretched or aspect (default)."),
-                                 QStringLiteral("HOW"), QStringLiteral("aspect"));
-    const QCommandLineOption palette(QStringLiteral("palette"),
-                                     QStringLiteral("best (default) or a palette from 1 to 16."),
-                                     QStringLiteral("P"), QStringLiteral("best"));
-    const QCommandLineOption match(
-        QStringLiteral("match"),
-        QStringLiteral("perceptual (default): averaged in linear light, the nearest colour by a "
-                       "perceptual distance; library: exactly what the designer gives."),
-        QStringLiteral("HOW"), QStringLiteral("perceptual"));
-    const QCommandLineOption dither(
-        QStringLiteral("dither"),
-        QStringLiteral("none (default), floyd-steinberg or ordered; perceptual matching only."),
-        QStringLiteral("HOW"), QStringLiteral("none"));
-    const QCommandLineOption form(QStringLiteral("form"),
-                                  QStringLiteral("The pattern file's form: binary (default) or "
-                                                 "xml."),
-                                  QStringLiteral("FORM"), QStringLiteral("binary"));
-    const QCommandLineOption name(QStringLiteral("name"),
-                                  QStringLiteral("The pattern's name (default: the picture's "
-                                                 "base name)."),
-                                  QStringLiteral("TEXT"));
-    const QCommandLineOption preview(QStringLiteral("preview"),
-                                     QStringLiteral("Also write NAME.png, the pattern as the "
-                                                    "designer's grid shows it."));
-    const QCommandLineOption sheet(QStringLiteral("sheet"),
-                                   QStringLiteral("Also write NAME-palettes.png, the 16 "
-                                                  "renderings with their totals."));
-    const QCommandLineOption report(QStringLiteral("report"),
-                                    QStringLiteral("Write a report of the batch, FILE.json or "
-                                                   "FILE.csv."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Replace files that exist (kept otherwise)."));
-    const QCommandLineOption render(QStringLiteral("render"),
-                                    QStringLiteral("Turn a pattern file into a PNG (-o OUT.png)."),
-                                    QStringLiteral("PATTERN"));
-    const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("With --render, N pixels per cell (default 1)."),
-                                   QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption thumbnail(
-        QStringLiteral("thumbnail"),
-        QStringLiteral("Write a PNG of the pattern file INPUT to OUTPUT, at most SIZE pixels a "
-                       "side (whole multiples of 32)."),
-        QStringLiteral("SIZE"));
-    parser.addOptions({help, version, output, jobs, quiet, recursive, fit, palette, match, dither,
-                       form, name, preview, sheet, report, force, render, scale, thumbnail});
+    const Options o;
+    parser.addOptions(o.All());
     parser.addPositionalArgument(QStringLiteral("pictures"),
                                  QStringLiteral("Pictures and folders of pictures."),
                                  QStringLiteral("PICTURE|FOLDER..."));
 
     if (!parser.parse(arguments)) return Usage(parser.errorText());
     Command command;
-    if (parser.isSet(help)) {
+    if (parser.isSet(o.help)) {
         command.kind = Command::Kind::Help;
         command.text = parser.helpText();
         return command;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(o.version)) {
         command.kind = Command::Kind::Version;
         return command;
     }
 
     Settings& s = command.settings;
     command.inputs = parser.positionalArguments();
-    if (parser.isSet(thumbnail)) {
-        const std::optional<int> size = Number(parser.value(thumbnail), 32, 1 << 16);
+    if (parser.isSet(o.thumbnail)) {
+        const std::optional<int> size = Number(parser.value(o.thumbnail), 32, 1 << 16);
         if (!size) return Usage(QStringLiteral("--thumbnail takes a size of 32 pixels or more"));
         if (command.inputs.size() != 2)
             return Usage(QStringLiteral("--thumbnail takes a pattern file and the PNG to write"));
@@ -162,74 +199,24 @@ Command ParseCommandLine(const QStringList& arguments) {
         return command;
     }
 
-    s.force = parser.isSet(force);
-    s.quiet = parser.isSet(quiet);
-    if (parser.isSet(render)) {
+    s.force = parser.isSet(o.force);
+    s.quiet = parser.isSet(o.quiet);
+    if (parser.isSet(o.render)) {
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--render takes one pattern file and no pictures"));
-        if (!parser.isSet(output)) return Usage(QStringLiteral("--render needs -o OUT.png"));
-        const std::optional<int> n = Number(parser.value(scale), 1, 1024);
+        if (!parser.isSet(o.output)) return Usage(QStringLiteral("--render needs -o OUT.png"));
+        const std::optional<int> n = Number(parser.value(o.scale), 1, 1024);
         if (!n) return Usage(QStringLiteral("--scale takes a whole number from 1 to 1024"));
         command.kind = Command::Kind::Render;
-        command.renderPattern = parser.value(render);
-        command.renderOutput = parser.value(output);
+        command.renderPattern = parser.value(o.render);
+        command.renderOutput = parser.value(o.output);
         command.scale = *n;
         return command;
     }
-    if (parser.isSet(scale)) return Usage(QStringLiteral("--scale goes with --render"));
+    if (parser.isSet(o.scale)) return Usage(QStringLiteral("--scale goes with --render"));
     if (command.inputs.isEmpty()) return Usage(QStringLiteral("no pictures given"));
 
-    const QString fitting = parser.value(fit);
-    if (fitting == QLatin1String("centred") || fitting == QLatin1String("centered"))
-        s.fitting = patterns::Fitting::Centred;
-    else if (fitting == QLatin1String("stretched"))
-        s.fitting = patterns::Fitting::Stretched;
-    else if (fitting == QLatin1String("aspect"))
-        s.fitting = patterns::Fitting::AspectKept;
-    else
-        return Usage(QStringLiteral("--fit takes centred, stretched or aspect"));
-
-    if (parser.value(palette) != QLatin1String("best")) {
-        const std::optional<int> p = Number(parser.value(palette), 1, patterns::kPaletteCount);
-        if (!p) return Usage(QStringLiteral("--palette takes best or a number from 1 to 16"));
-        s.palette = int16_t(*p);
-    }
-
-    if (parser.value(match) == QLatin1String("library"))
-        s.match = Match::Library;
-    else if (parser.value(match) != QLatin1String("perceptual"))
-        return Usage(QStringLiteral("--match takes perceptual or library"));
-
-    if (parser.value(dither) == QLatin1String("floyd-steinberg"))
-        s.dither = Dither::FloydSteinberg;
-    else if (parser.value(dither) == QLatin1String("ordered"))
-        s.dither = Dither::Ordered;
-    else if (parser.value(dither) != QLatin1String("none"))
-        return Usage(QStringLiteral("--dither takes none, floyd-steinberg or ordered"));
-    if (s.match == Match::Library && s.dither != Dither::None)
-        return Usage(QStringLiteral("--match library gives the designer's result, undithered"));
-
-    if (parser.value(form) == QLatin1String("xml"))
-        s.form = patterns::PatternForm::Xml;
-    else if (parser.value(form) != QLatin1String("binary"))
-        return Usage(QStringLiteral("--form takes binary or xml"));
-
-    if (parser.isSet(name)) s.name = parser.value(name);
-    s.preview = parser.isSet(preview);
-    s.sheet = parser.isSet(sheet);
-    if (parser.isSet(report)) {
-        s.report = parser.value(report);
-        if (!s.report.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) &&
-            !s.report.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-            return Usage(QStringLiteral("--report takes a file ending in .json or .csv"));
-    }
-    if (parser.isSet(output)) s.outputFolder = parser.value(output);
-    s.recursive = parser.isSet(recursive);
-    if (parser.isSet(jobs)) {
-        const std::optional<int> n = Number(parser.value(jobs), 1, 1024);
-        if (!n) return Usage(QStringLiteral("-j takes a whole number from 1 to 1024"));
-        s.jobs = *n;
-    }
+    if (const std::optional<QString> why = ReadBatch(parser, o, s)) return Usage(*why);
     return command;
 }
 

@@ -15,9 +15,9 @@ QByteArray Json(const std::vector<Job>& jobs, const std::vector<JobResult>& resu
     QJsonArray pictures;
     for (size_t i = 0; i < jobs.size(); ++i) {
         QJsonObject row{{QStringLiteral("picture"), jobs[i].picture},
-                        {QStringLiteral("fitting"), FittingName(settings.fitting)},
-                        {QStringLiteral("match"), MatchName(settings.match)},
-                        {QStringLiteral("dither"), DitherName(settings.dither)}};
+                        {QStringLiteral("fitting"), ChoiceName(kFittings, settings.fitting)},
+                        {QStringLiteral("match"), ChoiceName(kMatches, settings.match)},
+                        {QStringLiteral("dither"), ChoiceName(kDithers, settings.dither)}};
         const JobResult& result = results[i];
         if (result.conversion) {
             row.insert(QStringLiteral("pattern"), result.pattern);
@@ -53,8 +53,9 @@ QByteArray Csv(const std::vector<Job>& jobs, const std::vector<JobResult>& resul
     for (size_t i = 0; i < jobs.size(); ++i) {
         const JobResult& result = results[i];
         QStringList row{CsvField(jobs[i].picture), CsvField(result.pattern),
-                        FittingName(settings.fitting), MatchName(settings.match),
-                        DitherName(settings.dither)};
+                        ChoiceName(kFittings, settings.fitting),
+                        ChoiceName(kMatches, settings.match),
+                        ChoiceName(kDithers, settings.dither)};
         if (result.conversion) {
             row << QString::number(result.conversion->palette);
             for (double total : result.conversion->totals) row << QString::number(total, 'g', 10);

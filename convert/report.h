@@ -8,7 +8,8 @@
 
 #include <vector>
 
-#include "convert/batch.h"
+#include "convert/job.h"
+#include "convert/settings.h"
 
 namespace convert {
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "convert/choices.h"
 #include "convert/perceptual.h"
 #include "patterns/fitting.h"
 #include "patterns/pattern_writer.h"
@@ -33,10 +34,27 @@ struct Settings {
     int jobs = 0; // 0: one per core
 };
 
-// The names the options take and the reports show.
-QString FittingName(patterns::Fitting fitting);
-QString MatchName(Match match);
-QString DitherName(Dither dither);
+// The words --fit, --match, --dither and --form take, which the reports
+// show too.
+inline constexpr Choice<patterns::Fitting> kFittings[] = {
+    {"centred", patterns::Fitting::Centred},
+    {"centered", patterns::Fitting::Centred}, // an alias: taken, never printed
+    {"stretched", patterns::Fitting::Stretched},
+    {"aspect", patterns::Fitting::AspectKept},
+};
+inline constexpr Choice<Match> kMatches[] = {
+    {"perceptual", Match::Perceptual},
+    {"library", Match::Library},
+};
+inline constexpr Choice<Dither> kDithers[] = {
+    {"none", Dither::None},
+    {"floyd-steinberg", Dither::FloydSteinberg},
+    {"ordered", Dither::Ordered},
+};
+inline constexpr Choice<patterns::PatternForm> kForms[] = {
+    {"binary", patterns::PatternForm::Binary},
+    {"xml", patterns::PatternForm::Xml},
+};
 
 } // namespace convert
 

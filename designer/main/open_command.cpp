@@ -5,9 +5,12 @@
 #include "designer/main/frmMain.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/runtime.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace {
 
+// Written out rather than made from pictures::kPictureFormats: the dialog
+// has always offered these patterns, in this order, and no "*.jpeg".
 const QString kOpenFilter = QStringLiteral(
     "All Supported Files |*.qmp;*.gif;*.jpg;*.bmp;*.hvs|Quiltmark Patterns (*.qmp)|*.qmp|"
     "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|");
@@ -36,10 +39,7 @@ void frmMain::imgLoad_Click() {
         const QString title = dlgMain.FileTitle;
         if (TitleEndsWith(title, "qmp")) {
             modAPIs::LoadPatternFile(dlgMain.FileName);
-        } else if (TitleEndsWith(title, "jpg") || TitleEndsWith(title, "gif") ||
-                   TitleEndsWith(title, "bmp")) {
-            modAPIs::LoadImageFile(dlgMain.FileName);
-        } else if (TitleEndsWith(title, "jpeg")) {
+        } else if (pictures::HasPictureEnding(title, Qt::CaseSensitive, pictures::Dot::NotNeeded)) {
             modAPIs::LoadImageFile(dlgMain.FileName);
         } else if (TitleEndsWith(title, "hvs")) {
             modAPIs::LoadHearthifyFile(dlgMain.FileName);

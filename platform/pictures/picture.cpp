@@ -17,6 +17,7 @@
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/gif_frame.h"
 #include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/picture_formats.h"
 #include "platform/pictures/refusal.h"
 
 namespace pictures {
@@ -217,10 +218,11 @@ class PictureReader {
         m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
 
         const QByteArray format = m_reader.format().toLower();
-        if (format.isEmpty()) Refuse(QStringLiteral("the file holds no BMP, JPEG or GIF picture"));
+        if (format.isEmpty())
+            Refuse(QStringLiteral("the file holds no %1 picture").arg(PictureFormatNames(u"or")));
         if (format != "bmp" && format != "dib" && format != "gif")
-            Refuse(QStringLiteral("it is a %1 file, not a BMP, JPEG or GIF picture")
-                       .arg(QString::fromLatin1(format.toUpper())));
+            Refuse(QStringLiteral("it is a %1 file, not a %2 picture")
+                       .arg(QString::fromLatin1(format.toUpper()), PictureFormatNames(u"or")));
         m_gif = format == "gif";
         m_bmp = !m_gif;
 

@@ -1,5 +1,5 @@
-// The converter's pieces without its program: the command line, the decode
-// reduction, the colours it draws, and safe writing.
+// The converter's pieces without its program: the command line, the folder
+// search, the decode reduction, the colours it draws, and safe writing.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include "convert/batch.h"
 #include "convert/command_line.h"
 #include "convert/conversion.h"
 #include "convert/drawing.h"
@@ -61,6 +62,50 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
+// Each option's words come from one table: the message that refuses a word
+// lists the table's names, aliases left out, and its help line marks the
+// default.
+struct Words {
+    const char* option;
+    const char* refusal;
+    const char* help;
+};
+
+class CommandLineWords : public testing::TestWithParam<Words> {};
+
+TEST_P(CommandLineWords, AreListedInTheRefusalAndTheHelp) {
+    const Words& row = GetParam();
+    const Command refused = Parse({QLatin1String(row.option), QStringLiteral("tiled"), "a.jpg"});
+    ASSERT_EQ(refused.kind, Command::Kind::Usage);
+    EXPECT_EQ(refused.text, QLatin1String(row.refusal));
+    const Command help = Parse({QStringLiteral("--help")});
+    EXPECT_TRUE(help.text.contains(QLatin1String(row.help))) << help.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineWords,
+    testing::Values(Words{"--fit", "--fit takes centred, stretched or aspect",
+                          "<HOW>            centred, stretched or aspect (default).\n"},
+                    Words{"--match", "--match takes perceptual or library",
+                          "<HOW>          perceptual (default): averaged"},
+                    Words{"--dither", "--dither takes none, floyd-steinberg or ordered",
+                          "<HOW>         none (default), floyd-steinberg or ordered; perceptual\n"},
+                    Words{"--form", "--form takes binary or xml",
+                          "<FORM>          The pattern file's form: binary (default) or xml.\n"}),
+    [](const auto& info) { return std::string(info.param.option + 2); });
+
+TEST(CommandLine, AnAliasIsTakenButTheFirstWordOfItsValueIsPrinted) {
+    using patterns::Fitting;
+    for (const char* word : {"centred", "centered"}) {
+        const Command command = Parse({QStringLiteral("--fit"), QLatin1String(word), "a.jpg"});
+        EXPECT_EQ(command.settings.fitting, Fitting::Centred) << word;
+    }
+    EXPECT_EQ(convert::ChoiceName(convert::kFittings, Fitting::Centred), QStringLiteral("centred"));
+    EXPECT_EQ(Parse({"--fit", "Centred", "a.jpg"}).kind, Command::Kind::Usage);
+    EXPECT_EQ(Parse({"--dither", "floyd-steinberg", "a.jpg"}).settings.dither,
+              convert::Dither::FloydSteinberg);
+}
+
 TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     const Command defaults = Parse({QStringLiteral("a.jpg")});
     ASSERT_EQ(defaults.kind, Command::Kind::Convert);
@@ -93,6 +138,30 @@ TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     EXPECT_EQ(thumbnail.thumbnailSize, 256);
     EXPECT_EQ(thumbnail.thumbnailInput, QStringLiteral("p.qmp"));
     EXPECT_EQ(thumbnail.thumbnailOutput, QStringLiteral("p.png"));
+}
+
+// ---- The folder search ---------------------------------------------------------
+
+TEST(FolderSearch, TakesThePictureEndingsInAnyCaseAfterADot) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "sub/e.bmp", "xjpg", "f.png",
+                             "g.gif.txt", "h.jpe"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+    }
+    auto found = [&](bool recursive) {
+        convert::Settings settings;
+        settings.recursive = recursive;
+        QStringList failures;
+        QStringList pictures;
+        for (const convert::Job& job : convert::CollectJobs({folder.path()}, settings, failures))
+            pictures << QDir(folder.path()).relativeFilePath(job.picture);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        return pictures;
+    };
+    EXPECT_EQ(found(false), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif"}));
+    EXPECT_EQ(found(true), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "sub/e.bmp"}));
 }
 
 // ---- Decoding at a reduced size -------------------------------------------
