@@ -29,32 +29,15 @@ struct PatternFileRead {
     std::optional<core::RuntimeError> Error;
 };
 
-// Bounds on the XML form, each far above any pattern, which has a handful
-// of nodes, no attributes, names of a few letters and a text of 1024
-// characters. A document past any of them is not taken as XML, as one that
-// is not well-formed is not, so the binary form is read. A linear pass over
-// the bytes checks them before any parser sees the document, so that
-// neither the parser's cost nor the document tree's memory can grow with
-// the file beyond them.
-constexpr int kMaxXmlDepth = 256;          // elements nested in one another
-constexpr int kMaxXmlNodes = 10000;        // elements, attributes, texts, comments, instructions
-constexpr int kMaxXmlAttributes = 256;     // on one element
-constexpr int kMaxXmlNameLength = 1024;    // characters of one name
-constexpr int kMaxXmlTextLength = 1 << 20; // characters in all but the markup's own signs
-constexpr int kMaxXmlDoctypeLength = 8192; // characters of the document type declaration
-// What one reference to a declared entity counts for in the lengths above:
-// the most the parser expands one to, nested references included.
-constexpr int kXmlEntityExpansion = 4096;
-
 // The most bytes a binary record spans: the image, the name and the six
 // extras each at their longest, and the palette.
 constexpr qsizetype kMaxBinaryRecordBytes = kImageLength + 7 * (2 + 0xFFFF) + 2;
 
 // Reads `bytes` as a pattern file over `current`: the XML form when the
-// bytes are well-formed XML within the bounds above, else the binary form (a
-// PatternRecord back to back: 1024 Windows-1252 bytes of Image, then Name
-// and the six Extras each as a 16-bit little-endian byte count and its
-// bytes, then the 16-bit Palette). A member cut short by the end of the
+// bytes are well-formed XML within the bounds of xml_prescan.h, else the
+// binary form (a PatternRecord back to back: 1024 Windows-1252 bytes of
+// Image, then Name and the six Extras each as a 16-bit little-endian byte
+// count and its bytes, then the 16-bit Palette). A member cut short by the end of the
 // bytes reads as empty, a palette cut short as 0.
 PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& current);
 

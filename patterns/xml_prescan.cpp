@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "patterns/pattern_reader.h"
-
 namespace patterns {
 
 namespace {

@@ -1,7 +1,7 @@
 #include "designer/files/modAPIs.h"
 
 #include "designer/import/frmHearthify.h"
-#include "designer/main/frmMain.h"
+#include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_reader.h"
 #include "platform/core/runtime_error.h"
@@ -9,6 +9,7 @@
 #include "platform/forms/runtime.h"
 
 using modGlobals::CurPattern;
+using modGlobals::Main;
 using patterns::PatternFileRead;
 using patterns::ReadPatternFileAt;
 
@@ -25,9 +26,9 @@ void LoadPatternFile(const QString& s_FileName) {
     CurPattern = read.Pattern;
     if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
 
-    MainForm().DrawGrid();
-    MainForm().ChangePalette(CurPattern.Palette);
-    MainForm().txtName.SetText(CurPattern.Name);
+    Main().DrawGrid();
+    Main().ChangePalette(CurPattern.Palette);
+    Main().NameBox().SetText(CurPattern.Name);
 }
 
 void LoadImageFile(const QString& s_FileName) {
@@ -41,7 +42,7 @@ void LoadImageFile(const QString& s_FileName) {
         chooser.picTemp.LoadPicture(s_FileName);
     } catch (...) {
         chooser.Unload();
-        MainForm().SetEnabled(true);
+        Main().SetEnabled(true);
         throw;
     }
 

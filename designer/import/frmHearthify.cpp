@@ -3,11 +3,13 @@
 #include "designer/import/frmHearthify.h"
 
 #include "designer/import/frmRender.h"
-#include "designer/main/frmMain.h"
+#include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/fitting.h"
 #include "platform/forms/fonts.h"
 #include "platform/gdi/gdi.h"
+
+using modGlobals::Main;
 
 namespace {
 
@@ -61,14 +63,14 @@ void frmHearthify::Form_Load() {
     using patterns::Fitting;
 
     // The main window waits until the import ends.
-    MainForm().SetEnabled(false);
+    Main().SetEnabled(false);
 
     // The picture; one that cannot be loaded ends the import here: the main
     // window is given back before the error goes on to the Open command.
     try {
-        picTemp.LoadPicture(MainForm().dlgMain.FileName);
+        picTemp.LoadPicture(Main().OpenDialog().FileName);
     } catch (...) {
-        MainForm().SetEnabled(true);
+        Main().SetEnabled(true);
         throw;
     }
 
@@ -106,7 +108,7 @@ void frmHearthify::picScaled_Click() {
 void frmHearthify::ChooseFitting(forms::PictureBox& box) {
     // The preview's bitmap becomes the picture to convert; the screen
     // keeps the pattern until the views are next drawn.
-    BitBlt(MainForm().picPreview.hDC(), 0, 0, 32, 32, box.hDC(), 0, 0, SRCCOPY);
+    BitBlt(Main().Preview().hDC(), 0, 0, 32, 32, box.hDC(), 0, 0, SRCCOPY);
 
     // Loading the palette chooser renders all 16 palettes.
     forms::Instance<frmRender>().Show();
@@ -117,7 +119,7 @@ void frmHearthify::ChooseFitting(forms::PictureBox& box) {
 
 void frmHearthify::SystemClose() {
     // Closed without a choice: nothing changes, the main window comes back.
-    MainForm().SetEnabled(true);
-    MainForm().SetFocus();
+    Main().SetEnabled(true);
+    Main().SetFocus();
     Unload();
 }

@@ -2,10 +2,12 @@
 // palettes, the best fit framed.
 #include "designer/import/frmRender.h"
 
-#include "designer/main/frmMain.h"
+#include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "platform/core/ansi.h"
 #include "platform/forms/fonts.h"
+
+using modGlobals::Main;
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 // after every code; the zeros go and the first 1024 characters stay.
 QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
     using namespace modGlobals;
-    const BSTR result = Hearthify(MainForm().picPreview.hDC(), i_Palette, &totalError);
+    const BSTR result = Hearthify(Main().Preview().hDC(), i_Palette, &totalError);
     QString codes = core::TakeBstrAsAnsiText(result);
     codes.remove(QChar(u'\0'));
     return codes.left(kImageLength);
@@ -96,8 +98,8 @@ void frmRender::picPalette_Click(int16_t Index) {
     CurPattern.Palette = static_cast<int16_t>(Index + 1);
 
     // Both views and the palette bar show it.
-    MainForm().DrawGrid();
-    MainForm().ChangePalette(static_cast<int16_t>(Index + 1));
+    Main().DrawGrid();
+    Main().ChangePalette(static_cast<int16_t>(Index + 1));
 
     // The chooser goes; its Unload gives the main window back.
     Unload();
@@ -108,6 +110,6 @@ void frmRender::lblPalette_Click(int16_t Index) {
 }
 
 void frmRender::Form_Unload() {
-    MainForm().SetEnabled(true);
-    MainForm().SetFocus();
+    Main().SetEnabled(true);
+    Main().SetFocus();
 }

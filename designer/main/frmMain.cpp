@@ -1,10 +1,11 @@
-// The main window's controls and frame: the layout, the Resize painting and
-// the close button.
+// The main window's controls and frame: the layout, the Resize painting, the
+// close button, and imgLoad's Click, which runs the Open command.
 #include "designer/main/frmMain.h"
 
 #include <QFont>
 #include <QImage>
 
+#include "designer/files/open_command.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/runtime.h"
 #include "platform/gdi/gdi.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0x00000000;
-constexpr COLORREF kLightGreen = 0x0080FF80;
 
 // The heavy rounded display face of the headings and the palette number;
 // without it fontconfig gives the system's bold face.
@@ -135,16 +135,15 @@ void frmMain::Form_Resize() {
         H - static_cast<float>(twiceY), kBlack);
 
     // Light green frames around the two views.
-    DrawLightGreenFrame(*this, picPreview);
-    DrawLightGreenFrame(*this, picEdit);
+    modGlobals::DrawLightGreenFrame(*this, picPreview);
+    modGlobals::DrawLightGreenFrame(*this, picEdit);
 
     // Both views of the pattern.
     DrawGrid();
 }
 
-void DrawLightGreenFrame(forms::Form& window, const forms::Control& control) {
-    const float L = control.Left(), T = control.Top(), w = control.Width(), h = control.Height();
-    window.FilledBox(L - 30, T - 30, L + w + 15, T + h + 15, kLightGreen);
+void frmMain::imgLoad_Click() {
+    OpenCommand();
 }
 
 void frmMain::imgClose_Click() {

@@ -3,19 +3,21 @@
 // grid in light green frames, the palette bar at the right, the pattern name
 // box at the top and a column of picture buttons at the left.
 //
-// Its one instance is forms::Instance<frmMain>() (MainForm() below);
-// other windows and modules reach its controls and its two public
-// operations, DrawGrid and ChangePalette, through it.
+// Its one instance is forms::Instance<frmMain>() (MainForm() below). The
+// windows and modules of the folders below this one reach its controls and
+// its two public operations, DrawGrid and ChangePalette, through the
+// interface it implements, modGlobals::MainWindow (designer/state).
 #ifndef QUILTMARK_DESIGNER_MAIN_FRMMAIN_H
 #define QUILTMARK_DESIGNER_MAIN_FRMMAIN_H
 
 #include <cstdint>
 
+#include "designer/state/main_window.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-class frmMain : public forms::Form {
+class frmMain : public modGlobals::MainWindow {
   public:
     frmMain();
 
@@ -37,18 +39,17 @@ class frmMain : public forms::Form {
     forms::ControlArray<forms::Shape> shpPalette; // indexes 0 to 14
     forms::PictureBox picBG;                      // the background tile; never visible
 
-    // Repaints the true-size preview and the zoomed grid from CurPattern.
-    void DrawGrid();
+    // The two public operations (main_window.h says what they do).
+    void DrawGrid() override;
+    void ChangePalette(int16_t i_Palette) override;
 
-    // Shows palette i_Palette (1 to 16) on the palette bar (swatches, number,
-    // arrows), then calls DrawGrid. The caller sets CurPattern.Palette to the
-    // same number first. Another number raises the subscript-out-of-range
-    // error (9) before anything changes.
-    void ChangePalette(int16_t i_Palette);
+    forms::CommonDialog& OpenDialog() override { return dlgMain; }
+    forms::TextBox& NameBox() override { return txtName; }
+    forms::PictureBox& Preview() override { return picPreview; }
 
     // ---- Event handlers ----
     void imgClose_Click();
-    void imgLoad_Click(); // the Open command, in open_command.cpp
+    void imgLoad_Click(); // the Open command (designer/files/open_command.h)
     void imlPalDec_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     void imlPalInc_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
 
@@ -57,12 +58,6 @@ class frmMain : public forms::Form {
     void Form_Resize() override;
     void SystemClose() override;
 };
-
-// Marks a picture box on a window: a filled box in light green,
-// RGB(128, 255, 128), from 30 twips above and left of the control to 15
-// twips below and right of it, drawn with the window's pen (3 pixels wide
-// where it is used), so a band about 3 pixels wide shows around it.
-void DrawLightGreenFrame(forms::Form& window, const forms::Control& control);
 
 // The main window, loaded (start-up run) at the first call.
 inline frmMain& MainForm() {

@@ -163,7 +163,9 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     return *this;
 }
 
-StagedFile::~StagedFile() { Discard(); }
+StagedFile::~StagedFile() {
+    Discard();
+}
 
 void StagedFile::Discard() noexcept {
     if (m_temporary.isEmpty()) return;
@@ -204,7 +206,8 @@ bool StagedFile::Place(Existing existing) {
             if (::lstat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
                 !S_ISLNK(st.st_mode))
                 Refuse(m_target, KindOf(st.st_mode));
-            if (::rename(m_temporary.constData(), native.constData()) != 0) throw SystemError{errno};
+            if (::rename(m_temporary.constData(), native.constData()) != 0)
+                throw SystemError{errno};
             m_temporary.clear();
         } else {
             Claim claim = LinkInPlace(m_temporary, native);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/forms/form.h"
+#include "platform/forms/click_guard.h"
 #include "platform/forms/runtime.h"
 
 namespace forms {
@@ -80,8 +80,8 @@ void Control::ApplyGeometry() {
 
 void Control::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const auto* form = dynamic_cast<const Form*>(window());
-    if (!form || form->TakesClicks())
+    const auto* guard = dynamic_cast<const ClickGuard*>(window());
+    if (!guard || guard->TakesClicks())
         m_takenButtons |= event->button();
     else
         m_takenButtons &= ~event->button();

@@ -38,6 +38,7 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "platform/forms/click_guard.h"
 #include "platform/forms/surface.h"
 
 namespace forms {
@@ -54,7 +55,7 @@ enum class StartUpPosition {
     WindowsDefault, // where the system places new windows
 };
 
-class Form : public QWidget, public Surface {
+class Form : public QWidget, public Surface, public ClickGuard {
   public:
     ~Form() override;
 
@@ -101,7 +102,7 @@ class Form : public QWidget, public Surface {
     void SetClickGuard(bool on) noexcept { m_clickGuard = on; }
     // Whether a button going down on one of the window's controls now
     // starts a click.
-    bool TakesClicks() const;
+    bool TakesClicks() const override;
 
     // Makes the window the active one, with the keyboard focus.
     void SetFocus();

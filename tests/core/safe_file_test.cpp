@@ -146,16 +146,16 @@ TEST_F(SafeFile, LongestNameCanBeReplaced) {
     Write(target, "old");
     EXPECT_TRUE(core::WriteFileSafely(target, "new"));
     EXPECT_EQ(Read(target), "new");
-    const core::RuntimeError error = ErrorOf(
-        [&] { core::WriteFileSafely(Path(QString(256, QLatin1Char('n'))), "x"); });
+    const core::RuntimeError error =
+        ErrorOf([&] { core::WriteFileSafely(Path(QString(256, QLatin1Char('n'))), "x"); });
     EXPECT_EQ(error.Number(), core::kErrPathFileAccess);
     EXPECT_TRUE(error.Description().contains(QStringLiteral("File name too long")))
         << error.Description().toStdString();
 }
 
 TEST_F(SafeFile, MissingFolderIsTheSystemsError) {
-    const core::RuntimeError error = ErrorOf(
-        [&] { core::WriteFileSafely(Path(QStringLiteral("none/a.qmp")), "x"); });
+    const core::RuntimeError error =
+        ErrorOf([&] { core::WriteFileSafely(Path(QStringLiteral("none/a.qmp")), "x"); });
     EXPECT_EQ(error.Number(), core::kErrPathFileAccess);
     EXPECT_TRUE(error.Description().endsWith(QStringLiteral("(No such file or directory)")))
         << error.Description().toStdString();
@@ -193,8 +193,7 @@ class SafeFileOnMount : public SafeFile {
         m_mounted = true;
         Write(m_mount + QStringLiteral("/a.qmp"), "old");
         if (flags != 0) {
-            ASSERT_EQ(::mount("tmpfs", at.constData(), "tmpfs", MS_REMOUNT | flags, "size=64k"),
-                      0);
+            ASSERT_EQ(::mount("tmpfs", at.constData(), "tmpfs", MS_REMOUNT | flags, "size=64k"), 0);
         }
     }
     void TearDown() override {

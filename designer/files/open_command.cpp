@@ -1,8 +1,10 @@
 // The Open command: the Click of imgLoad.
+#include "designer/files/open_command.h"
+
 #include <new>
 
 #include "designer/files/modAPIs.h"
-#include "designer/main/frmMain.h"
+#include "designer/state/main_window.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/runtime.h"
 #include "platform/pictures/picture_formats.h"
@@ -29,7 +31,9 @@ void ShowLoadError(int32_t number, const QString& description) {
 
 } // namespace
 
-void frmMain::imgLoad_Click() {
+void OpenCommand() {
+    forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
+
     // The command's one error trap: whatever a loader, or anything it calls,
     // raises ends here.
     try {
