@@ -2,7 +2,7 @@
 
 #include <QCommandLineParser>
 
-#include "patterns/pattern_record.h"
+#include "palettes/palettes.h"
 
 namespace convert {
 
@@ -190,7 +190,7 @@ Command ParseCommandLine(const QStringList& arguments) {
         return Usage(QStringLiteral("--fit takes centred, stretched or aspect"));
 
     if (parser.value(palette) != QLatin1String("best")) {
-        const std::optional<int> p = Number(parser.value(palette), 1, patterns::kPaletteCount);
+        const std::optional<int> p = Number(parser.value(palette), 1, palettes::kPaletteCount);
         if (!p) return Usage(QStringLiteral("--palette takes best or a number from 1 to 16"));
         s.palette = int16_t(*p);
     }
