@@ -8,8 +8,8 @@
 #include <string>
 
 #include "library/nearest_colour.h"
-#include "library/palette_table.h"
 #include "library/quiltmark.h"
+#include "palettes/palettes.h"
 
 namespace {
 
@@ -66,13 +66,13 @@ void BM_HearthifyAllPalettes(benchmark::State& state) {
     FillPicture(s.dc, 32, 32);
     int32_t total = 0;
     for (auto _ : state) {
-        for (int16_t p = 1; p <= 16; ++p) {
+        for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
             BSTR codes = Hearthify(s.dc, p, &total);
             benchmark::DoNotOptimize(codes);
             SysFreeString(codes);
         }
     }
-    state.SetItemsProcessed(state.iterations() * 16 * 1024);
+    state.SetItemsProcessed(state.iterations() * palettes::kPaletteCount * 1024);
 }
 BENCHMARK(BM_HearthifyAllPalettes);
 
@@ -82,7 +82,8 @@ void BM_NearestColourPlainArray(benchmark::State& state) {
     std::array<COLORREF, 1024> pixels;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) pixels[32 * y + x] = PicturePixel(x, y);
-    const COLORREF* colours = &quiltmark::PaletteTable[0];
+    COLORREF colours[palettes::kColourCount];
+    quiltmark::GetPaletteColours(1, colours);
     char codes[1024];
     for (auto _ : state) {
         int32_t total = 0;
@@ -90,7 +91,7 @@ void BM_NearestColourPlainArray(benchmark::State& state) {
             for (int y = 0; y < 32; ++y) {
                 int32_t distance = 0;
                 const int slot = quiltmark::NearestSlot(pixels[32 * y + x], colours, &distance);
-                codes[32 * y + x] = static_cast<char>(slot < 9 ? '1' + slot : 'A' + slot - 9);
+                codes[32 * y + x] = palettes::ColourCode(slot + 1);
                 total += distance;
             }
         }

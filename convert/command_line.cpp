@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "palettes/palettes.h"
 #include "patterns/pattern_record.h"
 #include "platform/pictures/picture_formats.h"
 
@@ -130,7 +131,7 @@ std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options
     if (const auto why = Choose(parser, o.fit, kFittings, s.fitting)) return why;
 
     if (parser.value(o.palette) != QLatin1String("best")) {
-        const std::optional<int> p = Number(parser.value(o.palette), 1, patterns::kPaletteCount);
+        const std::optional<int> p = Number(parser.value(o.palette), 1, palettes::kPaletteCount);
         if (!p) return QStringLiteral("--palette takes best or a number from 1 to 16");
         s.palette = int16_t(*p);
     }

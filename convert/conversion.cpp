@@ -78,11 +78,11 @@ void MatchWithLibrary(const QString& path, patterns::Fitting fitting, const Libr
         conversion.naturalSize = QSize(width, height);
         patterns::DrawFitting(fitting, fitted.get(), picture.get(), float(width), float(height));
     }
-    for (int16_t p = 1; p <= patterns::kPaletteCount; ++p) {
+    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         int32_t total = 0;
         QString codes = core::TakeBstrAsAnsiText(library.Hearthify(fitted.get(), p, &total));
         codes.remove(QChar(u'\0'));
-        conversion.codes[p - 1] = codes.left(1024);
+        conversion.codes[p - 1] = codes.left(palettes::kCellCount);
         conversion.totals[p - 1] = total;
     }
 }
@@ -99,7 +99,7 @@ void MatchPerceptually(const QString& path, const Settings& settings, Conversion
         conversion.naturalSize = picture.naturalSize;
         fitted = FitLinear(picture.image, settings.fitting, picture.naturalSize);
     }
-    for (int16_t p = 1; p <= patterns::kPaletteCount; ++p) {
+    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         Rendering rendering = RenderPerceptual(fitted, p, settings.dither);
         conversion.codes[p - 1] = std::move(rendering.codes);
         conversion.totals[p - 1] = rendering.total;
@@ -128,9 +128,9 @@ int DecodeDenominator(patterns::Fitting fitting, QSize natural) {
     return denominator;
 }
 
-int16_t BestPalette(const std::array<double, patterns::kPaletteCount>& totals) {
+int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals) {
     int16_t best = 1;
-    for (int16_t p = 2; p <= patterns::kPaletteCount; ++p)
+    for (int16_t p = 2; p <= palettes::kPaletteCount; ++p)
         if (totals[p - 1] < totals[best - 1]) best = p;
     return best;
 }

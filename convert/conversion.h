@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "convert/settings.h"
-#include "patterns/pattern_record.h"
+#include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
 
 namespace convert {
@@ -29,8 +29,8 @@ struct Conversion {
     QSize naturalSize; // the picture's size, upright
     // For each palette, 1 to 16 at [0] to [15]: its code string, and how far
     // it is from the picture (smaller is closer).
-    std::array<QString, patterns::kPaletteCount> codes;
-    std::array<double, patterns::kPaletteCount> totals{};
+    std::array<QString, palettes::kPaletteCount> codes;
+    std::array<double, palettes::kPaletteCount> totals{};
     int16_t palette = 0; // the one chosen, 1 to 16
 };
 
@@ -42,7 +42,7 @@ Conversion ConvertPicture(const QString& path, const Settings& settings,
 
 // The best of 16 totals: the smallest, the lowest palette of equal ones, as
 // the palette chooser frames it.
-int16_t BestPalette(const std::array<double, patterns::kPaletteCount>& totals);
+int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals);
 
 // The reduction a JPEG may be decoded at for a fitting: the largest of 1, 2,
 // 4 and 8 that leaves at least two decoded pixels per pattern cell across

@@ -6,9 +6,8 @@
 
 #include <cstring>
 
-#include "library/palette_table.h"
+#include "palettes/palettes.h"
 #include "patterns/grid_view.h"
-#include "patterns/pattern_record.h"
 #include "platform/core/runtime_error.h"
 
 namespace convert {
@@ -25,11 +24,9 @@ constexpr int kFrameWidth = 3;  // the palette chooser's frame band
 } // namespace
 
 QRgb CellColour(int16_t palette, QChar code) {
-    const int colour = patterns::ColourOf(code);
-    if (palette < 1 || palette > patterns::kPaletteCount || colour == 0) return qRgb(255, 255, 255);
-    const COLORREF c =
-        quiltmark::PaletteTable[quiltmark::kColoursPerPalette * (palette - 1) + colour - 1];
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    // White for anything but a colour code of a palette, as PaletteColour gives.
+    const uint32_t c = palettes::PaletteColour(palette, palettes::ColourOf(code.toLatin1()));
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 QImage PatternImage(const QString& codes, int16_t palette, int scale) {
@@ -76,7 +73,7 @@ QImage SheetImage(const Conversion& conversion, Match match) {
     QFont font = painter.font();
     font.setPixelSize(13);
     painter.setFont(font);
-    for (int16_t p = 1; p <= patterns::kPaletteCount; ++p) {
+    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         const int k = p - 1;
         const QRect box(kSheetGap + pitchX * (k % 8), kSheetGap + pitchY * (k / 8), kSheetBox,
                         kSheetBox);

@@ -4,6 +4,7 @@
 
 #include "convert/drawing.h"
 #include "convert/output_file.h"
+#include "palettes/palettes.h"
 #include "patterns/pattern_reader.h"
 #include "platform/core/runtime_error.h"
 
@@ -51,7 +52,7 @@ std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QSt
     case patterns::PatternFileRead::Outcome::Read:
         break;
     }
-    if (read.Pattern.Palette < 1 || read.Pattern.Palette > patterns::kPaletteCount) {
+    if (!palettes::IsPaletteNumber(read.Pattern.Palette)) {
         why = QStringLiteral("its palette %1 is not 1 to 16").arg(read.Pattern.Palette);
         return {};
     }

@@ -7,16 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "library/palette_table.h"
-#include "patterns/pattern_record.h"
+#include "palettes/palettes.h"
 
 namespace convert {
 
 namespace {
 
 constexpr int kSide = 32;
-constexpr int kCells = kSide * kSide;
-constexpr int kColours = quiltmark::kColoursPerPalette;
+constexpr int kCells = palettes::kCellCount;
+constexpr int kColours = palettes::kColourCount;
 constexpr Linear kWhite{1, 1, 1};
 
 // ---- Fitting ---------------------------------------------------------------
@@ -131,13 +130,13 @@ Colours Prepared(const Linear* colours, int count) {
 }
 
 const Colours& ColoursOf(int16_t palette) {
-    static const std::array<Colours, quiltmark::kPaletteCount> table = [] {
-        std::array<Colours, quiltmark::kPaletteCount> t{};
-        for (int p = 0; p < quiltmark::kPaletteCount; ++p) {
+    static const std::array<Colours, palettes::kPaletteCount> table = [] {
+        std::array<Colours, palettes::kPaletteCount> t{};
+        for (int p = 1; p <= palettes::kPaletteCount; ++p) {
             Linear linear[kColours];
             for (int k = 0; k < kColours; ++k)
-                linear[k] = LinearOfColorref(quiltmark::PaletteTable[kColours * p + k]);
-            t[size_t(p)] = Prepared(linear, kColours);
+                linear[k] = LinearOfColorref(palettes::PaletteColour(p, k + 1));
+            t[size_t(p - 1)] = Prepared(linear, kColours);
         }
         return t;
     }();
@@ -394,7 +393,7 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
     }
 
     rendering.codes.reserve(kCells);
-    for (int slot : chosen) rendering.codes.append(patterns::ColourCode(slot + 1));
+    for (int slot : chosen) rendering.codes.append(QLatin1Char(palettes::ColourCode(slot + 1)));
     return rendering;
 }
 
@@ -434,7 +433,7 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
 
 Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
                            Metric metric) {
-    if (palette < 1 || palette > quiltmark::kPaletteCount) return {};
+    if (!palettes::IsPaletteNumber(palette)) return {};
     return Render(picture, ColoursOf(palette), dither, metric);
 }
 
@@ -477,10 +476,10 @@ LinearPicture Blurred(const LinearPicture& picture) {
 LinearPicture Drawn(const QString& codes, int16_t palette) {
     LinearPicture drawn;
     drawn.fill(kWhite);
-    if (palette < 1 || palette > quiltmark::kPaletteCount) return drawn;
+    if (!palettes::IsPaletteNumber(palette)) return drawn;
     const Colours& colours = ColoursOf(palette);
     for (int i = 0; i < std::min<int>(kCells, codes.size()); ++i) {
-        const int colour = patterns::ColourOf(codes[i]);
+        const int colour = palettes::ColourOf(codes[i].toLatin1());
         if (colour != 0) drawn[size_t(i)] = colours.linear[size_t(colour - 1)];
     }
     return drawn;

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "patterns/pattern_record.h"
+#include "palettes/palettes.h"
 
 namespace convert {
 
@@ -47,7 +47,7 @@ QByteArray Csv(const std::vector<Job>& jobs, const std::vector<JobResult>& resul
     QStringList header{QStringLiteral("picture"), QStringLiteral("pattern"),
                        QStringLiteral("fitting"), QStringLiteral("match"),
                        QStringLiteral("dither"),  QStringLiteral("palette")};
-    for (int p = 1; p <= patterns::kPaletteCount; ++p) header << QStringLiteral("total%1").arg(p);
+    for (int p = 1; p <= palettes::kPaletteCount; ++p) header << QStringLiteral("total%1").arg(p);
     header << QStringLiteral("error");
     QString csv = header.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -61,7 +61,7 @@ QByteArray Csv(const std::vector<Job>& jobs, const std::vector<JobResult>& resul
             for (double total : result.conversion->totals) row << QString::number(total, 'g', 10);
         } else {
             row << QString();
-            for (int p = 1; p <= patterns::kPaletteCount; ++p) row << QString();
+            for (int p = 1; p <= palettes::kPaletteCount; ++p) row << QString();
         }
         row << CsvField(result.error);
         csv += row.join(QLatin1Char(',')) + QLatin1Char('\n');

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "library/palette_table.h"
 #include "library/quiltmark.h"
+#include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
 
 using fuzz::Require;
@@ -299,7 +299,8 @@ class Session {
     }
 
     int16_t Palette() {
-        if (m_in.ConsumeIntegralInRange(0, 3)) return m_in.ConsumeIntegralInRange<int16_t>(1, 16);
+        if (m_in.ConsumeIntegralInRange(0, 3))
+            return m_in.ConsumeIntegralInRange<int16_t>(1, palettes::kPaletteCount);
         return m_in.ConsumeIntegral<int16_t>();
     }
 
@@ -313,7 +314,7 @@ class Session {
         const Snapshot before = Take(dc);
         const int32_t result = DrawImage(null ? nullptr : buffer.get(), palette, dc);
         const bool drawn =
-            !null && std::strlen(buffer.get()) == 1024 && palette >= 1 && palette <= 16;
+            !null && std::strlen(buffer.get()) == 1024 && palettes::IsPaletteNumber(palette);
         Require(result == (drawn ? 100 : 101), "DrawImage gives 100 when drawn, else 101");
         if (!IsLive(dc)) return;
         const Snapshot after = Take(dc);
@@ -321,12 +322,9 @@ class Session {
             for (int x = 0; x < after.width; ++x) {
                 uint32_t expected = before.At(x, y);
                 if (drawn && x < 32 && y < 32) {
-                    const char code = buffer[32 * y + x];
-                    const int v = code >= '1' && code <= '9'   ? code - '0'
-                                  : code >= 'A' && code <= 'F' ? code - 'A' + 10
-                                                               : 0;
+                    const int v = palettes::ColourOf(buffer[32 * y + x]);
                     if (v) {
-                        const COLORREF c = quiltmark::PaletteTable[15 * (palette - 1) + v - 1];
+                        const uint32_t c = palettes::PaletteColour(palette, v);
                         expected = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
                     }
                 }
@@ -343,7 +341,7 @@ class Session {
         const Snapshot before = Take(dc);
         BSTR codes = Hearthify(dc, palette, withTotal ? &total : nullptr);
         if (IsLive(dc)) Require(Take(dc).bits == before.bits, "Hearthify only reads its DC");
-        if (!withTotal || palette < 1 || palette > 16) {
+        if (!withTotal || !palettes::IsPaletteNumber(palette)) {
             Require(codes == nullptr, "Hearthify refuses a bad palette or a null total");
             if (withTotal) Require(total == 0, "a refused Hearthify sets the total to 0");
             return;
@@ -352,7 +350,8 @@ class Session {
         Require(SysStringLen(codes) == 1024, "Hearthify's string is 1024 characters");
         for (int i = 0; i < 1024; ++i) {
             const char16_t c = codes[i];
-            Require((c >= '1' && c <= '9') || (c >= 'A' && c <= 'F'), "Hearthify gives codes");
+            Require(c < 0x80 && palettes::ColourOf(static_cast<char>(c)) != 0,
+                    "Hearthify gives codes");
         }
         Require(codes[1024] == 0, "a BSTR ends in a zero character");
         Require(total >= 0 && total <= 1024 * 765, "the total error is a sum of distances");

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
+#include "palettes/palettes.h"
 #include "patterns/pattern_reader.h"
 
 using fuzz::Require;
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.Result == Outcome::Error)
         Require(read.Pattern.Extras == current.Extras, "the XML form leaves Extras alone");
     if (read.Result == Outcome::Read && read.Pattern.Extras != current.Extras)
-        Require(read.Pattern.Palette >= 1 && read.Pattern.Palette <= 16,
+        Require(palettes::IsPaletteNumber(read.Pattern.Palette),
                 "a binary record is taken only with a palette of 1 to 16");
     return 0;
 }

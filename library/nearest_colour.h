@@ -6,7 +6,8 @@
 
 #include <stdint.h>
 
-#include "library/palette_table.h"
+#include "library/winapi.h"
+#include "palettes/palettes.h"
 
 namespace quiltmark {
 
@@ -19,13 +20,20 @@ inline int32_t ColourDistance(COLORREF a, COLORREF b) {
     return (dr < 0 ? -dr : dr) + (dg < 0 ? -dg : dg) + (db < 0 ? -db : db);
 }
 
+// The 15 colours of `palette` (1 to 16) into colours[0] to colours[14],
+// colour 1 first: the form NearestSlot searches and DrawImage draws from.
+inline void GetPaletteColours(int palette, COLORREF* colours) {
+    for (int k = 0; k < palettes::kColourCount; ++k)
+        colours[k] = palettes::PaletteColour(palette, k + 1);
+}
+
 // The slot (0 to 14) of the colour of `palette` (its 15 entries) nearest to
 // `pixel`, and that distance. Slots are tried from 0 up and only a strictly
 // smaller distance displaces the best so far, so ties go to the lowest slot.
 inline int NearestSlot(COLORREF pixel, const COLORREF* palette, int32_t* distance) {
     int best = 0;
     int32_t bestDistance = 0;
-    for (int k = 0; k < kColoursPerPalette; ++k) {
+    for (int k = 0; k < palettes::kColourCount; ++k) {
         int32_t d = ColourDistance(pixel, palette[k]);
         if (k == 0 || d < bestDistance) {
             best = k;

@@ -6,39 +6,14 @@
 #include <stdlib.h>
 
 #include "library/nearest_colour.h"
-#include "library/palette_table.h"
+#include "palettes/palettes.h"
 
-using quiltmark::kColoursPerPalette;
-using quiltmark::kPaletteCount;
-using quiltmark::PaletteTable;
+using palettes::IsPaletteNumber;
 
 namespace {
 
 constexpr int32_t kSide = 32;
-constexpr int32_t kCells = kSide * kSide;
-
-// Colour number 1 to 15 of a colour code, or 0 for any other character.
-int32_t CodeToIndex(char code) {
-    const unsigned char c = static_cast<unsigned char>(code);
-    if (c >= '1' && c <= '9') return c - 48;
-    if (c >= 'A' && c <= 'F') return c - 55;
-    return 0;
-}
-
-// Colour code of slot k (0 to 14), that is of colour k + 1.
-char IndexToCode(int32_t slot) {
-    const int32_t v = slot + 1;
-    return static_cast<char>(v < 10 ? 48 + v : 55 + v);
-}
-
-bool IsPaletteNumber(int16_t palette) {
-    return palette >= 1 && palette <= kPaletteCount;
-}
-
-// The 15 colours of palette 1 to 16.
-const COLORREF* PaletteColours(int16_t palette) {
-    return &PaletteTable[kColoursPerPalette * (palette - 1)];
-}
+constexpr int32_t kCells = palettes::kCellCount;
 
 COLORREF BlurPixel(HDC source, int32_t x, int32_t y, int16_t width, int16_t height) {
     // Sums stay within 9 x 255, so 16 bits are enough.
@@ -71,9 +46,10 @@ QUILTMARK_API int32_t QUILTMARK_CALL DrawImage(const char* codes, int16_t palett
     while (length <= kCells && codes[length] != 0) ++length;
     if (length != kCells) return 101;
 
-    const COLORREF* colours = PaletteColours(palette);
+    COLORREF colours[palettes::kColourCount];
+    quiltmark::GetPaletteColours(palette, colours);
     for (int32_t i = 0; i < kCells; ++i) {
-        const int32_t v = CodeToIndex(codes[i]);
+        const int v = palettes::ColourOf(codes[i]);
         if (v == 0) continue; // not a colour code: the cell is left as it is
         SetPixel(dc, i % kSide, i / kSide, colours[v - 1]);
     }
@@ -85,13 +61,14 @@ QUILTMARK_API BSTR QUILTMARK_CALL Hearthify(HDC dc, int16_t palette, int32_t* to
     *totalError = 0;
     if (!IsPaletteNumber(palette)) return nullptr;
 
-    const COLORREF* colours = PaletteColours(palette);
+    COLORREF colours[palettes::kColourCount];
+    quiltmark::GetPaletteColours(palette, colours);
     char codes[kCells];
     for (int32_t x = 0; x < kSide; ++x) {
         for (int32_t y = 0; y < kSide; ++y) {
             int32_t distance = 0;
             const int slot = quiltmark::NearestSlot(GetPixel(dc, x, y), colours, &distance);
-            codes[kSide * y + x] = IndexToCode(slot);
+            codes[kSide * y + x] = palettes::ColourCode(slot + 1);
             *totalError += distance;
         }
     }

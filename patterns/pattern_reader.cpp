@@ -138,7 +138,7 @@ PatternFileRead ReadBinaryForm(const QByteArray& bytes, const PatternRecord& cur
     PatternFileRead read;
     read.Pattern = current;
     const PatternRecord record = ReadBinaryRecord(bytes);
-    if (record.Palette < 1 || record.Palette > kPaletteCount)
+    if (!palettes::IsPaletteNumber(record.Palette))
         read.Result = PatternFileRead::Outcome::NotValidQmp;
     else
         read.Pattern = record;

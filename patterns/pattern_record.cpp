@@ -5,8 +5,9 @@
 namespace patterns {
 
 bool IsCodeString(const QString& image) {
-    return image.size() == kImageLength &&
-           std::all_of(image.begin(), image.end(), [](QChar c) { return ColourOf(c) != 0; });
+    return image.size() == kImageLength && std::all_of(image.begin(), image.end(), [](QChar c) {
+               return palettes::ColourOf(c.toLatin1()) != 0;
+           });
 }
 
 } // namespace patterns

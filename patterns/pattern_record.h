@@ -1,21 +1,20 @@
 // A pattern: its record, as the designer holds it and the binary pattern
-// file stores it, and the colour codes of its code string.
+// file stores it. Its colour codes and palette numbers are those of
+// palettes/palettes.h.
 #ifndef QUILTMARK_PATTERNS_PATTERN_RECORD_H
 #define QUILTMARK_PATTERNS_PATTERN_RECORD_H
 
-#include <QChar>
 #include <QString>
 
 #include <cstdint>
 
+#include "palettes/palettes.h"
 #include "platform/core/types.h"
 
 namespace patterns {
 
-constexpr int kImageLength = 1024; // cells, row by row from the top left
-constexpr int kPatternSide = 32;   // cells across and down
-constexpr int16_t kPaletteCount = 16;
-constexpr int16_t kColourCount = 15;
+constexpr int kImageLength = palettes::kCellCount; // cells, row by row from the top left
+constexpr int kPatternSide = 32;                   // cells across and down
 
 // One pattern. Copied as a whole, all members (the texts are values).
 struct PatternRecord {
@@ -30,22 +29,6 @@ struct PatternRecord {
 
     bool operator==(const PatternRecord&) const = default;
 };
-
-// The colour code of colour number `colour` (1 to 15): "1" to "9", then "A"
-// to "F". Any other number gives a zero character.
-constexpr QChar ColourCode(int colour) {
-    if (colour < 1 || colour > kColourCount) return QChar(u'\0');
-    return QChar(colour < 10 ? u'0' + colour : u'A' + (colour - 10));
-}
-
-// The colour number (1 to 15) of a colour code; 0 for any other character
-// (lower case included).
-constexpr int ColourOf(QChar code) {
-    const char16_t c = code.unicode();
-    if (c >= u'1' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return 0;
-}
 
 // Whether `image` is a whole pattern code string: 1024 colour codes.
 bool IsCodeString(const QString& image);

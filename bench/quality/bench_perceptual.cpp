@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "convert/perceptual.h"
+#include "palettes/palettes.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void AllPalettes(benchmark::State& state, convert::Dither dither, convert::Metri
     const convert::LinearPicture picture = Photo();
     for (auto _ : state) {
         double total = 0;
-        for (int16_t p = 1; p <= 16; ++p)
+        for (int16_t p = 1; p <= palettes::kPaletteCount; ++p)
             total += convert::RenderPerceptual(picture, p, dither, metric).total;
         benchmark::DoNotOptimize(total);
     }

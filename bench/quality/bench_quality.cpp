@@ -28,10 +28,9 @@
 #include <vector>
 
 #include "convert/perceptual.h"
-#include "library/palette_table.h"
 #include "library/quiltmark.h"
+#include "palettes/palettes.h"
 #include "patterns/fitting.h"
-#include "patterns/pattern_record.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -56,11 +55,9 @@ QString Name(const QString& path) {
     return QFileInfo(path).completeBaseName();
 }
 
-COLORREF PaletteColour(int palette, int colour) {
-    return quiltmark::PaletteTable[quiltmark::kColoursPerPalette * (palette - 1) + colour - 1];
-}
+using palettes::PaletteColour;
 
-QRgb AsQRgb(COLORREF c) {
+QRgb AsQRgb(uint32_t c) {
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
@@ -96,7 +93,7 @@ Pattern Library(const QImage& picture) {
     patterns::DrawFitting(Fitting::AspectKept, target, source, float(w), float(h));
     Pattern best;
     int32_t bestTotal = 0;
-    for (int16_t p = 1; p <= 16; ++p) {
+    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         int32_t total = 0;
         const BSTR result = Hearthify(target, p, &total);
         const QString codes = QString::fromUtf16(result, SysStringLen(result));
@@ -114,7 +111,7 @@ Pattern Library(const QImage& picture) {
 Pattern Perceptual(const LinearPicture& fitted, Dither dither, Metric metric) {
     Pattern best;
     double bestTotal = 0;
-    for (int16_t p = 1; p <= 16; ++p) {
+    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         const convert::Rendering r = convert::RenderPerceptual(fitted, p, dither, metric);
         if (p == 1 || r.total < bestTotal) {
             bestTotal = r.total;
@@ -137,14 +134,14 @@ Pattern ImPattern(const QImage& image, int palette, int* strays) {
         for (int x = 0; x < 32; ++x) {
             const QRgb p = image.pixel(x, y);
             int best = 1, bestDistance = 1 << 30;
-            for (int k = 1; k <= 15; ++k) {
+            for (int k = 1; k <= palettes::kColourCount; ++k) {
                 const QRgb c = AsQRgb(PaletteColour(palette, k));
                 const int d = std::abs(qRed(p) - qRed(c)) + std::abs(qGreen(p) - qGreen(c)) +
                               std::abs(qBlue(p) - qBlue(c));
                 if (d < bestDistance) best = k, bestDistance = d;
             }
             if (bestDistance != 0) ++*strays;
-            pattern.codes.append(patterns::ColourCode(best));
+            pattern.codes.append(QLatin1Char(palettes::ColourCode(best)));
         }
     return pattern;
 }
@@ -154,7 +151,7 @@ Pattern ImPattern(const QImage& image, int palette, int* strays) {
 bool ImageMagick(const QString& work, const QString& name, const LinearPicture& reference,
                  Pattern* best, int* strays) {
     double bestBlurred = 0;
-    for (int p = 1; p <= 16; ++p) {
+    for (int p = 1; p <= palettes::kPaletteCount; ++p) {
         const QImage image(ImPath(work, name, p));
         if (image.width() != 32 || image.height() != 32) return false;
         const Pattern pattern = ImPattern(image, p, strays);
@@ -171,9 +168,9 @@ QImage Enlarged(const Pattern& pattern) {
     QImage image(320, 320, QImage::Format_RGB32);
     QPainter painter(&image);
     for (int i = 0; i < 1024; ++i)
-        painter.fillRect(
-            10 * (i % 32), 10 * (i / 32), 10, 10,
-            QColor(AsQRgb(PaletteColour(pattern.palette, patterns::ColourOf(pattern.codes[i])))));
+        painter.fillRect(10 * (i % 32), 10 * (i / 32), 10, 10,
+                         QColor(AsQRgb(PaletteColour(
+                             pattern.palette, palettes::ColourOf(pattern.codes[i].toLatin1())))));
     return image;
 }
 
@@ -193,9 +190,10 @@ void WritePreview(const QString& path, const QImage& picture,
 int Jobs(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/palettes");
     QDir().mkpath(work + "/im");
-    for (int p = 1; p <= 16; ++p) {
+    for (int p = 1; p <= palettes::kPaletteCount; ++p) {
         QImage palette(15, 1, QImage::Format_RGB32);
-        for (int k = 1; k <= 15; ++k) palette.setPixel(k - 1, 0, AsQRgb(PaletteColour(p, k)));
+        for (int k = 1; k <= palettes::kColourCount; ++k)
+            palette.setPixel(k - 1, 0, AsQRgb(PaletteColour(p, k)));
         palette.save(QStringLiteral("%1/palettes/%2.png").arg(work).arg(p, 2, 10, QChar(u'0')));
     }
     for (const QString& path : pictures) {
@@ -203,7 +201,7 @@ int Jobs(const QString& work, const QStringList& pictures) {
         if (picture.isNull()) continue;
         const patterns::Placement at =
             patterns::Place(Fitting::AspectKept, float(picture.width()), float(picture.height()));
-        for (int p = 1; p <= 16; ++p)
+        for (int p = 1; p <= palettes::kPaletteCount; ++p)
             std::printf(
                 "%s %d %d %d %d %s %s\n", qPrintable(path), at.width, at.height, at.x, at.y,
                 qPrintable(

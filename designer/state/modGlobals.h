@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "palettes/palettes.h"
 #include "patterns/pattern_record.h"
 #include "platform/core/declared_function.h"
 #include "platform/core/types.h"
@@ -17,8 +18,8 @@
 namespace modGlobals {
 
 constexpr int kImageLength = patterns::kImageLength;
-constexpr int16_t kPaletteCount = patterns::kPaletteCount;
-constexpr int16_t kColourCount = patterns::kColourCount;
+constexpr int16_t kPaletteCount = palettes::kPaletteCount;
+constexpr int16_t kColourCount = palettes::kColourCount;
 
 // One pattern (patterns/pattern_record.h).
 using PatternRecord = patterns::PatternRecord;

@@ -14,7 +14,7 @@
 #include "convert/drawing.h"
 #include "convert/interrupt.h"
 #include "convert/output_file.h"
-#include "patterns/pattern_record.h"
+#include "palettes/palettes.h"
 #include "platform/core/ansi.h"
 #include "platform/core/declared_function.h"
 #include "platform/core/program_folder.h"
@@ -200,7 +200,7 @@ TEST(Drawing, CellsHaveTheColoursThatDrawImageDraws) {
         core::BindDeclaredFunction("quiltmark", "DrawImage"));
     core::SetProgramFolderForTesting({});
     QString codes;
-    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + i % 15);
+    for (int i = 0; i < 1024; ++i) codes += QLatin1Char(palettes::ColourCode(1 + i % 15));
     for (int16_t p = 1; p <= 16; ++p) {
         HDC dc = CreateMemoryDC(32, 32);
         ASSERT_EQ(drawImage(core::ToAnsi(codes).constData(), p, dc), 100);

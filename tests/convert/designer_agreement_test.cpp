@@ -9,6 +9,7 @@
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "patterns/pattern_writer.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pictures.h"
@@ -129,7 +130,8 @@ TEST_P(WrittenPattern, OpensInTheOpenCommandAndIsShown) {
     StartUp();
     patterns::PatternRecord pattern;
     QString codes;
-    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + (i / 32 + i % 32) % 15);
+    for (int i = 0; i < 1024; ++i)
+        codes += QLatin1Char(palettes::ColourCode(1 + (i / 32 + i % 32) % 15));
     pattern.Image = codes;
     pattern.Name = QStringLiteral("Rose & <Thorn> Café");
     pattern.Palette = 12;
@@ -154,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, WrittenPattern,
 TEST_F(MainWindow, ThePreviewIsTheDesignersGrid) {
     frmMain& form = StartUp();
     QString codes;
-    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + (i * 7 + i / 32) % 15);
+    for (int i = 0; i < 1024; ++i)
+        codes += QLatin1Char(palettes::ColourCode(1 + (i * 7 + i / 32) % 15));
     CurPattern.Image = codes;
     CurPattern.Palette = 6;
     form.ChangePalette(6);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/drawing.h"
+#include "palettes/palettes.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_writer.h"
 #include "tests/support/gif_writer.h"
@@ -195,7 +196,8 @@ TEST_F(Program, BadUsageEndsWithStatusTwo) {
 
 QString Codes() {
     QString codes;
-    for (int i = 0; i < 1024; ++i) codes += patterns::ColourCode(1 + (i % 32 + 2 * (i / 32)) % 15);
+    for (int i = 0; i < 1024; ++i)
+        codes += QLatin1Char(palettes::ColourCode(1 + (i % 32 + 2 * (i / 32)) % 15));
     return codes;
 }
 

@@ -12,8 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "library/palette_table.h"
-#include "patterns/pattern_record.h"
+#include "palettes/palettes.h"
 
 namespace {
 
@@ -174,9 +173,8 @@ TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
 
 std::vector<Linear> PaletteColours(int16_t palette) {
     std::vector<Linear> colours;
-    for (int k = 0; k < quiltmark::kColoursPerPalette; ++k)
-        colours.push_back(convert::LinearOfColorref(
-            quiltmark::PaletteTable[quiltmark::kColoursPerPalette * (palette - 1) + k]));
+    for (int k = 1; k <= palettes::kColourCount; ++k)
+        colours.push_back(convert::LinearOfColorref(palettes::PaletteColour(palette, k)));
     return colours;
 }
 
@@ -184,7 +182,8 @@ std::vector<Linear> PaletteColours(int16_t palette) {
 QString Scattered() {
     QString codes;
     for (int i = 0; i < 1024; ++i)
-        codes.append(patterns::ColourCode(1 + (i % 7 == 0 ? (i / 7) % 15 : (i / 32) % 15)));
+        codes.append(
+            QLatin1Char(palettes::ColourCode(1 + (i % 7 == 0 ? (i / 7) % 15 : (i / 32) % 15))));
     return codes;
 }
 

@@ -9,6 +9,7 @@
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "platform/core/ansi.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pictures.h"
@@ -124,7 +125,8 @@ TEST_F(PaletteChooser, ShowsEveryPaletteNumberedAndFramesTheBestFit) {
     // Palette 15's greys, each exactly: no other palette fits as well.
     QImage greys(32, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) greys.setPixel(x, y, Shown(TableColour(15, 1 + (x + y) % 15)));
+        for (int x = 0; x < 32; ++x)
+            greys.setPixel(x, y, Shown(palettes::PaletteColour(15, 1 + (x + y) % 15)));
     frmRender& chooser = ImportUpToPalettes(greys);
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(chooser.lblPalette(k).Caption(), QString::number(k + 1));
@@ -154,7 +156,7 @@ TEST_F(PaletteChooser, TheChosenNotTheFramedRenderingBecomesThePattern) {
     EXPECT_EQ(CurPattern.Name, QStringLiteral("Keep me"));
     EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("7"));
     const QImage window = Grab();
-    const COLORREF shown = TableColour(7, QString(codes[0]).toInt(nullptr, 16));
+    const COLORREF shown = palettes::PaletteColour(7, palettes::ColourOf(codes[0].toLatin1()));
     EXPECT_EQ(At(window, kPreviewAt.x(), kPreviewAt.y()), shown);
     EXPECT_EQ(At(window, kGridAt.x() + 5, kGridAt.y() + 5), shown);
 }

@@ -5,6 +5,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "tests/support/open_session.h"
 
 namespace {
@@ -121,8 +122,8 @@ TEST_F(OpenSession, SecondUseStartsWhereTheFirstEnded) {
 void ExpectViewsShow(const QImage& window, const QString& codes, int palette) {
     for (int i = 0; i < 1024; i += 7) {
         const int c = i % 32, r = i / 32;
-        const int v = QString(codes[i]).toInt(nullptr, 16);
-        const COLORREF colour = TableColour(palette, v);
+        const COLORREF colour =
+            palettes::PaletteColour(palette, palettes::ColourOf(codes[i].toLatin1()));
         ASSERT_EQ(At(window, kPreviewAt.x() + c, kPreviewAt.y() + r), colour) << i;
         ASSERT_EQ(At(window, kGridAt.x() + 10 * c + 5, kGridAt.y() + 10 * r + 5), colour) << i;
     }

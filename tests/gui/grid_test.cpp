@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {
@@ -17,10 +18,6 @@ QString Stripes() {
     QString image;
     for (int i = 0; i < 1024; ++i) image += QLatin1Char(codes[(i % 32 + 2 * (i / 32)) % 15]);
     return image;
-}
-
-int CodeValue(QChar code) {
-    return code.isDigit() ? code.digitValue() : code.unicode() - u'A' + 10;
 }
 
 bool OnALine(int x) {
@@ -45,7 +42,8 @@ TEST_P(Grid, EveryCellShowsItsColourInBothViews) {
     const QString image = Stripes();
     for (int i = 0; i < 1024; ++i) {
         const int c = i % 32, r = i / 32;
-        const COLORREF colour = TableColour(palette, CodeValue(image[i]));
+        const COLORREF colour =
+            palettes::PaletteColour(palette, palettes::ColourOf(image[i].toLatin1()));
         ASSERT_EQ(At(shown, kPreviewAt.x() + c, kPreviewAt.y() + r), colour) << "cell " << i;
         ASSERT_EQ(At(shown, kGridAt.x() + 10 * c + 5, kGridAt.y() + 10 * r + 5), colour)
             << "cell " << i;
@@ -70,7 +68,7 @@ TEST_F(Grid, LinesLieOnEveryTenthPixelAndTheMiddleOnesAreThreeWide) {
 }
 
 TEST_F(Grid, AllColourFifteenOfPaletteFifteenIsWhollyBlack) {
-    ASSERT_EQ(TableColour(15, 15), kBlack);
+    ASSERT_EQ(palettes::PaletteColour(15, 15), kBlack);
     ShowPattern(QString(1024, QLatin1Char('F')), 15);
     const QImage shown = Grab();
     for (int y = 0; y <= 320; ++y)

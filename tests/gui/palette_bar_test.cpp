@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "platform/core/runtime_error.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -54,7 +55,8 @@ class PaletteBar : public MainWindow {
         for (int p = 1; p <= 16; ++p) {
             bool all = true;
             for (int v = 1; v <= 15; ++v)
-                all = all && At(shown, kPreviewAt.x() + v - 1, kPreviewAt.y()) == TableColour(p, v);
+                all = all && At(shown, kPreviewAt.x() + v - 1, kPreviewAt.y()) ==
+                                 palettes::PaletteColour(p, v);
             if (all) return p;
         }
         return 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "platform/forms/runtime.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -28,11 +29,13 @@ TEST_F(MainWindow, StartUpSetsTheBlankPatternAndShowsPaletteOne) {
     EXPECT_TRUE(form.txtName.Text().isEmpty());
 
     const QImage shown = Grab();
-    for (int i = 0; i <= 14; ++i) EXPECT_EQ(form.shpPalette(i).FillColor(), TableColour(1, i + 1));
+    for (int i = 0; i <= 14; ++i)
+        EXPECT_EQ(form.shpPalette(i).FillColor(), palettes::PaletteColour(1, i + 1));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            ASSERT_EQ(At(shown, kPreviewAt.x() + x, kPreviewAt.y() + y), TableColour(1, 15));
-    EXPECT_EQ(At(shown, kGridAt.x() + 5, kGridAt.y() + 5), TableColour(1, 15));
+            ASSERT_EQ(At(shown, kPreviewAt.x() + x, kPreviewAt.y() + y),
+                      palettes::PaletteColour(1, 15));
+    EXPECT_EQ(At(shown, kGridAt.x() + 5, kGridAt.y() + 5), palettes::PaletteColour(1, 15));
 }
 
 // The palettes.dat a case starts with, and what it must read as.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "library/palette_table.h"
+#include "palettes/palettes.h"
 #include "tests/library/library_cases.h"
 
 namespace {
@@ -93,7 +93,7 @@ void EachCodeGivesItsTableColour(Check& check, int16_t palette) {
                      Image(32, 32,
                            [&](int x, int y) {
                                const int v = (32 * y + x) % 15 + 1;
-                               return quiltmark::PaletteTable[15 * (palette - 1) + v - 1];
+                               return palettes::PaletteColour(palette, v);
                            }),
                      "pixels");
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "library/palette_table.h"
+#include "palettes/palettes.h"
 #include "tests/library/library_cases.h"
 
 namespace {
@@ -78,16 +78,16 @@ void PixelGoesToItsCharacter(Check& check, const CellCase& cell) {
 }
 
 // Drawing every code and converting back must give the codes again: this
-// ties IndexToCode to CodeToIndex on all fifteen codes. A palette that holds
-// one colour twice gives the lower code for both.
+// ties the codes Hearthify writes to those DrawImage reads, on all fifteen.
+// A palette that holds one colour twice gives the lower code for both.
 void DrawnCodesComeBack(Check& check, int16_t palette) {
     static const char kCodes[] = "123456789ABCDEF";
-    const COLORREF* colours = &quiltmark::PaletteTable[15 * (palette - 1)];
+    const auto colour = [palette](int slot) { return palettes::PaletteColour(palette, slot + 1); };
     std::string drawn, expected;
     for (int i = 0; i < 1024; ++i) {
         const int slot = (i + i / 32) % 15;
         int first = 0;
-        while (colours[first] != colours[slot]) ++first;
+        while (colour(first) != colour(slot)) ++first;
         drawn += kCodes[slot];
         expected += kCodes[first];
     }

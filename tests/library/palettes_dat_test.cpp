@@ -1,12 +1,14 @@
 // palettes.dat, written by the build beside the program, must hold the
-// library's own colours, so the swatches show what patterns are drawn with.
+// built-in palettes the library draws with, so the swatches show what
+// patterns are drawn with.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "library/palette_table.h"
+#include "palettes/palettes.h"
 
 namespace {
 
@@ -18,10 +20,9 @@ TEST(PalettesDat, HoldsTheLibrarysColours) {
     for (int p = 1; p <= 16; ++p) {
         for (int k = 1; k <= 15; ++k) {
             const size_t at = 302 * (p - 1) + 2 + 4 * (k - 1);
-            const COLORREF stored = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                    static_cast<COLORREF>(bytes[at + 3]) << 24;
-            EXPECT_EQ(stored, quiltmark::PaletteTable[15 * (p - 1) + (k - 1)])
-                << "palette " << p << " colour " << k;
+            const uint32_t stored = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                    static_cast<uint32_t>(bytes[at + 3]) << 24;
+            EXPECT_EQ(stored, palettes::PaletteColour(p, k)) << "palette " << p << " colour " << k;
         }
     }
 }

@@ -5,13 +5,8 @@
 #include <QTest>
 
 #include "designer/state/modGlobals.h"
-#include "library/palette_table.h"
 #include "platform/core/declared_function.h"
 #include "platform/forms/runtime.h"
-
-COLORREF TableColour(int p, int v) {
-    return quiltmark::PaletteTable[15 * (p - 1) + (v - 1)];
-}
 
 QByteArray BuiltPalettesFile() {
     QFile file(QStringLiteral(QUILTMARK_PROGRAM_DIR "/palettes.dat"));

@@ -17,8 +17,6 @@
 #include "designer/main/frmMain.h"
 #include "platform/gdi/gdi.h"
 
-// The library's own colour of code v (1 to 15) in palette p (1 to 16).
-COLORREF TableColour(int p, int v);
 // The palettes.dat that the build writes.
 QByteArray BuiltPalettesFile();
 // The window's pixel at (x, y) of an image, as a COLORREF.

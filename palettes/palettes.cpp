@@ -1,12 +1,13 @@
-// The library's palette table: 16 palettes of 15 colours, COLORREF 0x00BBGGRR.
-// Palette p colour v is entry 15 * (p - 1) + (v - 1).
-#include "library/palette_table.h"
+// The 240 colours, palette by palette, colour 1 first.
+#include "palettes/palettes.h"
 
-namespace quiltmark {
+namespace palettes {
+
+namespace {
 
 // Kept as laid out by hand, palette by palette.
 // clang-format off
-const COLORREF PaletteTable[kPaletteCount * kColoursPerPalette] = {
+constexpr uint32_t kTable[kPaletteCount * kColourCount] = {
     // palette 1
     0x002222CA, 0x003079EF, 0x0000BCFE, 0x0000C2EE, 0x0000EBE7, 0x0000FDD0, 0x002EDF6A, 0x0043C602,
     0x00C5AD00, 0x00FF7518, 0x00EB2A49, 0x00DB4B89, 0x00B019B4, 0x00000000, 0x00FFFFFF,
@@ -58,4 +59,11 @@ const COLORREF PaletteTable[kPaletteCount * kColoursPerPalette] = {
 };
 // clang-format on
 
-} // namespace quiltmark
+} // namespace
+
+uint32_t PaletteColour(int palette, int colour) {
+    if (!IsPaletteNumber(palette) || !IsColourNumber(colour)) return 0x00FFFFFF;
+    return kTable[kColourCount * (palette - 1) + (colour - 1)];
+}
+
+} // namespace palettes
