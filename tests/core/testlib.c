@@ -3,11 +3,11 @@
 
 static int calls;
 
-TESTLIB_API int forms_test_add(int a, int b) {
+TESTLIB_API int core_test_add(int a, int b) {
     ++calls;
     return a + b;
 }
 
-TESTLIB_API int forms_test_calls(void) {
+TESTLIB_API int core_test_calls(void) {
     return calls;
 }

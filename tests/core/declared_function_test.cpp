@@ -8,12 +8,12 @@
 
 #include <string>
 
+#include "platform/core/program_folder.h"
 #include "platform/core/runtime_error.h"
-#include "platform/forms/runtime.h"
 
 namespace {
 
-const QString kTestLibraryFolder = QStringLiteral(FORMS_TESTLIB_DIR);
+const QString kTestLibraryFolder = QStringLiteral(CORE_TESTLIB_DIR);
 
 class DeclaredFunctions : public testing::Test {
   protected:
@@ -48,7 +48,7 @@ TEST(LibraryFileName, IsThePlatformsFileForTheBareName) {
 
 TEST_F(DeclaredFunctions, BindsFromTheProgramsFolderAtTheFirstCallAndKeepsTheAddress) {
     core::SetProgramFolderForTesting(kTestLibraryFolder);
-    core::DeclaredFunction<int(int, int)> add{"forms_testlib", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> add{"core_testlib", "core_test_add"};
     EXPECT_FALSE(add.IsBound());
     EXPECT_EQ(add(2, 3), 5);
     EXPECT_TRUE(add.IsBound());
@@ -59,7 +59,7 @@ TEST_F(DeclaredFunctions, BindsFromTheProgramsFolderAtTheFirstCallAndKeepsTheAdd
 }
 
 TEST_F(DeclaredFunctions, MissingLibraryRaisesFileNotFound) {
-    core::DeclaredFunction<int(int, int)> missing{"no_such_library", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> missing{"no_such_library", "core_test_add"};
     EXPECT_EQ(ErrorOf(missing),
               std::make_pair(53, QStringLiteral("File not found: libno_such_library.so")));
     EXPECT_FALSE(missing.IsBound());
@@ -71,11 +71,10 @@ TEST_F(DeclaredFunctions, MissingLibraryRaisesFileNotFound) {
 
 TEST_F(DeclaredFunctions, MissingExportRaisesEntryPointNotFound) {
     core::SetProgramFolderForTesting(kTestLibraryFolder);
-    core::DeclaredFunction<int(int, int)> missing{"forms_testlib", "forms_test_subtract"};
-    EXPECT_EQ(
-        ErrorOf(missing),
-        std::make_pair(453, QStringLiteral("Can't find DLL entry point forms_test_subtract in "
-                                           "libforms_testlib.so")));
+    core::DeclaredFunction<int(int, int)> missing{"core_testlib", "core_test_subtract"};
+    EXPECT_EQ(ErrorOf(missing),
+              std::make_pair(453, QStringLiteral("Can't find DLL entry point core_test_subtract in "
+                                                 "libcore_testlib.so")));
     EXPECT_FALSE(missing.IsBound());
 }
 
@@ -84,15 +83,15 @@ TEST_F(DeclaredFunctions, FileThatIsNoLibraryRaisesErrorInLoading) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a library");
     broken.close();
-    core::DeclaredFunction<int(int, int)> function{"forms_broken", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> function{"forms_broken", "core_test_add"};
     EXPECT_EQ(ErrorOf(function),
               std::make_pair(48, QStringLiteral("Error in loading DLL: libforms_broken.so")));
 }
 
 TEST_F(DeclaredFunctions, FailedBindingIsTriedAgainAtTheNextCall) {
-    core::DeclaredFunction<int(int, int)> add{"forms_retry", "forms_test_add"};
+    core::DeclaredFunction<int(int, int)> add{"forms_retry", "core_test_add"};
     EXPECT_EQ(ErrorOf(add).first, 53);
-    ASSERT_TRUE(QFile::copy(kTestLibraryFolder + QStringLiteral("/libforms_testlib.so"),
+    ASSERT_TRUE(QFile::copy(kTestLibraryFolder + QStringLiteral("/libcore_testlib.so"),
                             folder.filePath(QStringLiteral("libforms_retry.so"))));
     EXPECT_EQ(add(20, 22), 42);
 }
