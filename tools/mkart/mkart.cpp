@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -228,6 +229,120 @@ QImage makeDiscButton(bool up) {
     p.setBrush(QColor(186, 226, 255));
     p.drawPath(arrow);
     return image;
+}
+
+// ---------------------------------------------------------------------------
+// The editing tools: dark figures on the beige button, as on the arrows.
+
+const QColor kToolInk(40, 30, 22);
+const QColor kToolBlue(58, 102, 170);
+
+QImage toolButton(const std::function<void(QPainter&)>& figure) {
+    QImage image = beigeButton(32);
+    QPainter p(&image);
+    startPainter(p);
+    figure(p);
+    return image;
+}
+
+// A pencil lying from the lower left to the upper right, its point at the
+// lower left, as it draws.
+QImage makePencil() {
+    return toolButton([](QPainter& p) {
+        p.translate(16, 16);
+        p.rotate(-45);
+        const QPen outline(kToolInk, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(outline);
+        p.setBrush(kMustard);
+        p.drawRect(QRectF(-5.5, -3.0, 13.0, 6.0)); // the body
+        p.setBrush(QColor(214, 126, 140));
+        p.drawRoundedRect(QRectF(7.5, -3.0, 3.0, 6.0), 1.0, 1.0); // the eraser
+        p.setBrush(QColor(236, 208, 160));
+        QPolygonF wood({QPointF(-5.5, -3.0), QPointF(-11.0, 0.0), QPointF(-5.5, 3.0)});
+        p.drawPolygon(wood);
+        p.setBrush(kToolInk);
+        p.drawPolygon(QPolygonF({QPointF(-8.8, -1.2), QPointF(-11.0, 0.0), QPointF(-8.8, 1.2)}));
+    });
+}
+
+// A paint bucket leaning to the right, a drop falling from its lip.
+QImage makeFill() {
+    return toolButton([](QPainter& p) {
+        const QPen outline(kToolInk, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.save();
+        p.translate(13.5, 17.5);
+        p.rotate(20);
+        p.setPen(outline);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(-6.0, -12.0, 12.0, 12.0), 0, 180 * 16); // the handle
+        p.setBrush(QColor(200, 200, 196));
+        QPainterPath bucket;
+        bucket.moveTo(-7.0, -5.5);
+        bucket.lineTo(7.0, -5.5);
+        bucket.lineTo(5.5, 7.5);
+        bucket.lineTo(-5.5, 7.5);
+        bucket.closeSubpath();
+        p.drawPath(bucket);
+        p.setBrush(kToolBlue);
+        p.drawEllipse(QRectF(-7.0, -7.5, 14.0, 4.0)); // the paint's surface
+        p.restore();
+        p.setPen(outline);
+        p.setBrush(kToolBlue);
+        QPainterPath drop;
+        drop.moveTo(24.5, 17.0);
+        drop.cubicTo(27.0, 21.0, 27.5, 23.0, 24.5, 25.5);
+        drop.cubicTo(21.5, 23.0, 22.0, 21.0, 24.5, 17.0);
+        p.drawPath(drop);
+    });
+}
+
+// An eyedropper from the upper right to the lower left, a drop at its tip.
+QImage makePicker() {
+    return toolButton([](QPainter& p) {
+        const QPen outline(kToolInk, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.save();
+        p.translate(16, 16);
+        p.rotate(-45);
+        p.setPen(outline);
+        p.setBrush(kToolInk);
+        p.drawRoundedRect(QRectF(5.0, -3.5, 6.0, 7.0), 2.5, 2.5); // the bulb
+        p.drawRect(QRectF(3.0, -4.0, 2.0, 8.0));                  // the collar
+        p.setBrush(QColor(220, 232, 240));
+        p.drawRect(QRectF(-7.0, -1.8, 10.0, 3.6)); // the glass
+        p.setBrush(kToolBlue);
+        p.drawRect(QRectF(-7.0, -1.8, 4.0, 3.6)); // what it took up
+        p.drawPolygon(QPolygonF({QPointF(-7.0, -1.8), QPointF(-10.5, 0.0), QPointF(-7.0, 1.8)}));
+        p.restore();
+    });
+}
+
+// Two cells that mirror each other across a dashed axis, with arrows to the
+// mirror image: the axis upright for across, lying for down.
+QImage makeMirror(bool across) {
+    return toolButton([across](QPainter& p) {
+        if (!across) {
+            p.translate(16, 16);
+            p.rotate(90);
+            p.translate(-16, -16);
+        }
+        QPen axis(kToolInk, 1.0, Qt::CustomDashLine, Qt::FlatCap);
+        axis.setDashPattern({2.0, 1.5});
+        p.setPen(axis);
+        p.drawLine(QPointF(16.0, 5.0), QPointF(16.0, 27.0));
+        const QPen outline(kToolInk, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        p.setPen(outline);
+        p.setBrush(kToolBlue);
+        p.drawRect(QRectF(6.5, 8.5, 6.0, 6.0));
+        p.setBrush(QColor(186, 226, 255));
+        p.drawRect(QRectF(19.5, 8.5, 6.0, 6.0));
+        // A double arrow from one to the other, under them.
+        p.setPen(QPen(kToolInk, 1.5, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(9.5, 22.0), QPointF(22.5, 22.0));
+        p.setPen(QPen(kToolInk, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kToolInk);
+        p.drawPolygon(QPolygonF({QPointF(5.5, 22.0), QPointF(10.0, 18.5), QPointF(10.0, 25.5)}));
+        p.drawPolygon(QPolygonF({QPointF(26.5, 22.0), QPointF(22.0, 18.5), QPointF(22.0, 25.5)}));
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -760,14 +875,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkart: cannot make %s\n", qPrintable(outDir));
         return 1;
     }
-    const bool ok = save(makeTile(), outDir, "tile.png") &&
-                    save(makeClose(), outDir, "close.png") &&
-                    save(makeDiscButton(true), outDir, "load.png") &&
-                    save(makeDiscButton(false), outDir, "save.png") &&
-                    save(makePalArrow(false), outDir, "pal_dec.png") &&
-                    save(makePalArrow(true), outDir, "pal_inc.png") &&
-                    save(makeBanner(), outDir, "banner.png") &&
-                    save(makeNameCaption(), outDir, "name_caption.png") &&
-                    save(makeIcon(), outDir, "quiltmark.png");
+    const bool ok =
+        save(makeTile(), outDir, "tile.png") && save(makeClose(), outDir, "close.png") &&
+        save(makeDiscButton(true), outDir, "load.png") &&
+        save(makeDiscButton(false), outDir, "save.png") &&
+        save(makePalArrow(false), outDir, "pal_dec.png") &&
+        save(makePalArrow(true), outDir, "pal_inc.png") &&
+        save(makeBanner(), outDir, "banner.png") &&
+        save(makeNameCaption(), outDir, "name_caption.png") &&
+        save(makeIcon(), outDir, "quiltmark.png") && save(makePencil(), outDir, "pencil.png") &&
+        save(makeFill(), outDir, "fill.png") && save(makePicker(), outDir, "picker.png") &&
+        save(makeMirror(true), outDir, "mirror_across.png") &&
+        save(makeMirror(false), outDir, "mirror_down.png");
     return ok && save(makePatternIcon(), outDir, "pattern.png") ? 0 : 1;
 }
