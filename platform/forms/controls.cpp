@@ -1,9 +1,11 @@
 #include "platform/forms/controls.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -37,6 +39,21 @@ int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier) shift |= 2;
     if (modifiers & Qt::AltModifier) shift |= 4;
     return shift;
+}
+
+int16_t ButtonsCode(Qt::MouseButtons buttons) {
+    int16_t code = 0;
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (buttons & button) code |= ButtonCode(button);
+    return code;
+}
+
+float ToTwipsX(double pixels) {
+    return static_cast<float>(pixels) * TwipsPerPixelX();
+}
+
+float ToTwipsY(double pixels) {
+    return static_cast<float>(pixels) * TwipsPerPixelY();
 }
 
 } // namespace
@@ -85,6 +102,36 @@ void Control::mousePressEvent(QMouseEvent* event) {
         m_takenButtons |= event->button();
     else
         m_takenButtons &= ~event->button();
+    if (MouseDown && (m_takenButtons & event->button())) {
+        const int16_t button = ButtonCode(event->button());
+        const int16_t shift = ShiftCode(event->modifiers());
+        const QPointF at = event->position();
+        Dispatch([&] { MouseDown(button, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
+    }
+}
+
+void Control::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const Qt::MouseButtons held = event->buttons() & m_takenButtons;
+    if (!MouseMove || !held) return;
+    const int16_t buttons = ButtonsCode(held);
+    const int16_t shift = ShiftCode(event->modifiers());
+    const QPointF at = event->position();
+    Dispatch([&] { MouseMove(buttons, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
+}
+
+bool Control::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && ToolTipAt) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QString text;
+        Dispatch([&] { text = ToolTipAt(ToTwipsX(help->pos().x()), ToTwipsY(help->pos().y())); });
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void Control::mouseReleaseEvent(QMouseEvent* event) {
@@ -95,11 +142,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
     const int16_t shift = ShiftCode(event->modifiers());
     const QPointF at = event->position();
     const bool over = rect().contains(at.toPoint());
-    if (MouseUp) {
-        const float x = static_cast<float>(at.x()) * TwipsPerPixelX();
-        const float y = static_cast<float>(at.y()) * TwipsPerPixelY();
-        Dispatch([&] { MouseUp(button, shift, x, y); });
-    }
+    if (MouseUp) Dispatch([&] { MouseUp(button, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
     if (Click && button == 1 && over) Dispatch([&] { Click(); });
 }
 

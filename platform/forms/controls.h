@@ -19,10 +19,18 @@
 //   MouseUp(Button, Shift, X, Y): a mouse button pressed on the control is
 //     released. Button 1 left, 2 right, 4 middle; Shift 1 Shift, 2 Ctrl,
 //     4 Alt, added; X and Y in twips from the control's top-left corner.
+//   MouseDown(Button, Shift, X, Y): a mouse button goes down on the control.
+//   MouseMove(Button, Shift, X, Y): the pointer moves while a button that
+//     went down on the control is held (Button: those held, added), also
+//     outside the control, which keeps the pointer until the release; X and
+//     Y may then be negative or past the control's size.
 //   Click(): after MouseUp, when the left button is released over the
 //     control.
-// Both come only for a button that went down on the control while its
+// All four come only for a button that went down on the control while its
 // window took clicks (see Form::SetClickGuard).
+//   ToolTipAt(X, Y): when set, the tooltip shown for the point (X, Y) in
+//     twips is the text it gives (none for an empty one) instead of
+//     ToolTipText.
 #ifndef QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 #define QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 
@@ -46,10 +54,14 @@ namespace forms {
 class Control : public QWidget {
   public:
     using ClickHandler = std::function<void()>;
-    using MouseUpHandler = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
+    using MouseHandler = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
+    using MouseUpHandler = MouseHandler;
 
     ClickHandler Click;
+    MouseHandler MouseDown;
+    MouseHandler MouseMove;
     MouseUpHandler MouseUp;
+    std::function<QString(float X, float Y)> ToolTipAt;
 
     // Place and size in twips. Move sets all four.
     float Left() const noexcept { return m_left; }
@@ -83,7 +95,9 @@ class Control : public QWidget {
     void SetPixelSize(int width, int height);
 
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void ApplyGeometry();
@@ -196,7 +210,8 @@ enum class ShapeKind { Rectangle, RoundedRectangle };
 // A shape: a rectangle or rounded rectangle within the control's bounds,
 // with a border of BorderWidth pixels drawn inside them in BorderColor and,
 // when FillOpaque, the inside filled with FillColor. Black border and fill,
-// border 1 pixel, fill transparent at first. Takes no mouse events.
+// border 1 pixel, fill transparent at first. Takes no mouse events (they go
+// to what lies beneath) unless SetTakesMouse(true).
 class Shape : public Control {
   public:
     explicit Shape(QWidget* parent);
@@ -211,6 +226,7 @@ class Shape : public Control {
     void SetBorderColor(COLORREF color);
     int16_t BorderWidth() const noexcept { return m_borderWidth; }
     void SetBorderWidth(int16_t width);
+    void SetTakesMouse(bool takes) { setAttribute(Qt::WA_TransparentForMouseEvents, !takes); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -105,6 +105,29 @@ TEST_F(ImageOnAWindow, HiddenOrDisabledImageGetsNoMouseEvents) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// A drag: down on the image, moves while held (outside it too, with
+// coordinates past its edge), up; a move with no button held gives nothing.
+TEST_F(ImageOnAWindow, DragGivesMouseDownMovesAndMouseUp) {
+    std::vector<std::string> drag;
+    const auto record = [&drag](const char* what) {
+        return [&drag, what](int16_t b, int16_t, float x, float y) {
+            drag.push_back(std::string(what) + " " + std::to_string(b) + " " +
+                           std::to_string(int(x / 15)) + "," + std::to_string(int(y / 15)));
+        };
+    };
+    image.MouseDown = record("down");
+    image.MouseMove = record("move");
+    image.MouseUp = record("up");
+    QTest::mouseMove(&window, {35, 35});
+    QTest::mousePress(&window, Qt::LeftButton, {}, {35, 35});
+    QTest::mouseMove(&window, {45, 40});
+    QTest::mouseMove(&window, {70, 20});
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, {70, 20});
+    QTest::mouseMove(&window, {40, 40});
+    EXPECT_EQ(drag, (std::vector<std::string>{"down 1 5,5", "move 1 15,10", "move 1 40,-10",
+                                              "up 1 40,-10"}));
+}
+
 TEST_F(OnAWindow, ControlArrayEventsPassTheIndex) {
     forms::ControlArray<forms::Label> labels(&window, 3);
     for (int16_t i = 0; i < 3; ++i) labels(i).Move(0, 450.0f * i, 1500, 300); // 20 px apart
@@ -124,6 +147,18 @@ TEST_F(OnAWindow, ControlArrayEventsPassTheIndex) {
     } catch (const core::RuntimeError& error) {
         EXPECT_EQ(error.Number(), 340);
     }
+}
+
+TEST_F(OnAWindow, ShapeTakesClicksOnlyWhenAsked) {
+    forms::Shape shape(&window);
+    shape.Move(0, 0, 450, 450);
+    int clicks = 0;
+    shape.Click = [&] { ++clicks; };
+    ClickAt({10, 10});
+    EXPECT_EQ(clicks, 0);
+    shape.SetTakesMouse(true);
+    ClickAt({10, 10});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(OnAWindow, AutoSizeLabelTakesItsCaptionsSize) {
