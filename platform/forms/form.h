@@ -119,10 +119,10 @@ class Form : public QWidget, public Surface, public ClickGuard {
 
     // With Manual, a drag that carries at least one URL is taken anywhere on
     // the window, over its controls too (none takes a drop of its own), as a
-    // copy, while the window is enabled. A disabled window, or a drag with no
-    // URL (text alone), is refused: the source sees the drop turned down.
-    // The URLs are not looked at; the handler decides about each. Set it in
-    // the constructor.
+    // copy, while the window is enabled. A disabled window, a drag with no
+    // URL (text alone) and one whose source does not offer a copy are
+    // refused: the source sees the drop turned down. The URLs are not
+    // looked at; the handler decides about each. Set it in the constructor.
     void SetOLEDropMode(forms::OLEDropMode mode);
 
     // Runs `handler` through Dispatch, queued, once the window has been
