@@ -58,9 +58,12 @@ TEST_F(HandedIn, NameOfNothingOrOfAFolderIsRefusedAndChangesNothing) {
         QString name;
         QString message;
     } rows[] = {
-        {QStringLiteral("missing.qmp"), LoadError(53, QStringLiteral("File not found: missing.qmp"))},
-        {QStringLiteral("missing.jpg"), LoadError(53, QStringLiteral("File not found: missing.jpg"))},
-        {QStringLiteral("album.qmp"), QStringLiteral("Only files can be opened: album.qmp is a folder.")},
+        {QStringLiteral("missing.qmp"),
+         LoadError(53, QStringLiteral("File not found: missing.qmp"))},
+        {QStringLiteral("missing.jpg"),
+         LoadError(53, QStringLiteral("File not found: missing.jpg"))},
+        {QStringLiteral("album.qmp"),
+         QStringLiteral("Only files can be opened: album.qmp is a folder.")},
     };
     const modGlobals::PatternRecord before = CurPattern;
     for (const auto& row : rows) {
@@ -77,14 +80,13 @@ TEST_F(HandedIn, OfSeveralNamesTheFirstIsOpenedAndTheOthersNamedOnStandardError)
     StartUp();
     WriteFile(QStringLiteral("first.qmp"), Pattern(6));
     testing::internal::CaptureStderr();
-    OpenFirstHandedIn({QStringLiteral("first.qmp"), QStringLiteral("second.qmp"),
-                       QStringLiteral("third.jpg")});
+    OpenFirstHandedIn(
+        {QStringLiteral("first.qmp"), QStringLiteral("second.qmp"), QStringLiteral("third.jpg")});
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(CurPattern.Palette, 6);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(errors,
-              "quiltmark: second.qmp not opened: the designer opens one file at a time\n"
-              "quiltmark: third.jpg not opened: the designer opens one file at a time\n");
+    EXPECT_EQ(errors, "quiltmark: second.qmp not opened: the designer opens one file at a time\n"
+                      "quiltmark: third.jpg not opened: the designer opens one file at a time\n");
 }
 
 TEST_F(HandedIn, DroppedURLThatIsNoFileIsRefusedTheOthersNamedOnStandardError) {
