@@ -1,12 +1,43 @@
-// The Open command: what a click on the main window's imgLoad does
-// (frmMain::imgLoad_Click). It asks for a file with the main window's
-// dlgMain and hands the chosen path to the loader of modAPIs that the
-// file's ending picks. It is the designer's one error trap: whatever a
-// loader, or anything it calls, raises ends in its one message, and a
-// cancelled dialog ends it without a word.
+// The Open command and the files handed to the designer from outside: a
+// name on the command line, a file dropped on the main window.
+//
+// The Open command (frmMain::imgLoad_Click) asks for a file with the main
+// window's dlgMain; a handed-in name is set into dlgMain as if chosen there,
+// so the fitting chooser reads it and the next Open starts in its folder.
+// Either way the file goes to the loader of modAPIs that its ending picks:
+// "qmp" a pattern, a picture ending (pictures::HasPictureEnding, no dot
+// needed) the picture import, "hvs" nothing, anything else the message
+// "This is not a supported file!". The dialog's choice is matched with case,
+// a handed-in name without, so "PHOTO.JPG" from a camera opens.
+//
+// These are the designer's one error trap: whatever a loader, or anything it
+// calls, raises ends in one message,
+//   "There was an error loading your file.\r\n<number>: <description>",
+// and a cancelled dialog ends the command without a word.
 #ifndef QUILTMARK_DESIGNER_FILES_OPEN_COMMAND_H
 #define QUILTMARK_DESIGNER_FILES_OPEN_COMMAND_H
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
 void OpenCommand();
+
+// Opens the file named s_Name (absolute, or relative to the working folder).
+// A name that names nothing gets the trap's message with
+// "53: File not found: <s_Name>", the name as given; a folder gets
+// "Only files can be opened: <s_Name> is a folder." Neither changes dlgMain.
+void OpenHandedIn(const QString& s_Name);
+
+// Opens the first of s_Names as OpenHandedIn does; each other name gets one
+// line on standard error, "quiltmark: <name> not opened: ...". Nothing for
+// an empty list.
+void OpenFirstHandedIn(const QStringList& s_Names);
+
+// The same for dropped URLs: a file URL by its local path; a first URL that
+// is not a file's gets "Only files can be opened: <URL> is not a local
+// file." and the others are reported on standard error all the same.
+void OpenDropped(const QList<QUrl>& Urls);
 
 #endif

@@ -1,5 +1,6 @@
 // The main window's controls and frame: the layout, the Resize painting, the
-// close button, and imgLoad's Click, which runs the Open command.
+// close button, imgLoad's Click, which runs the Open command, and the drop of
+// a file.
 #include "designer/main/frmMain.h"
 
 #include <QFont>
@@ -41,6 +42,7 @@ frmMain::frmMain()
     SetBorderStyle(forms::BorderStyle::None);
     SetStartUpPosition(forms::StartUpPosition::CenterScreen);
     SetClientSize(7920, 6375);
+    SetOLEDropMode(forms::OLEDropMode::Manual);
 
     Image3.Move(540, 240, 1770, 255);
     Image3.SetPicture(Art("name_caption"));
@@ -144,6 +146,10 @@ void frmMain::Form_Resize() {
 
 void frmMain::imgLoad_Click() {
     OpenCommand();
+}
+
+void frmMain::Form_OLEDragDrop(const QList<QUrl>& Urls) {
+    OpenDropped(Urls);
 }
 
 void frmMain::imgClose_Click() {

@@ -56,6 +56,9 @@ class frmMain : public modGlobals::MainWindow {
   protected:
     void Form_Load() override; // start-up
     void Form_Resize() override;
+    // Files dropped anywhere on the window, the name box included: opened as
+    // handed in (designer/files/open_command.h).
+    void Form_OLEDragDrop(const QList<QUrl>& Urls) override;
     void SystemClose() override;
 };
 

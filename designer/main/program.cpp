@@ -1,22 +1,115 @@
 #include "designer/main/program.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
+#include <cstdio>
+#include <optional>
+
+#include "designer/files/open_command.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
 
+namespace {
+
+// The options QApplication reads itself (its own, its platform plugins' and
+// X11's), those that take a value first. Declared hidden so the parser lets
+// them through to QApplication, which is given the arguments untouched.
+constexpr const char* kQtValueOptions[] = {"platform",        "platformpluginpath",
+                                           "platformtheme",   "plugin",
+                                           "display",         "geometry",
+                                           "qwindowgeometry", "title",
+                                           "qwindowtitle",    "icon",
+                                           "qwindowicon",     "name",
+                                           "visual",          "style",
+                                           "stylesheet",      "session",
+                                           "qmljsdebugger"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "sync",
+                                          "nograb",  "dograb",      "testability"};
+
+constexpr int kUsageStatus = 2;
+
+// Help, version or a wrong command line end the program before a window
+// could be made, without a display: its status. Otherwise the files to open.
+struct CommandLine {
+    std::optional<int> exitStatus;
+    QStringList files;
+};
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    // "-platform xcb" is one option, as QApplication reads it.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or a\n"
+                       "picture (.bmp, .jpg, .jpeg, .gif), opens as if chosen with Load Pattern.\n"
+                       "Qt's own options (-platform, -display, -style, ...) are passed on to Qt."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const char* name : kQtValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kQtFlagOptions) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to open."),
+                                 QStringLiteral("[FILE]"));
+
+    // Without an application object the parser cannot know the program's name.
+    const QString usage =
+        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quiltmark"));
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "quiltmark: %s\n%s", qPrintable(parser.errorText()),
+                     qPrintable(usage));
+        return {kUsageStatus, {}};
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(usage), stdout);
+        return {0, {}};
+    }
+    if (parser.isSet(version)) {
+        std::printf("quiltmark %s\n", QUILTMARK_VERSION);
+        return {0, {}};
+    }
+    return {std::nullopt, parser.positionalArguments()};
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv) {
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    if (commandLine.exitStatus) return *commandLine.exitStatus;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILTMARK_VERSION));
     // From a decoded PNG: a QIcon made from the file name would load every
     // image reader plugin to guess its format.
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/art/quiltmark.png"), "PNG"))));
     // Closing windows never ends the program; only End does.
     QApplication::setQuitOnLastWindowClosed(false);
-    forms::Dispatch([] { MainForm().Show(); });
+    forms::Dispatch([&commandLine] {
+        frmMain& window = MainForm();
+        window.Show();
+        // Over the painted window, as if chosen with its Load Pattern button.
+        if (!commandLine.files.isEmpty())
+            window.AfterFirstPaint([files = commandLine.files] { OpenFirstHandedIn(files); });
+    });
     return QApplication::exec();
 }

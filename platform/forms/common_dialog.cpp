@@ -105,7 +105,11 @@ void CommonDialog::ShowOpen() {
     }
 
     if (!chosen || chosen->isEmpty()) core::Raise(core::kErrCancel);
-    const QFileInfo info(*chosen);
+    SetChosenFile(*chosen);
+}
+
+void CommonDialog::SetChosenFile(const QString& path) {
+    const QFileInfo info(path);
     FileName = QDir::toNativeSeparators(info.absoluteFilePath());
     FileTitle = info.fileName();
     m_folder = info.absolutePath();

@@ -48,6 +48,12 @@ class CommonDialog {
     // (kErrCancel, 32755) and leaves both as they were.
     void ShowOpen();
 
+    // Takes `path` (absolute, or relative to the working folder) as if it had
+    // been chosen in the dialog: sets FileName and FileTitle, and the next
+    // ShowOpen starts in its folder with it selected. Nothing is checked or
+    // read; the file need not exist.
+    void SetChosenFile(const QString& path);
+
     // A stand-in for the real dialog, for tests: it gets the entries and the
     // remembered folder and returns the chosen path, or nothing for a cancel.
     using Script = std::function<std::optional<QString>(const std::vector<FilterEntry>& entries,

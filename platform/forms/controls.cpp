@@ -353,7 +353,10 @@ void Shape::paintEvent(QPaintEvent*) {
 
 // ---- TextBox ----------------------------------------------------------------
 
-TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {}
+TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {
+    // A line edit types a dropped file's path in as text.
+    m_edit->setAcceptDrops(false);
+}
 
 TextBox::~TextBox() = default;
 

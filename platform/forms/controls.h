@@ -239,7 +239,10 @@ class Shape : public Control {
     int16_t m_borderWidth = 1;
 };
 
-// A one-line text box in the system's look. Empty at first.
+// A one-line text box in the system's look. Empty at first. It takes no
+// drop of its own: something dragged onto it goes to its window (see
+// Form::SetOLEDropMode), and its text is changed only by typing, pasting and
+// SetText.
 class TextBox : public Control {
   public:
     explicit TextBox(QWidget* parent);

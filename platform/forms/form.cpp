@@ -1,8 +1,10 @@
 #include "platform/forms/form.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -141,6 +143,26 @@ bool Form::TakesClicks() const {
            m_settling.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
+void Form::SetOLEDropMode(forms::OLEDropMode mode) {
+    setAcceptDrops(mode == forms::OLEDropMode::Manual);
+}
+
+void Form::AfterFirstPaint(std::function<void()> handler) {
+    m_afterFirstPaint.push_back(std::move(handler));
+    if (m_painted && m_afterFirstPaint.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { RunAfterFirstPaint(); }, Qt::QueuedConnection);
+}
+
+void Form::RunAfterFirstPaint() {
+    // A handler may add another, or show a window that paints this one again.
+    while (!m_afterFirstPaint.empty()) {
+        const std::function<void()> handler = std::move(m_afterFirstPaint.front());
+        m_afterFirstPaint.erase(m_afterFirstPaint.begin());
+        Dispatch(handler);
+    }
+}
+
 void Form::SetFocus() {
     raise();
     activateWindow();
@@ -183,6 +205,13 @@ void Form::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QImage view = View();
     painter.drawImage(event->rect(), view, event->rect());
+    if (!m_painted) {
+        m_painted = true;
+        // Queued: the painting reaches the screen when this event returns.
+        if (!m_afterFirstPaint.empty())
+            QMetaObject::invokeMethod(
+                this, [this] { RunAfterFirstPaint(); }, Qt::QueuedConnection);
+    }
 }
 
 void Form::resizeEvent(QResizeEvent*) {
@@ -205,6 +234,41 @@ void Form::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool Form::TakeDrop(QDropEvent& event) {
+    // Controls lie on the window but take no drop, so Qt hands it here; a
+    // disabled window is still offered drags.
+    const QMimeData* data = event.mimeData();
+    if (!acceptDrops() || !isEnabled() || !data || !data->hasUrls() ||
+        !(event.possibleActions() & Qt::CopyAction)) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
+void Form::dragEnterEvent(QDragEnterEvent* event) {
+    TakeDrop(*event);
+}
+
+void Form::dragMoveEvent(QDragMoveEvent* event) {
+    TakeDrop(*event);
+}
+
+void Form::dropEvent(QDropEvent* event) {
+    if (!TakeDrop(*event)) return;
+    // Only now is the data fetched from the source; it may turn out empty.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Handled once the drop has ended, which the source waits for.
+    QMetaObject::invokeMethod(
+        this, [this, urls] { Dispatch([&] { Form_OLEDragDrop(urls); }); }, Qt::QueuedConnection);
 }
 
 } // namespace forms

@@ -17,6 +17,8 @@
 //                whenever its size changes while shown; through Dispatch.
 //   Form_Unload  when Unload is called, or when the user closes the window
 //                with its close box (see SystemClose).
+//   Form_OLEDragDrop  after something is dropped on the window, when it takes
+//                drops (see SetOLEDropMode); through Dispatch.
 // forms::End() ends the program without any Unload event.
 //
 // A disabled window waits for another one, as the owner of a modal dialog
@@ -32,11 +34,15 @@
 #define QUILTMARK_PLATFORM_FORMS_FORM_H
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/forms/click_guard.h"
 #include "platform/forms/surface.h"
@@ -53,6 +59,13 @@ enum class BorderStyle {
 enum class StartUpPosition {
     CenterScreen,   // client area centred on the primary screen when first shown
     WindowsDefault, // where the system places new windows
+};
+
+// Whether a window takes what is dragged onto it from other programs.
+enum class OLEDropMode {
+    None,   // it takes no drop (the default)
+    Manual, // it takes URLs (files from a file manager, or any other) and
+            // hands them to Form_OLEDragDrop
 };
 
 class Form : public QWidget, public Surface, public ClickGuard {
@@ -104,6 +117,20 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // starts a click.
     bool TakesClicks() const override;
 
+    // With Manual, a drag that carries at least one URL is taken anywhere on
+    // the window, over its controls too (none takes a drop of its own), as a
+    // copy, while the window is enabled. A disabled window, a drag with no
+    // URL (text alone) and one whose source does not offer a copy are
+    // refused: the source sees the drop turned down. The URLs are not
+    // looked at; the handler decides about each. Set it in the constructor.
+    void SetOLEDropMode(forms::OLEDropMode mode);
+
+    // Runs `handler` through Dispatch, queued, once the window has been
+    // painted on the screen for the first time, so what it does (a message
+    // box, another window) comes over the painted window; queued at once if
+    // the window has been painted already. Handlers run in the order given.
+    void AfterFirstPaint(std::function<void()> handler);
+
     // Makes the window the active one, with the keyboard focus.
     void SetFocus();
 
@@ -115,6 +142,10 @@ class Form : public QWidget, public Surface, public ClickGuard {
     virtual void Form_Load() {}
     virtual void Form_Resize() {}
     virtual void Form_Unload() {}
+    // The URLs of an accepted drop, in the source's order, at least one. It
+    // runs once the drop has ended, so the source is not kept waiting while
+    // the handler shows a message or a window.
+    virtual void Form_OLEDragDrop(const QList<QUrl>& /*Urls*/) {}
 
     // The close box, the system's close key, or Escape in a tool window. By
     // default the window is unloaded; a window may do otherwise (the main
@@ -127,12 +158,19 @@ class Form : public QWidget, public Surface, public ClickGuard {
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     friend Form* FindLoadedForm(std::type_index type);
     friend void LoadForm(std::type_index type, Form* form);
 
     void ApplyWindowFlags();
+    // Whether a drag or drop carrying `event`'s data is taken now; marks the
+    // event accepted as a copy, or ignored.
+    bool TakeDrop(QDropEvent& event);
+    void RunAfterFirstPaint();
 
     float m_width = 0, m_height = 0;
     forms::BorderStyle m_borderStyle = forms::BorderStyle::FixedToolWindow;
@@ -142,6 +180,8 @@ class Form : public QWidget, public Surface, public ClickGuard {
     bool m_resized = false;
     bool m_clickGuard = false;
     bool m_inLoad = false;
+    bool m_painted = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
     QElapsedTimer m_settling;         // from the end of Load or the first Show
     unsigned long long m_shownAt = 0; // the count of Show calls at the last one
     std::type_index m_type = typeid(Form);

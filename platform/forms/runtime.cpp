@@ -63,6 +63,8 @@ void MsgBox(const QString& prompt) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quiltmark"), prompt, QMessageBox::Ok);
+    // So that an error's text can be copied into a report.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 

@@ -37,7 +37,9 @@ int TwipsToPixelsY(double twips);
 // ---- Message box ------------------------------------------------------------
 
 // Shows `prompt` in a modal message box with an OK button only, no icon and
-// the caption "Quiltmark", and returns when OK is pressed.
+// the caption "Quiltmark", and returns when OK is pressed. Its text can be
+// selected with the mouse (and so copied; on X11 a selection is also the
+// primary selection).
 void MsgBox(const QString& prompt);
 
 // Test seam: while a script is set, MsgBox calls it with the prompt instead

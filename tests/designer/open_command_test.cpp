@@ -1,8 +1,11 @@
-// The Open command: the dispatch by the file's ending, the error trap, and
+// The Open command: the dispatch by the file's ending, with case for the
+// dialog's choice and without for a handed-in name, the error trap, and
 // pattern files opened into the main window.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include "designer/files/open_command.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
@@ -31,65 +34,89 @@ enum class Goes { ToPatternReader, ToPictureImport, Nowhere, Unsupported };
 
 struct Dispatch {
     const char* title;
-    Goes goes;
+    Goes chosen;   // chosen in the Open dialog: endings compared with case
+    Goes handedIn; // named on the command line or dropped: without
     friend void PrintTo(const Dispatch& d, std::ostream* out) { *out << d.title; }
 };
 
-class OpenDispatch : public OpenSession, public testing::WithParamInterface<Dispatch> {};
-
-TEST_P(OpenDispatch, ByTheEndingOfTheTitleWithCase) {
-    StartUp();
-    const Dispatch& row = GetParam();
-    // Each file is a valid pattern and a valid picture at once would be
-    // impossible, so it holds what its ending promises.
-    const bool picture = row.goes == Goes::ToPictureImport ||
-                         QString::fromLatin1(row.title).toLower().contains(QLatin1String("jp"));
-    const QString path = picture
-                             ? WritePicture(QString::fromLatin1(row.title), 8, 8, qRgb(0, 0, 255))
-                             : WriteFile(QString::fromLatin1(row.title), BinaryPattern('3', 3));
-    const modGlobals::PatternRecord before = CurPattern;
-
-    Open(path);
-
-    switch (row.goes) {
-    case Goes::ToPatternReader:
-        EXPECT_TRUE(messages.isEmpty());
-        EXPECT_EQ(CurPattern.Palette, 3);
-        break;
-    case Goes::ToPictureImport:
-        EXPECT_TRUE(messages.isEmpty());
-        EXPECT_TRUE(forms::IsLoaded<frmHearthify>());
-        EXPECT_FALSE(MainForm().Enabled());
-        EXPECT_EQ(CurPattern, before);
-        break;
-    case Goes::Nowhere:
-        EXPECT_TRUE(messages.isEmpty());
-        EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
-        EXPECT_EQ(CurPattern, before);
-        break;
-    case Goes::Unsupported:
-        EXPECT_EQ(messages, QStringList{QStringLiteral("This is not a supported file!")});
-        EXPECT_EQ(CurPattern, before);
-        break;
+class OpenDispatch : public OpenSession, public testing::WithParamInterface<Dispatch> {
+  protected:
+    // A file of the row's title; it holds what one of its endings promises,
+    // as a file that is a valid pattern and a valid picture at once would be
+    // impossible.
+    QString RowFile() {
+        const Dispatch& row = GetParam();
+        const QString title = QString::fromLatin1(row.title);
+        return row.chosen == Goes::ToPictureImport || row.handedIn == Goes::ToPictureImport
+                   ? WritePicture(title, 8, 8, qRgb(0, 0, 255))
+                   : WriteFile(title, BinaryPattern('3', 3));
     }
+
+    void ExpectWentTo(Goes goes, const modGlobals::PatternRecord& before) {
+        switch (goes) {
+        case Goes::ToPatternReader:
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(CurPattern.Palette, 3);
+            break;
+        case Goes::ToPictureImport:
+            // The chooser's Load decoded the file dlgMain names.
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_TRUE(forms::IsLoaded<frmHearthify>());
+            EXPECT_FALSE(MainForm().Enabled());
+            EXPECT_EQ(CurPattern, before);
+            break;
+        case Goes::Nowhere:
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
+            EXPECT_EQ(CurPattern, before);
+            break;
+        case Goes::Unsupported:
+            EXPECT_EQ(messages, QStringList{QStringLiteral("This is not a supported file!")});
+            EXPECT_EQ(CurPattern, before);
+            break;
+        }
+    }
+};
+
+TEST_P(OpenDispatch, ChosenInTheDialogByTheEndingOfTheTitleWithCase) {
+    StartUp();
+    const QString path = RowFile();
+    const modGlobals::PatternRecord before = CurPattern;
+    Open(path);
+    ExpectWentTo(GetParam().chosen, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Titles, OpenDispatch,
-                         testing::Values(Dispatch{"flower.qmp", Goes::ToPatternReader},
-                                         Dispatch{"flower.QMP", Goes::Unsupported},
-                                         Dispatch{"PHOTO.JPG", Goes::Unsupported},
-                                         Dispatch{"notes.txt", Goes::Unsupported},
-                                         Dispatch{"photo.jpg", Goes::ToPictureImport},
-                                         Dispatch{"photo.jpeg", Goes::ToPictureImport},
-                                         Dispatch{"photo.bmp", Goes::ToPictureImport},
-                                         Dispatch{"tile.hvs", Goes::Nowhere},
-                                         Dispatch{"gif", Goes::ToPictureImport},
-                                         Dispatch{"qm", Goes::Unsupported}),
-                         [](const testing::TestParamInfo<Dispatch>& info) {
-                             QString name = QString::fromLatin1(info.param.title);
-                             name.replace(QLatin1Char('.'), QLatin1Char('_'));
-                             return name.toStdString();
-                         });
+TEST_P(OpenDispatch, HandedInByTheEndingWithoutCaseAndSetIntoTheDialog) {
+    StartUp();
+    const QString path = RowFile();
+    const modGlobals::PatternRecord before = CurPattern;
+    OpenHandedIn(path);
+    QCoreApplication::processEvents();
+    ExpectWentTo(GetParam().handedIn, before);
+    EXPECT_EQ(MainForm().dlgMain.FileName, path);
+    EXPECT_EQ(MainForm().dlgMain.FileTitle, QString::fromLatin1(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, OpenDispatch,
+    testing::Values(Dispatch{"flower.qmp", Goes::ToPatternReader, Goes::ToPatternReader},
+                    Dispatch{"flower.QMP", Goes::Unsupported, Goes::ToPatternReader},
+                    Dispatch{"PHOTO.JPG", Goes::Unsupported, Goes::ToPictureImport},
+                    Dispatch{"Photo.Jpeg", Goes::Unsupported, Goes::ToPictureImport},
+                    Dispatch{"notes.txt", Goes::Unsupported, Goes::Unsupported},
+                    Dispatch{"photo.jpg", Goes::ToPictureImport, Goes::ToPictureImport},
+                    Dispatch{"photo.jpeg", Goes::ToPictureImport, Goes::ToPictureImport},
+                    Dispatch{"photo.bmp", Goes::ToPictureImport, Goes::ToPictureImport},
+                    Dispatch{"tile.hvs", Goes::Nowhere, Goes::Nowhere},
+                    Dispatch{"tile.HVS", Goes::Unsupported, Goes::Nowhere},
+                    Dispatch{"gif", Goes::ToPictureImport, Goes::ToPictureImport},
+                    Dispatch{"GIF", Goes::Unsupported, Goes::ToPictureImport},
+                    Dispatch{"qm", Goes::Unsupported, Goes::Unsupported}),
+    [](const testing::TestParamInfo<Dispatch>& info) {
+        QString name = QString::fromLatin1(info.param.title);
+        name.replace(QLatin1Char('.'), QLatin1Char('_'));
+        return name.toStdString();
+    });
 
 TEST_F(OpenSession, CancelReadsNothingAndSaysNothing) {
     StartUp();

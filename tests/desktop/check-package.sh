@@ -3,7 +3,8 @@
 # its files, unpacks it into a scratch root (dpkg -x, no root needed) and runs
 # the programs from there, through their links on the PATH: the designer with
 # the real-window test, the converter as a file manager calls the thumbnailer.
-# Also asks xdg-mime what a .qmp file is with the package's file type.
+# Also asks xdg-mime what a .qmp file is with the package's file type, and
+# which program opens it and the pictures the menu entry names.
 #
 #   check-package.sh CPACK BUILD_FOLDER WORK_FOLDER VERSION HAS_CONVERTER SOURCE_FOLDER
 #
@@ -79,6 +80,8 @@ root=$work/root
 rm -rf "$root"
 dpkg -x "$deb" "$root" || fail "dpkg -x could not unpack the package"
 [[ -x $root/usr/bin/quiltmark ]] || fail "/usr/bin/quiltmark does not lead to a program"
+shown=$(env -u DISPLAY "$root/usr/bin/quiltmark" --version) || fail "quiltmark --version failed"
+[[ $shown == "quiltmark $version" ]] || fail "quiltmark --version says '$shown', not $version"
 
 # The file type, as the package's triggers would register it.
 if ! command -v update-mime-database > /dev/null || ! command -v xdg-mime > /dev/null; then
@@ -94,6 +97,27 @@ else
         -u DESKTOP_SESSION XDG_DATA_DIRS="$dirs" xdg-mime query filetype x.qmp)
     [[ $type == application/x-quiltmark-pattern ]] || fail "xdg-mime says x.qmp is '$type'"
     echo "xdg-mime: x.qmp is $type"
+fi
+
+# The default program of each type the menu entry names, as the trigger of
+# desktop-file-utils caches them, with no user's or system's choices in the
+# way: only the package's entry is there to be found.
+if ! command -v update-desktop-database > /dev/null || ! command -v xdg-mime > /dev/null; then
+    echo "default program check skipped: update-desktop-database or xdg-mime is missing (Debian: desktop-file-utils, xdg-utils)"
+else
+    applications=$root/usr/share/applications
+    update-desktop-database "$applications" || fail "update-desktop-database refused the menu entry"
+    nothing=$work/no-settings
+    mkdir -p "$nothing"
+    types=$(sed -n 's/^MimeType=//p' "$applications/quiltmark.desktop" | tr ';' ' ')
+    grep -qw application/x-quiltmark-pattern <<< "$types" || fail "the menu entry does not name the pattern file type"
+    for type in $types; do
+        default=$(env -u XDG_CURRENT_DESKTOP -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+            -u DESKTOP_SESSION XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$nothing" \
+            XDG_CONFIG_HOME="$nothing" XDG_CONFIG_DIRS="$nothing" xdg-mime query default "$type")
+        [[ $default == quiltmark.desktop ]] || fail "xdg-mime names '$default' as the default program of $type"
+    done
+    echo "xdg-mime: quiltmark.desktop opens" $types
 fi
 
 # The designer through its link, on a real X server.

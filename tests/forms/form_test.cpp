@@ -1,12 +1,15 @@
 // Windows: the order of their events, their one instance, their bitmap, what
-// a disabled one does when it is reached, the click guard; the message box,
-// the dispatcher and the end of the program.
+// a disabled one does when it is reached, drops, the click guard; the message
+// box, the dispatcher and the end of the program.
 #define QTEST_QPA_MOUSE_HANDLING // route test clicks through the window, as real ones go
 #include "platform/forms/form.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
@@ -137,6 +140,31 @@ TEST_F(Windows, CenterScreenPlacesTheWindowInTheMiddle) {
     EXPECT_LE((form.geometry().center() - middle).manhattanLength(), 2);
 }
 
+TEST_F(Windows, AfterFirstPaintRunsQueuedOnceTheWindowHasBeenPainted) {
+    RecordingForm& form = forms::Instance<RecordingForm>();
+    struct PaintLog : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) g_log.push_back("Paint");
+            return false;
+        }
+    } paints;
+    form.installEventFilter(&paints);
+    form.AfterFirstPaint([] { g_log.push_back("first"); });
+    form.AfterFirstPaint([] { g_log.push_back("second"); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_log, std::vector<std::string>{"Load"}) << "ran before the window was shown";
+
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_log.back() == "second"; }));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Load", "Resize", "Paint", "first", "second"}));
+
+    // Once painted, a handler is still queued, not run at once.
+    form.AfterFirstPaint([] { g_log.push_back("late"); });
+    EXPECT_EQ(g_log.back(), "second");
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_log.back() == "late"; }));
+    form.removeEventFilter(&paints);
+}
+
 // ---- A disabled window and the window it waits for ------------------------
 
 // An owner with a picture box in its top-left quarter, and the window it
@@ -216,6 +244,104 @@ INSTANTIATE_TEST_SUITE_P(
                     Waiting{"EnabledPressedOn", true, Reach::PressOnControl, false},
                     Waiting{"EnabledActivated", true, Reach::Activate, false}),
     [](const testing::TestParamInfo<Waiting>& info) { return std::string(info.param.name); });
+
+// ---- Drops ----------------------------------------------------------------------
+
+// A window that takes drops, a text box over its top half, and the drops it
+// was handed.
+class DropForm : public forms::Form {
+  public:
+    DropForm() : txtName(this) {
+        SetClientSize(1500, 1500);
+        txtName.Move(0, 0, 1500, 750);
+        SetOLEDropMode(forms::OLEDropMode::Manual);
+    }
+    forms::TextBox txtName;
+    std::vector<QList<QUrl>> drops;
+
+  protected:
+    void Form_OLEDragDrop(const QList<QUrl>& Urls) override { drops.push_back(Urls); }
+};
+
+struct Offer {
+    const char* name;
+    forms::OLEDropMode mode;
+    bool enabled;
+    QList<QUrl> urls; // none: the drag carries text only
+    Qt::DropActions actions;
+    bool taken;
+    friend void PrintTo(const Offer& row, std::ostream* out) { *out << row.name; }
+};
+
+class Drops : public testing::TestWithParam<Offer> {
+  protected:
+    void TearDown() override {
+        forms::Instance<DropForm>().Unload();
+        DeleteUnloadedWindows();
+    }
+};
+
+TEST_P(Drops, AreTakenAsACopyByAnEnabledWindowAndHandedOnOnceTheDropHasEnded) {
+    const Offer& row = GetParam();
+    DropForm& form = forms::Instance<DropForm>();
+    form.SetOLEDropMode(row.mode);
+    form.Show();
+    form.SetEnabled(row.enabled);
+    QMimeData data;
+    if (row.urls.isEmpty())
+        data.setText(QStringLiteral("some text"));
+    else
+        data.setUrls(row.urls);
+
+    const QPoint at(50, 75);
+    QDragEnterEvent enter(at, row.actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_EQ(enter.isAccepted(), row.taken) << "entering";
+    QDropEvent drop(at, row.actions, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    EXPECT_EQ(drop.isAccepted(), row.taken) << "dropping";
+    if (row.taken) {
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    }
+    EXPECT_TRUE(form.drops.empty()) << "handled before the drop had ended";
+
+    QCoreApplication::processEvents();
+    if (row.taken)
+        EXPECT_EQ(form.drops, std::vector<QList<QUrl>>{row.urls});
+    else
+        EXPECT_TRUE(form.drops.empty());
+}
+
+const QList<QUrl> kTwoFiles{QUrl::fromLocalFile(QStringLiteral("/tmp/a.qmp")),
+                            QUrl::fromLocalFile(QStringLiteral("/tmp/b.jpg"))};
+constexpr Qt::DropActions kFileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+using forms::OLEDropMode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Offers, Drops,
+    testing::Values(
+        Offer{"Files", OLEDropMode::Manual, true, kTwoFiles, kFileManager, true},
+        // The handler decides about a URL that is not a file's.
+        Offer{"WebAddress",
+              OLEDropMode::Manual,
+              true,
+              {QUrl(QStringLiteral("https://example.org/"))},
+              kFileManager,
+              true},
+        Offer{"TextOnly", OLEDropMode::Manual, true, {}, kFileManager, false},
+        Offer{"OnADisabledWindow", OLEDropMode::Manual, false, kTwoFiles, kFileManager, false},
+        Offer{"MoveOnly", OLEDropMode::Manual, true, kTwoFiles, Qt::MoveAction, false},
+        Offer{"WindowWithoutDrops", OLEDropMode::None, true, kTwoFiles, kFileManager, false}),
+    [](const testing::TestParamInfo<Offer>& info) { return std::string(info.param.name); });
+
+TEST(TextBox, LeavesADropToItsWindow) {
+    // Qt hands a drop to the innermost widget under it that takes drops;
+    // a line edit takes them by default and types the path in.
+    QWidget window;
+    forms::TextBox box(&window);
+    EXPECT_FALSE(box.acceptDrops());
+    for (const QLineEdit* edit : box.findChildren<QLineEdit*>()) EXPECT_FALSE(edit->acceptDrops());
+}
 
 // ---- The click guard ----------------------------------------------------------
 

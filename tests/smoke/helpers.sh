@@ -1,13 +1,48 @@
-# Helpers of the smoke tests, sourced by each script after it has set
-# $program (the designer), $work and $width x $height (the main window). A
-# script may define its own fail after sourcing this.
+# Helpers of the smoke tests. Each script sources this before anything else;
+# the functions that look at the window use $program (the designer), $work
+# and $width x $height (the main window), set by the time they are called,
+# and $manager, the window manager to run under, if any.
 
-pid=
+pid=          # the designer
+manager_pid=  # the window manager
+also_running= # other programs of the test's own
 
+# Ends what of the test still runs, then the test, with status 1.
 fail() {
     echo "FAIL: $*"
-    [[ -n $pid ]] && kill "$pid" 2> /dev/null
+    local running
+    for running in $pid $also_running $manager_pid; do kill "$running" 2> /dev/null; done
     exit 1
+}
+
+# Skips the test (status 77) if one of the tools, or the window manager, is
+# not installed, naming the Debian packages to install.
+need_tools() {
+    local tool
+    for tool in "$@" ${manager:-}; do
+        if ! command -v "$tool" > /dev/null; then
+            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick, x11-utils${manager:+, $manager})"
+            exit 77
+        fi
+    done
+}
+
+# Starts the window manager, if there is one, and waits until it runs the
+# screen; stop_window_manager ends it.
+start_window_manager() {
+    [[ -n ${manager:-} ]] || return 0
+    "$manager" > "$work/$manager.log" 2>&1 &
+    manager_pid=$!
+    manager_runs() {
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'
+    }
+    wait_for 30 manager_runs || fail "$manager did not start"
+    echo "running under $manager"
+}
+
+stop_window_manager() {
+    [[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
+    manager_pid=
 }
 
 # Polls a command every 0.1 s until it succeeds or `seconds` have passed.
@@ -39,12 +74,26 @@ find_titled() {
     [[ -n $found ]]
 }
 
-# Starts the designer and waits for its painted main window; its id in $win,
-# its place in $win_x, $win_y.
+# A visible window titled Quiltmark of the main window's size (a message box
+# has the same title); its id in $found.
+find_main_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)"
+        if [[ ${WIDTH:-} == "$width" && ${HEIGHT:-} == "$height" ]]; then
+            found=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Starts the designer with the given arguments and waits for its painted
+# main window; its id in $win, its place in $win_x, $win_y.
 start_designer() {
-    "$program" &
+    "$program" "$@" &
     pid=$!
-    wait_for 30 find_titled Quiltmark || fail "no window titled Quiltmark appeared"
+    wait_for 30 find_main_window || fail "no window titled Quiltmark appeared"
     win=$found
     eval "$(xdotool getwindowgeometry --shell "$win")"
     win_x=$X

@@ -24,29 +24,16 @@ data=$3
 # on the PATH into it.
 program_folder=$(dirname "$(readlink -f "$program")")
 manager=${4:-}
+source "$(dirname "$0")/helpers.sh"
 
 if [[ ${5:-} != --on-display ]]; then
-    for tool in xvfb-run xdotool import convert od xprop xwininfo $manager; do
-        if ! command -v "$tool" > /dev/null; then
-            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick, x11-utils${manager:+, $manager})"
-            exit 77
-        fi
-    done
+    need_tools xvfb-run xdotool import convert od xprop xwininfo
     mkdir -p "$work"
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" "$data" "$manager" --on-display
 fi
 
 width=528
 height=425
-source "$(dirname "$0")/helpers.sh"
-
-manager_pid=
-fail() {
-    echo "FAIL: $*"
-    [[ -n $pid ]] && kill "$pid" 2> /dev/null
-    [[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
-    exit 1
-}
 
 # Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
 palette_colour() {
@@ -83,15 +70,7 @@ number_area() {
     convert "$work/$1.png" -crop 30x24+470+22 +repage -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
 }
 
-if [[ -n $manager ]]; then
-    "$manager" > "$work/$manager.log" 2>&1 &
-    manager_pid=$!
-    manager_runs() {
-        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'
-    }
-    wait_for 30 manager_runs || fail "$manager did not start"
-    echo "running under $manager"
-fi
+start_window_manager
 
 "$program" &
 pid=$!
@@ -320,5 +299,5 @@ wait "$pid"
 status=$?
 pid=
 [[ $status == 0 ]] || fail "the program ended with status $status"
-[[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
+stop_window_manager
 echo "PASS: the program ended with status 0"

@@ -1,0 +1,75 @@
+// A stand-in for a file manager in the real-window tests: a small window
+// that starts a drag of the given files and URLs when a mouse button goes
+// down on it, offering copy, move and link as file managers do. When the
+// drag ends it prints "dropped: copy" (or move, link) if a target took it,
+// "dropped: none" if none did, and ends a second later.
+//
+//   drag_source PATH_OR_URL...   an argument with "://" is a URL, any other
+//                                a local path
+//   drag_source --selection      prints the text of X11's primary selection
+//                                (what is selected with the mouse) and ends
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class Source : public QWidget {
+  public:
+    explicit Source(QList<QUrl> urls) : m_urls(std::move(urls)) {
+        setWindowTitle(QStringLiteral("Drag source"));
+        setFixedSize(80, 80);
+        setAutoFillBackground(true);
+        setPalette(QPalette(Qt::darkCyan));
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls(m_urls);
+        drag->setMimeData(data);
+        const Qt::DropAction action =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        const char* name = action == Qt::CopyAction   ? "copy"
+                           : action == Qt::MoveAction ? "move"
+                           : action == Qt::LinkAction ? "link"
+                                                      : "none";
+        std::printf("dropped: %s\n", name);
+        std::fflush(stdout);
+        // The target fetches the data once the drop has been sent, from
+        // this process: it must still be there.
+        QTimer::singleShot(1000, qApp, &QApplication::quit);
+    }
+
+  private:
+    QList<QUrl> m_urls;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--selection")}) {
+        std::fputs(qPrintable(QApplication::clipboard()->text(QClipboard::Selection)), stdout);
+        return 0;
+    }
+    QList<QUrl> urls;
+    for (const QString& argument : arguments)
+        urls << (argument.contains(QStringLiteral("://"))
+                     ? QUrl(argument)
+                     : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    Source source(urls);
+    source.move(0, 0);
+    source.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,193 @@
+#!/bin/bash
+# Files handed to the real designer: named on its command line, and dropped
+# on its window by a drag source of the tests' own (drag_source), dragged
+# with xdotool as a person drags from a file manager.
+#
+# - `quiltmark heart.qmp roses.qmp`: the heart is shown, pixel for pixel as
+#   the converter renders it, and one line on standard error names the rest;
+# - dropped on the grid, on the name box, and two at once: the first file is
+#   shown, the others named on standard error; a folder and a web address are
+#   refused with a message;
+# - `quiltmark PHOTO.JPG`, upper case and relative: the fitting chooser opens,
+#   and while it is open the main window takes no drop;
+# - `quiltmark missing.qmp`: the load error "53: File not found: missing.qmp".
+# A message box's text is selected with the mouse and read from X11's
+# primary selection.
+#
+#   handed_in.sh DESIGNER CONVERTER DRAG_SOURCE WORK_FOLDER DATA_FOLDER [WINDOW_MANAGER]
+#
+# With WINDOW_MANAGER (a command, e.g. openbox) it runs under that window
+# manager. Screenshots are left in WORK_FOLDER. Every wait polls with a
+# deadline.
+set -uo pipefail
+
+program=$1
+converter=$2
+drag_source=$3
+work=$4
+data=$5
+manager=${6:-}
+source "$(dirname "$0")/helpers.sh"
+
+if [[ ${7:-} != --on-display ]]; then
+    need_tools xvfb-run xdotool import convert compare od xprop
+    mkdir -p "$work"
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$converter" "$drag_source" \
+        "$work" "$data" "$manager" --on-display
+fi
+
+width=528
+height=425
+start_window_manager
+
+# ---- The files -------------------------------------------------------------
+
+rm -rf "$work/files"
+mkdir -p "$work/files/album"
+files=$work/files
+cp "$data/patterns/heart.qmp" "$data/patterns/roses.qmp" "$files/"
+for pattern in heart roses; do
+    "$converter" --render "$files/$pattern.qmp" -o "$files/$pattern.png" --force ||
+        fail "the converter could not render $pattern.qmp"
+done
+convert -size 120x90 plasma:orange-navy -seed 3 "$files/PHOTO.JPG" || fail "could not make the photo"
+
+# The preview (picPreview at 38, 46; 32 x 32 pixels) is the rendering of $1.
+shows() {
+    shoot current &&
+        convert "$work/current.png" -crop 32x32+38+46 +repage "$work/preview.png" &&
+        [[ $(compare -metric AE "$work/preview.png" "$files/$1.png" null: 2>&1) == 0 ]]
+}
+
+# A visible message box (titled Quiltmark as the main window is); its id in
+# $found.
+find_message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
+        [[ $id != "$win" ]] && found=$id && return 0
+    done
+    return 1
+}
+
+# The text of the message box in front, selected with the mouse from its
+# first letter to past its end; then the box is closed.
+message_text() {
+    wait_for 30 find_message_box || fail "no message box appeared"
+    local box=$found text='' top left
+    selected() {
+        import -window "$box" "$work/box.png" 2> /dev/null || return 1
+        # The topmost dark pixel is the text's (the OK button lies below it),
+        # the leftmost one of the rows of its first line its first letter's.
+        bounds() {
+            convert "$work/box.png" "$@" -colorspace gray -threshold 50% -format '%@' info: |
+                tr 'x+' '  '
+        }
+        read -r _ _ _ top <<< "$(bounds)"
+        read -r _ _ left _ <<< "$(bounds -crop "1000x$((top + 6))+0+0" +repage)"
+        xdotool mousemove --window "$box" $((left + 1)) $((top + 4)) mousedown 1 \
+            mousemove --window "$box" 1000 1000 mouseup 1
+        text=$("$drag_source" --selection | tr -d '\r')
+        [[ -n $text ]]
+    }
+    wait_for 10 selected || fail "the message box's text could not be selected"
+    xdotool windowfocus --sync "$box" key Return
+    wait_for 10 eval '! find_message_box' || fail "the message box did not close"
+    message=$text
+}
+
+# Drags the files or URLs given after the first two arguments from a fresh
+# drag source onto the main window's pixel ($1, $2), and sets $dropped to
+# what the source was told: copy when the window took it, none when not.
+drop_at() {
+    local x=$1 y=$2 step
+    shift 2
+    rm -f "$work/dropped.txt"
+    "$drag_source" "$@" > "$work/dropped.txt" &
+    also_running=$!
+    wait_for 30 find_titled 'Drag source' || fail "the drag source did not appear"
+    local src=$found
+    xdotool mousemove --window "$src" 40 40 mousedown 1
+    # A few steps, so that each window on the way sees the drag pass.
+    for step in 1 2 3; do
+        sleep 0.1
+        xdotool mousemove --window "$win" $((x * step / 3)) $((y * step / 3))
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    said() {
+        [[ -s $work/dropped.txt ]]
+    }
+    wait_for 30 said || fail "the drag did not end"
+    dropped=$(sed -n 's/^dropped: //p' "$work/dropped.txt")
+    wait "$also_running"
+    also_running=
+}
+
+# The grid (picEdit at 104, 46) and the name box (txtName at 162, 16).
+grid=(250 200)
+name_box=(250 25)
+
+# ---- Named on the command line, then dropped ---------------------------------
+
+start_designer "$files/heart.qmp" "$files/roses.qmp" 2> "$work/stderr.txt"
+wait_for 30 shows heart || fail "quiltmark heart.qmp does not show the heart"
+cp "$work/current.png" "$work/command_line.png"
+grep -qx "quiltmark: $files/roses.qmp not opened: the designer opens one file at a time" \
+    "$work/stderr.txt" || fail "no line on standard error names the second file"
+echo "quiltmark FILE shows the pattern; the second file is named on standard error"
+
+drop_at "${grid[@]}" "$files/roses.qmp"
+[[ $dropped == copy ]] || fail "the drop on the grid was turned down ($dropped)"
+wait_for 30 shows roses || fail "roses.qmp dropped on the grid is not shown"
+echo "a pattern dropped on the grid is shown"
+
+drop_at "${name_box[@]}" "$files/heart.qmp"
+[[ $dropped == copy ]] || fail "the drop on the name box was turned down ($dropped)"
+wait_for 30 shows heart || fail "heart.qmp dropped on the name box is not shown"
+echo "a pattern dropped on the name box is shown"
+
+drop_at "${grid[@]}" "$files/album"
+message_text
+[[ $message == "Only files can be opened: $files/album is a folder." ]] ||
+    fail "a dropped folder got the message '$message'"
+drop_at "${grid[@]}" https://example.org/x.qmp
+message_text
+[[ $message == "Only files can be opened: https://example.org/x.qmp is not a local file." ]] ||
+    fail "a dropped web address got the message '$message'"
+echo "a folder and a web address are refused with a message"
+
+drop_at "${grid[@]}" "$files/roses.qmp" "$files/heart.qmp"
+wait_for 30 shows roses || fail "the first of two dropped files is not shown"
+grep -qx "quiltmark: $files/heart.qmp not opened: the designer opens one file at a time" \
+    "$work/stderr.txt" || fail "no line on standard error names the second dropped file"
+echo "of two dropped files the first is shown, the second named on standard error"
+close_designer
+
+# ---- A picture in capitals, and no drop while its chooser is open -------------
+
+cd "$files" || fail "no folder $files"
+start_designer PHOTO.JPG
+wait_for 30 find_titled 'Choose Image to Use' || fail "quiltmark PHOTO.JPG opened no fitting chooser"
+chooser=$found
+import -window root "$work/photo_chooser.png" 2> /dev/null
+echo "quiltmark PHOTO.JPG opens the fitting chooser"
+drop_at "${grid[@]}" "$files/heart.qmp"
+[[ $dropped == none ]] || fail "the main window took a drop while the chooser was open ($dropped)"
+sleep 0.5
+shows heart && fail "a file dropped while the chooser was open was opened"
+echo "while the chooser is open the main window takes no drop"
+xdotool windowfocus --sync "$chooser" key Escape
+wait_for 30 eval '! find_titled "Choose Image to Use"' || fail "the fitting chooser did not close"
+close_designer
+
+# ---- A name that names nothing ---------------------------------------------
+
+start_designer missing.qmp
+message_text
+[[ $message == $'There was an error loading your file.\n53: File not found: missing.qmp' ]] ||
+    fail "quiltmark missing.qmp got the message '$message'"
+echo "quiltmark missing.qmp: 53: File not found"
+close_designer
+
+stop_window_manager
+echo "PASS: files named on the command line and dropped on the window are opened"
