@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {InvalidPicture("cut.gif", "its data is broken or cut short")}},
         Hostile{"note.bmp",
                 [](const QString&) { return QByteArray("Just a note.\n"); },
-                {InvalidPicture("note.bmp", "the file holds no BMP, JPEG or GIF picture")}}),
+                {InvalidPicture("note.bmp", "the file holds no BMP, JPEG, GIF or PNG picture")}}),
     [](const testing::TestParamInfo<Hostile>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
