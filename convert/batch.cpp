@@ -333,8 +333,8 @@ class Batch {
         pattern.Image = conversion.codes[conversion.palette - 1];
         pattern.Palette = conversion.palette;
         // Standard input has no name: its pattern is named after its output.
-        pattern.Name = m_settings.name.value_or(
-            BaseName(NameOf(IsStandardStream(job.picture) ? job.patternFile : job.picture)));
+        pattern.Name = m_settings.name.value_or(core::ReadableName(
+            BaseName(NameOf(IsStandardStream(job.picture) ? job.patternFile : job.picture))));
         const patterns::PatternBytes file = patterns::WritePattern(pattern, m_settings.form);
         if (!file.warning.isEmpty())
             m_console.Warning(job.picture + QStringLiteral(": warning: ") + file.warning);
@@ -399,7 +399,10 @@ class Batch {
             break;
         case Outcome::Failed:
             ++m_counts.failed;
-            m_console.Line(job.picture + QStringLiteral(": ") + result.error);
+            // A picture stopped by an interrupt did not fail; the batch says
+            // it was interrupted.
+            if (InterruptSignal() == 0)
+                m_console.Line(job.picture + QStringLiteral(": ") + result.error);
             break;
         }
         if (m_report && m_reportError.isEmpty()) {

@@ -4,7 +4,12 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "convert/interrupt.h"
 #include "palettes/palettes.h"
@@ -31,17 +36,59 @@ constexpr char kMarkValue[] = "quiltmark-convert";
                                               QStringLiteral(" (interrupted)"));
 }
 
+// libpng tells of a refused write on standard error itself, past Qt's
+// messages; after an interrupt that is noise. Standard error is set aside
+// while any encoder gives up, and put back once the last has.
+class QuietStandardError {
+  public:
+    ~QuietStandardError() {
+        if (!m_quiet) return;
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        if (--s_count == 0 && s_saved >= 0) {
+            ::dup2(s_saved, STDERR_FILENO);
+            ::close(s_saved);
+            s_saved = -1;
+        }
+    }
+
+    void Quieten() {
+        if (m_quiet) return;
+        m_quiet = true;
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_count++ > 0) return;
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        s_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+
+  private:
+    bool m_quiet = false;
+    static inline std::mutex s_mutex;
+    static inline int s_count = 0;
+    static inline int s_saved = -1;
+};
+
 // Memory that an encoder writes into, which refuses the next write once an
 // interrupt has come: the encoder then gives up at once.
 class StoppableBuffer : public QBuffer {
   public:
-    using QBuffer::QBuffer;
+    StoppableBuffer(QByteArray* bytes, QuietStandardError& quiet)
+        : QBuffer(bytes), m_quiet(quiet) {}
 
   protected:
     qint64 writeData(const char* data, qint64 length) override {
-        if (InterruptSignal() != 0) return -1;
+        if (InterruptSignal() != 0) {
+            m_quiet.Quieten();
+            return -1;
+        }
         return QBuffer::writeData(data, length);
     }
+
+  private:
+    QuietStandardError& m_quiet;
 };
 
 } // namespace
@@ -126,7 +173,8 @@ QByteArray PngBytes(const QImage& image) {
 
 QByteArray EncodedBytes(const QImage& image, const QByteArray& format) {
     QByteArray bytes;
-    StoppableBuffer buffer(&bytes);
+    QuietStandardError quiet;
+    StoppableBuffer buffer(&bytes, quiet);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (format == "png") writer.setText(QLatin1String(kMarkKey), QLatin1String(kMarkValue));

@@ -25,8 +25,7 @@ struct CloseFolder {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
-void Search(const QString& folder, bool recursive,
-            const std::function<void(const QString&)>& file,
+void Search(const QString& folder, bool recursive, const std::function<void(const QString&)>& file,
             const std::function<void(const QString&, const QString&)>& unreadable) {
     const std::unique_ptr<DIR, CloseFolder> entries(::opendir(Native(folder).constData()));
     if (!entries) {
@@ -56,8 +55,10 @@ void Search(const QString& folder, bool recursive,
                 isFolder = S_ISDIR(st.st_mode);
             }
         }
-        if (isFile) file(path);
-        else if (isFolder && recursive) below << path;
+        if (isFile)
+            file(path);
+        else if (isFolder && recursive)
+            below << path;
     }
     for (const QString& sub : below) Search(sub, recursive, file, unreadable);
 }
@@ -125,9 +126,9 @@ void MakeFolders(const QString& folder) {
                          QLatin1Char('(') + SystemReason(errno) + QLatin1Char(')'));
 }
 
-void SearchFolder(const QString& folder, bool recursive,
-                  const std::function<void(const QString& path)>& file,
-                  const std::function<void(const QString& folder, const QString& why)>& unreadable) {
+void SearchFolder(
+    const QString& folder, bool recursive, const std::function<void(const QString& path)>& file,
+    const std::function<void(const QString& folder, const QString& why)>& unreadable) {
     Search(folder, recursive, file, unreadable);
 }
 

@@ -59,7 +59,7 @@ int WritePatternPicture(const QString& pattern, const QString& output, int scale
 
 std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QString& why) {
     if (!NameTaken(path)) {
-        why = core::Describe(core::kErrFileNotFound, path);
+        why = core::DefaultDescription(core::kErrFileNotFound);
         return {};
     }
     const patterns::PatternFileRead read =

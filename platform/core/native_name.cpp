@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/core/ansi.h"
+
 namespace core {
 
 namespace {
@@ -40,7 +42,34 @@ int SequenceAt(QByteArrayView bytes, qsizetype at, char32_t& code) {
     return length;
 }
 
+// The name with each escaped byte replaced by `replace(byte)`.
+template <typename Replace> QString Replaced(QStringView name, Replace replace) {
+    QString text;
+    text.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (IsEscape(unit) && !(i > 0 && name[i - 1].isHighSurrogate()))
+            text += replace(uint8_t(0x80 + (unit - kEscapeBase)));
+        else
+            text += name[i];
+    }
+    return text;
+}
+
 } // namespace
+
+QString ShownName(QStringView name) {
+    return Replaced(name, [](uint8_t byte) {
+        return QStringLiteral("\\x") + QString::number(byte, 16).toUpper();
+    });
+}
+
+QString ReadableName(QStringView name) {
+    return Replaced(name, [](uint8_t byte) {
+        const char c = char(byte);
+        return FromAnsi(&c, 1);
+    });
+}
 
 QString DecodeNativeName(QByteArrayView bytes) {
     QString name;
@@ -77,19 +106,6 @@ QByteArray EncodeNativeName(QStringView name) {
     }
     bytes += name.mid(from).toUtf8();
     return bytes;
-}
-
-QString ShownName(QStringView name) {
-    QString shown;
-    shown.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t unit = name[i].unicode();
-        if (IsEscape(unit) && !(i > 0 && name[i - 1].isHighSurrogate()))
-            shown += QStringLiteral("\\x") + QString::number(0x80 + (unit - kEscapeBase), 16).toUpper();
-        else
-            shown += name[i];
-    }
-    return shown;
 }
 
 } // namespace core

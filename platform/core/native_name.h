@@ -27,6 +27,11 @@ QByteArray EncodeNativeName(QStringView name);
 // upper case).
 QString ShownName(QStringView name);
 
+// The name as a person reads it: each byte that DecodeNativeName kept as a
+// surrogate read as a Windows-1252 character (core::FromAnsi), as a name
+// that is not UTF-8 was most often written in that code page or in Latin-1.
+QString ReadableName(QStringView name);
+
 } // namespace core
 
 #endif

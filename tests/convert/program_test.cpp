@@ -15,28 +15,16 @@
 #include "palettes/palettes.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_writer.h"
+#include "tests/convert/program_runner.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/pictures.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString errors;
-};
+using program::Outcome;
 
 Outcome RunProgram(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    Outcome run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    // Qt's own notice of a session without a runtime folder is not ours.
-    for (const QString& line :
-         QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n')))
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("QStandardPaths:")))
-            run.errors += line + QLatin1Char('\n');
-    return run;
+    return program::RunConverter(arguments);
 }
 
 QByteArray ReadAll(const QString& path) {

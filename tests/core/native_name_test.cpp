@@ -37,10 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Name{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.title); });
 
+TEST(NativeName, ReadsUndecodableBytesAsWindows1252) {
+    EXPECT_EQ(core::ReadableName(core::DecodeNativeName("caf\xE9 \x80")),
+              QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+    EXPECT_EQ(core::ReadableName(core::DecodeNativeName("caf\xC3\xA9")),
+              QString::fromUtf8("caf\xC3\xA9"));
+}
+
 TEST(NativeName, DecodesValidUtf8AsQtDoes) {
     const QByteArray bytes = "r\xC3\xB6se/\xE2\x82\xAC.bmp";
     EXPECT_EQ(core::DecodeNativeName(bytes), QFile::decodeName(bytes));
-    EXPECT_EQ(core::EncodeNativeName(QFile::decodeName(bytes)), QFile::encodeName(QFile::decodeName(bytes)));
+    EXPECT_EQ(core::EncodeNativeName(QFile::decodeName(bytes)),
+              QFile::encodeName(QFile::decodeName(bytes)));
 }
 
 } // namespace
