@@ -18,9 +18,10 @@ namespace convert {
 namespace {
 
 const char kDescription[] =
-    "Turns %1 pictures into 32 x 32 pattern files that the designer opens,\n"
-    "with previews, palette sheets and reports. Folders are searched for pictures\n"
-    "(%2, in any case); the previews and sheets it wrote are passed over.\n"
+    "Turns pictures into 32 x 32 pattern files that the designer opens, with\n"
+    "previews, palette sheets and reports. It reads %1 pictures.\n"
+    "Folders are searched for the endings %2, in any case;\n"
+    "the PNGs the converter wrote itself are passed over.\n"
     "\n"
     "Exit status: 0 when every picture is converted (or skipped), 1 when some\n"
     "failed, 2 on bad usage, 128 + the signal's number when interrupted.\n"

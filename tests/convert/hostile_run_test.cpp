@@ -24,8 +24,8 @@
 #include <unistd.h>
 
 #include "patterns/pattern_reader.h"
-#include "platform/core/native_name.h"
 #include "patterns/pattern_writer.h"
+#include "platform/core/native_name.h"
 #include "tests/convert/program_runner.h"
 #include "tests/support/pictures.h"
 
@@ -223,9 +223,8 @@ const Case kCases[] = {
      },
      0,
      [](const Scene& s, const Outcome&) {
-         EXPECT_EQ(s.FilesBelow("o"),
-                   (QStringList{"deep/...png", "deep/...qmp", "deep/..png", "deep/..qmp",
-                                "deep/.png", "deep/.qmp"}));
+         EXPECT_EQ(s.FilesBelow("o"), (QStringList{"deep/...png", "deep/...qmp", "deep/..png",
+                                                   "deep/..qmp", "deep/.png", "deep/.qmp"}));
      }},
     {"a_255_byte_name_is_replaced_with_force",
      [](Scene& s) {
@@ -244,7 +243,8 @@ const Case kCases[] = {
      },
      1,
      [](const Scene& s, const Outcome& o) {
-         EXPECT_TRUE(o.errors.contains(QLatin1String("File name too long"))) << o.errors.toStdString();
+         EXPECT_TRUE(o.errors.contains(QLatin1String("File name too long")))
+             << o.errors.toStdString();
          EXPECT_EQ(s.FilesBelow("out"), QStringList{}); // its pattern file neither
      }},
     {"a_latin1_name_given_is_converted_with_its_bytes",
@@ -359,8 +359,8 @@ const Case kCases[] = {
      [](Scene& s) {
          s.Picture("a.bmp");
          s.Folder("out/a-palettes.png");
-         return Args({s.Arg("a.bmp"), S("-o"), s.Arg("out"), S("--preview"), S("--sheet"),
-                      S("--force")});
+         return Args(
+             {s.Arg("a.bmp"), S("-o"), s.Arg("out"), S("--preview"), S("--sheet"), S("--force")});
      },
      1,
      [](const Scene& s, const Outcome& o) {
@@ -444,7 +444,8 @@ const Case kCases[] = {
      1,
      [](const Scene& s, const Outcome& o) {
          EXPECT_FALSE(s.Exists("piped.qmp"));
-         EXPECT_TRUE(o.errors.startsWith(QLatin1String("-: Invalid picture"))) << o.errors.toStdString();
+         EXPECT_TRUE(o.errors.startsWith(QLatin1String("-: Invalid picture")))
+             << o.errors.toStdString();
      }},
     {"render_to_standard_output",
      [](Scene& s) {
@@ -462,7 +463,9 @@ const Case kCases[] = {
          return Args({S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("p.jpg")});
      },
      0,
-     [](const Scene& s, const Outcome&) { EXPECT_TRUE(s.Read("p.jpg").startsWith("\xFF\xD8\xFF")); }},
+     [](const Scene& s, const Outcome&) {
+         EXPECT_TRUE(s.Read("p.jpg").startsWith("\xFF\xD8\xFF"));
+     }},
     {"a_thumbnail_to_standard_output",
      [](Scene& s) {
          s.Write("p.qmp", PatternBytes());
@@ -473,7 +476,9 @@ const Case kCases[] = {
          EXPECT_EQ(QImage::fromData(o.output, "png").size(), QSize(128, 128));
      }},
     {"a_missing_pattern_file_is_not_found",
-     [](Scene& s) { return Args({S("--render"), s.Arg("none.qmp"), S("-o"), s.Arg("p.png")}); },
+     [](Scene& s) {
+         return Args({S("--render"), s.Arg("none.qmp"), S("-o"), s.Arg("p.png")});
+     },
      1,
      [](const Scene& s, const Outcome& o) {
          EXPECT_TRUE(o.errors.contains(QLatin1String("none.qmp: File not found")))
@@ -497,8 +502,8 @@ const Case kCases[] = {
          s.Picture("in/a.bmp");
          s.Picture("in/b.bmp");
          s.Write("out/a.qmp", "kept");
-         return Args({s.Arg("in"), S("-o"), s.Arg("out"), S("--skip-existing"), S("--report"),
-                      S("-")});
+         return Args(
+             {s.Arg("in"), S("-o"), s.Arg("out"), S("--skip-existing"), S("--report"), S("-")});
      },
      0,
      [](const Scene& s, const Outcome& o) {
@@ -566,7 +571,8 @@ TEST_F(FullDisk, EveryPictureThatDoesNotFitFailsWithTheReasonAndLeavesNothing) {
     const Outcome o = program::RunConverter(
         {m_scene.Arg("in"), S("-o"), m_scene.Arg("small"), S("--sheet"), S("--force")});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.errors.count(QLatin1String("No space left on device")), 2) << o.errors.toStdString();
+    EXPECT_EQ(o.errors.count(QLatin1String("No space left on device")), 2)
+        << o.errors.toStdString();
     EXPECT_EQ(m_scene.FilesBelow("small"), QStringList{"b.qmp"});
     EXPECT_EQ(m_scene.Read("small/b.qmp"), "kept");
 }
@@ -628,9 +634,9 @@ TEST(Interrupt, StopsALargeRenderingAtOnce) {
     Scene s;
     s.Write("p.qmp", PatternBytes());
     QProcess process;
-    process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
-                  {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"),
-                   S("400")});
+    process.start(
+        QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
+        {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"), S("400")});
     ASSERT_TRUE(process.waitForStarted());
     QThread::msleep(300);
     ::kill(pid_t(process.processId()), SIGINT);

@@ -20,7 +20,7 @@ struct Outcome {
 
 struct Run {
     QStringList arguments; // paths keep their bytes as core::DecodeNativeName gives them
-    QByteArray input;                               // standard input
+    QByteArray input;      // standard input
     std::optional<QProcessEnvironment> environment; // the test's when not given
     bool asNobody = false; // as the user nobody, where the test runs as root
 };
