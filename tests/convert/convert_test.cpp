@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "convert/batch.h"
+#include "convert/budget.h"
 #include "convert/command_line.h"
 #include "convert/conversion.h"
 #include "convert/drawing.h"
@@ -260,6 +266,45 @@ TEST(Drawing, TheBestPaletteIsTheLowestOfTheSmallestTotals) {
     totals[6] = 10;
     totals[11] = 10;
     EXPECT_EQ(convert::BestPalette(totals), 7);
+}
+
+// ---- The memory budget ------------------------------------------------------
+
+TEST(MemoryBudget, ALargePictureWaitsForTheWholeBudgetAndIsNotPassed) {
+    convert::MemoryBudget budget(100);
+    const auto never = [] { return false; };
+    ASSERT_TRUE(budget.Take(60, never));
+    std::vector<std::string> order;
+    std::mutex mutex;
+    const auto note = [&](const char* what) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        order.push_back(what);
+    };
+    std::thread large([&] {
+        ASSERT_TRUE(budget.Take(150, never)); // more than the whole: runs alone
+        note("large");
+        budget.Give(150);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the large one asks first
+    std::thread small([&] {
+        ASSERT_TRUE(budget.Take(10, never)); // would fit now, but comes after
+        note("small");
+        budget.Give(10);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    note("first given back");
+    budget.Give(60);
+    large.join();
+    small.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"first given back", "large", "small"}));
+}
+
+TEST(MemoryBudget, AWaitStopsWhenAsked) {
+    convert::MemoryBudget budget(100);
+    ASSERT_TRUE(budget.Take(100, [] { return false; }));
+    EXPECT_FALSE(budget.Take(1, [] { return true; }));
+    budget.Give(100);
+    EXPECT_TRUE(budget.Take(100, [] { return false; })); // nothing left taken by the stopped one
 }
 
 // ---- Safe writing -----------------------------------------------------------
