@@ -1,47 +1,71 @@
 #include "convert/batch.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include <unistd.h>
 
+#include "convert/budget.h"
 #include "convert/drawing.h"
+#include "convert/files.h"
 #include "convert/interrupt.h"
 #include "convert/output_file.h"
 #include "convert/report.h"
 #include "patterns/pattern_writer.h"
+#include "platform/core/binary_file.h"
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/picture.h"
 #include "platform/pictures/picture_formats.h"
 
 namespace convert {
 
 namespace {
 
+// The most standard input may bring: a picture at the decoder's size limit
+// as an uncompressed BMP, and room for its headers.
+constexpr qint64 kMaxStandardInputBytes = pictures::kMaxPicturePixels * 4 + 1024 * 1024;
+
+// A picture's outputs, and what each is called in messages.
+enum class Role { Pattern, Preview, Sheet };
+struct Output {
+    QString path;
+    Role role;
+    const char* what;
+};
+
 QString PatternPath(const Job& job) {
-    return job.outputBase + QStringLiteral(".qmp");
+    return job.patternFile.isEmpty() ? job.outputBase + QStringLiteral(".qmp") : job.patternFile;
 }
-QString PreviewPath(const Job& job) {
-    return job.outputBase + QStringLiteral(".png");
+
+std::vector<Output> OutputsOf(const Job& job, const Settings& settings) {
+    std::vector<Output> outputs{{PatternPath(job), Role::Pattern, "pattern file"}};
+    if (settings.preview)
+        outputs.push_back({job.outputBase + QStringLiteral(".png"), Role::Preview, "preview"});
+    if (settings.sheet)
+        outputs.push_back({job.outputBase + QStringLiteral("-palettes.png"), Role::Sheet, "sheet"});
+    return outputs;
 }
-QString SheetPath(const Job& job) {
-    return job.outputBase + QStringLiteral("-palettes.png");
+
+// Text for standard error, undecodable bytes as \xNN.
+QByteArray Shown(const QString& text) {
+    return core::ShownName(text).toUtf8();
 }
 
 // Standard error, shared by the workers: failure and warning lines, and the
 // progress bar, which each line clears and the next update redraws.
 class Console {
   public:
-    Console(bool quiet, int total)
+    Console(bool quiet, qint64 total)
         : m_quiet(quiet), m_bar(!quiet && isatty(STDERR_FILENO)), m_total(total) {
         m_clock.start();
     }
@@ -49,7 +73,7 @@ class Console {
     void Line(const QString& text) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ClearBar();
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fprintf(stderr, "%s\n", Shown(text).constData());
         std::fflush(stderr);
     }
 
@@ -57,16 +81,16 @@ class Console {
         if (!m_quiet) Line(text);
     }
 
-    void Progress(int done) {
+    void Progress(qint64 done) {
         if (!m_bar) return;
         const std::lock_guard<std::mutex> lock(m_mutex);
         constexpr int kWidth = 30;
         const double seconds = m_clock.elapsed() / 1000.0;
         const double rate = seconds > 0 ? done / seconds : 0;
-        const int filled = m_total > 0 ? kWidth * done / m_total : kWidth;
+        const int filled = m_total > 0 ? int(kWidth * done / m_total) : kWidth;
         QString left = QStringLiteral("--:--");
         if (rate > 0) {
-            const int remaining = int((m_total - done) / rate + 0.5);
+            const qint64 remaining = qint64((m_total - done) / rate + 0.5);
             left = QStringLiteral("%1:%2")
                        .arg(remaining / 60)
                        .arg(remaining % 60, 2, 10, QLatin1Char('0'));
@@ -83,10 +107,14 @@ class Console {
         m_drawn = true;
     }
 
-    void Finish() {
+    // Ends the bar with the counts; nothing when no bar was drawn.
+    void Finish(const Counts& counts) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_drawn) std::fputs("\n", stderr);
-        m_drawn = false;
+        if (!m_bar) return;
+        ClearBar();
+        std::fprintf(stderr, "%lld converted, %lld failed, %lld skipped\n",
+                     static_cast<long long>(counts.converted),
+                     static_cast<long long>(counts.failed), static_cast<long long>(counts.skipped));
     }
 
   private:
@@ -98,170 +126,393 @@ class Console {
     std::mutex m_mutex;
     const bool m_quiet;
     const bool m_bar;
-    const int m_total;
+    const qint64 m_total;
     bool m_drawn = false;
     QElapsedTimer m_clock;
 };
 
-// A failure's line: the description, which names the picture when it comes
-// from reading it; otherwise the picture goes first.
-QString FailureLine(const Job& job, const QString& description) {
-    if (description.contains(QFileInfo(job.picture).fileName())) return description;
-    return job.picture + QStringLiteral(": ") + description;
+// ---- Collecting ----------------------------------------------------------------
+
+// A PNG the converter wrote, found in a folder: never taken for a picture.
+bool IsOwnOutput(const QString& path) {
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return false;
+    try {
+        return IsConverterPng(core::ReadFileStart(path, 4096, 4096).Bytes);
+    } catch (const core::RuntimeError&) {
+        return false; // the conversion names what is wrong with it
+    }
 }
 
-void ConvertJob(const Job& job, const Settings& settings, const LibraryExports& library,
-                Console& console, JobResult& result) {
-    QStringList outputs{PatternPath(job)};
-    if (settings.preview) outputs << PreviewPath(job);
-    if (settings.sheet) outputs << SheetPath(job);
-    for (const QString& output : outputs) {
-        if (SameFile(output, job.picture))
-            core::RaiseAbout(core::kErrPathFileAccess, output + QLatin1Char(':'),
-                             QStringLiteral("the output would be the input"));
-        if (!settings.force && QFileInfo::exists(output))
-            core::RaiseAbout(core::kErrPathFileAccess, output + QLatin1Char(':'),
-                             QStringLiteral("it exists (--force replaces it)"));
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const noexcept {
+        return std::hash<quint64>()(quint64(id.inode) * 31 + quint64(id.device));
+    }
+};
+
+// Each picture found below a folder, or the folder's refusal.
+void CollectFolder(const QString& input, const Settings& settings, std::vector<Job>& jobs) {
+    struct Found {
+        QByteArray key; // the path's bytes, which sort the batch
+        QString path;
+        QString refusal;
+    };
+    std::vector<Found> found;
+    SearchFolder(
+        input, settings.recursive,
+        [&](const QString& path) {
+            if (pictures::HasPictureEnding(NameOf(path), Qt::CaseInsensitive, pictures::Dot::Needed,
+                                           pictures::Formats::Decoded) &&
+                !IsOwnOutput(path))
+                found.push_back({core::EncodeNativeName(path), path, {}});
+        },
+        [&](const QString& folder, const QString& why) {
+            found.push_back({core::EncodeNativeName(folder), folder,
+                             QStringLiteral("the folder cannot be read (%1)").arg(why)});
+        });
+    if (found.empty()) {
+        jobs.push_back({input,
+                        {},
+                        {},
+                        settings.recursive
+                            ? QStringLiteral("no pictures in this folder or below it")
+                            : QStringLiteral("no pictures in this folder (-r searches its "
+                                             "sub-folders)")});
+        return;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.key < b.key; });
+    const qsizetype prefix = Joined(input, QStringLiteral("x")).size() - 1;
+    for (Found& picture : found) {
+        if (!picture.refusal.isEmpty()) {
+            jobs.push_back({picture.path, {}, {}, picture.refusal});
+            continue;
+        }
+        const QString below = picture.path.mid(prefix); // "sub/photo.jpg"
+        const QString folder = FolderOf(below);
+        const QString base = BaseName(NameOf(below));
+        jobs.push_back(
+            {picture.path,
+             Joined(settings.outputFolder,
+                    folder == QLatin1String(".") ? base : folder + QLatin1Char('/') + base),
+             {},
+             {}});
+    }
+}
+
+// Refuses each picture one of whose outputs would be an earlier picture's
+// output, or would replace a picture of the batch.
+void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
+    std::unordered_map<FileId, qsizetype, FileIdHash> pictures;
+    for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
+        if (jobs[i].refusal.isEmpty() && !IsStandardStream(jobs[i].picture))
+            if (const std::optional<FileId> id = IdOf(jobs[i].picture)) pictures.emplace(*id, i);
+
+    struct Owner {
+        qsizetype job;
+        const char* what;
+    };
+    QHash<QString, Owner> owners;
+    for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
+        Job& job = jobs[i];
+        if (!job.refusal.isEmpty()) continue;
+        const std::vector<Output> outputs = OutputsOf(job, settings);
+        for (const Output& output : outputs) {
+            if (const auto owner = owners.constFind(output.path); owner != owners.constEnd()) {
+                job.refusal = QStringLiteral("its %1 %2 would be the %3 of %4")
+                                  .arg(QLatin1String(output.what), output.path,
+                                       QLatin1String(owner->what), jobs[owner->job].picture);
+                break;
+            }
+            if (const std::optional<FileId> id = IdOf(output.path)) {
+                if (const auto picture = pictures.find(*id); picture != pictures.end()) {
+                    job.refusal = picture->second == i
+                                      ? QStringLiteral("its %1 %2 would be the picture itself")
+                                            .arg(QLatin1String(output.what), output.path)
+                                      : QStringLiteral("its %1 %2 would replace the picture %3")
+                                            .arg(QLatin1String(output.what), output.path,
+                                                 jobs[picture->second].picture);
+                    break;
+                }
+            }
+        }
+        if (!job.refusal.isEmpty()) continue;
+        for (const Output& output : outputs) owners.insert(output.path, {i, output.what});
+    }
+}
+
+// Why the report cannot be written where it is asked: it would be a picture
+// of the batch, or one of their outputs.
+QString ReportClash(const std::vector<Job>& jobs, const Settings& settings) {
+    if (settings.report.isEmpty() || IsStandardStream(settings.report)) return {};
+    for (const Job& job : jobs) {
+        if (!job.refusal.isEmpty()) continue;
+        if (!IsStandardStream(job.picture) && SameFile(job.picture, settings.report))
+            return QStringLiteral("it is the picture %1").arg(job.picture);
+        for (const Output& output : OutputsOf(job, settings))
+            if (SameFile(output.path, settings.report))
+                return QStringLiteral("it would be the %1 of %2")
+                    .arg(QLatin1String(output.what), job.picture);
+    }
+    return {};
+}
+
+// ---- Converting ----------------------------------------------------------------
+
+// Whether the picture's outputs let it be converted: none exists, or they
+// are to be replaced. Otherwise the job ends here, skipped or failed.
+bool OutputsAllow(const std::vector<Output>& outputs, const Settings& settings, JobResult& result) {
+    if (settings.existing == ExistingOutputs::Replaced) return true;
+    std::vector<const Output*> taken;
+    for (const Output& output : outputs)
+        if (NameTaken(output.path)) taken.push_back(&output);
+    if (taken.empty()) return true;
+    if (settings.existing == ExistingOutputs::Skipped && taken.size() == outputs.size()) {
+        result.outcome = Outcome::Skipped;
+        result.error = QStringLiteral("its outputs exist");
+        return false;
+    }
+    result.error = core::Describe(core::kErrPathFileAccess, taken.front()->path,
+                                  QStringLiteral("exists (--force replaces it)"));
+    return false;
+}
+
+class Batch {
+  public:
+    Batch(const std::vector<Job>& jobs, const Settings& settings, const LibraryExports& library,
+          Report* report)
+        : m_jobs(jobs), m_settings(settings), m_library(library), m_report(report),
+          m_console(settings.quiet, qint64(jobs.size())), m_budget(kBatchMemoryBytes) {}
+
+    // Runs every job; gives the counts.
+    Counts Run() {
+        QThreadPool pool;
+        pool.setMaxThreadCount(m_settings.jobs > 0 ? m_settings.jobs : QThread::idealThreadCount());
+        for (size_t i = 0; i < m_jobs.size(); ++i) {
+            pool.start([this, i] {
+                if (InterruptSignal() != 0) return;
+                Finished(m_jobs[i], Process(m_jobs[i]));
+            });
+        }
+        while (!pool.waitForDone(100)) {
+            if (InterruptSignal() != 0) pool.clear();
+            m_console.Progress(m_done);
+        }
+        m_console.Progress(m_done);
+        m_console.Finish(m_counts);
+        return m_counts;
     }
 
-    Conversion conversion = ConvertPicture(job.picture, settings, library);
-    patterns::PatternRecord pattern;
-    pattern.Image = conversion.codes[conversion.palette - 1];
-    pattern.Palette = conversion.palette;
-    pattern.Name = settings.name.value_or(QFileInfo(job.picture).completeBaseName());
-    const patterns::PatternBytes file = patterns::WritePattern(pattern, settings.form);
-    if (!file.warning.isEmpty())
-        console.Warning(job.picture + QStringLiteral(": warning: ") + file.warning);
+    // The report's first error, when writing it failed.
+    const QString& ReportError() const { return m_reportError; }
 
-    WriteOutputFile(PatternPath(job), file.bytes, settings.force);
-    result.pattern = PatternPath(job);
-    if (settings.preview)
-        WriteOutputFile(PreviewPath(job),
-                        PngBytes(GridImage(pattern.Image.Value(), pattern.Palette)),
-                        settings.force);
-    if (settings.sheet)
-        WriteOutputFile(SheetPath(job), PngBytes(SheetImage(conversion, settings.match)),
-                        settings.force);
-    result.conversion = std::move(conversion);
+  private:
+    JobResult Process(const Job& job) {
+        JobResult result;
+        if (!job.refusal.isEmpty()) {
+            result.error = job.refusal;
+            return result;
+        }
+        try {
+            Convert(job, result);
+        } catch (const core::RuntimeError& error) {
+            result.conversion.reset();
+            result.error = error.Description();
+        } catch (const std::bad_alloc&) {
+            result.conversion.reset();
+            result.error = core::DefaultDescription(core::kErrOutOfMemory);
+        }
+        return result;
+    }
+
+    void Convert(const Job& job, JobResult& result) {
+        const std::vector<Output> outputs = OutputsOf(job, m_settings);
+        if (!OutputsAllow(outputs, m_settings, result)) return;
+
+        Conversion conversion = Decode(job);
+        patterns::PatternRecord pattern;
+        pattern.Image = conversion.codes[conversion.palette - 1];
+        pattern.Palette = conversion.palette;
+        // Standard input has no name: its pattern is named after its output.
+        pattern.Name = m_settings.name.value_or(core::ReadableName(
+            BaseName(NameOf(IsStandardStream(job.picture) ? job.patternFile : job.picture))));
+        const patterns::PatternBytes file = patterns::WritePattern(pattern, m_settings.form);
+        if (!file.warning.isEmpty())
+            m_console.Warning(job.picture + QStringLiteral(": warning: ") + file.warning);
+
+        OutputSet set;
+        for (const Output& output : outputs) {
+            switch (output.role) {
+            case Role::Pattern:
+                set.Add(output.path, file.bytes);
+                break;
+            case Role::Preview:
+                set.Add(output.path, PngBytes(GridImage(pattern.Image.Value(), pattern.Palette)));
+                break;
+            case Role::Sheet:
+                set.Add(output.path, PngBytes(SheetImage(conversion, m_settings.match)));
+                break;
+            }
+        }
+        set.Place(m_settings.existing == ExistingOutputs::Replaced);
+        result.outcome = Outcome::Converted;
+        result.pattern = PatternPath(job);
+        result.conversion = std::move(conversion);
+    }
+
+    // The picture converted, its memory taken from the batch's budget for
+    // as long as it is decoded.
+    Conversion Decode(const Job& job) {
+        std::unique_ptr<pictures::PictureFile> file;
+        if (IsStandardStream(job.picture)) {
+            QString why;
+            const std::optional<QByteArray> bytes = ReadStandardInput(kMaxStandardInputBytes, why);
+            if (!bytes)
+                core::RaiseAbout(core::kErrInvalidPicture, QStringLiteral("standard input:"), why);
+            file = std::make_unique<pictures::PictureFile>(*bytes, QStringLiteral("-"));
+        } else {
+            file = std::make_unique<pictures::PictureFile>(job.picture);
+        }
+        const qint64 bytes = ConversionBytes(*file, m_settings);
+        if (!m_budget.Take(bytes, [] { return InterruptSignal() != 0; }))
+            core::RaiseAbout(core::kErrPathFileAccess, job.picture,
+                             QStringLiteral("(interrupted)"));
+        try {
+            Conversion conversion = ConvertPicture(*file, m_settings, m_library);
+            file.reset();
+            m_budget.Give(bytes);
+            return conversion;
+        } catch (...) {
+            file.reset();
+            m_budget.Give(bytes);
+            throw;
+        }
+    }
+
+    void Finished(const Job& job, const JobResult& result) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        switch (result.outcome) {
+        case Outcome::Converted:
+            ++m_counts.converted;
+            break;
+        case Outcome::Skipped:
+            ++m_counts.skipped;
+            break;
+        case Outcome::Failed:
+            ++m_counts.failed;
+            // A picture stopped by an interrupt did not fail; the batch says
+            // it was interrupted.
+            if (InterruptSignal() == 0)
+                m_console.Line(job.picture + QStringLiteral(": ") + result.error);
+            break;
+        }
+        if (m_report && m_reportError.isEmpty()) {
+            try {
+                m_report->Add(job, result);
+            } catch (const core::RuntimeError& error) {
+                m_reportError = error.Description();
+            }
+        }
+        ++m_done;
+    }
+
+    const std::vector<Job>& m_jobs;
+    const Settings& m_settings;
+    const LibraryExports& m_library;
+    Report* m_report;
+    Console m_console;
+    MemoryBudget m_budget;
+    std::mutex m_mutex; // the counts and the report
+    Counts m_counts;
+    QString m_reportError;
+    std::atomic<qint64> m_done{0};
+};
+
+void Complain(const QString& text) {
+    std::fprintf(stderr, "%s\n", Shown(text).constData());
 }
 
 } // namespace
 
-std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings,
-                             QStringList& failures) {
+std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings) {
     std::vector<Job> jobs;
-    const QDir output(settings.outputFolder);
-    auto add = [&](const QString& picture, const QString& below) {
-        const QFileInfo info(picture);
-        QString base = info.completeBaseName();
-        if (!below.isEmpty() && below != QLatin1String(".")) base = below + QLatin1Char('/') + base;
-        jobs.push_back({picture, QDir::cleanPath(output.filePath(base))});
-    };
     for (const QString& input : inputs) {
-        const QFileInfo info(input);
-        if (!info.exists()) {
-            failures << core::Describe(core::kErrFileNotFound, input);
-        } else if (!info.isDir()) {
-            add(input, {});
-        } else {
-            const QDir folder(info.absoluteFilePath());
-            QDirIterator::IteratorFlags flags = QDirIterator::NoIteratorFlags;
-            if (settings.recursive) flags |= QDirIterator::Subdirectories;
-            QStringList found;
-            QDirIterator it(input, QDir::Files | QDir::Readable | QDir::Hidden, flags);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (pictures::HasPictureEnding(path, Qt::CaseInsensitive, pictures::Dot::Needed))
-                    found << path;
-            }
-            found.sort();
-            for (const QString& path : found)
-                add(path, folder.relativeFilePath(QFileInfo(path).absolutePath()));
-        }
-    }
-    // One picture per set of outputs: a second one would overwrite the first.
-    QHash<QString, QString> owners;
-    std::vector<Job> unique;
-    for (Job& job : jobs) {
-        if (const auto owner = owners.constFind(job.outputBase); owner != owners.constEnd()) {
-            failures << QStringLiteral("%1: its outputs would be those of %2")
-                            .arg(job.picture, owner.value());
+        if (IsStandardStream(input)) {
+            jobs.push_back({input, BaseName(settings.outputFile), settings.outputFile, {}});
             continue;
         }
-        owners.insert(job.outputBase, job.picture);
-        unique.push_back(std::move(job));
+        switch (KindAt(input)) {
+        case Kind::Nothing:
+            jobs.push_back({input, {}, {}, core::DefaultDescription(core::kErrFileNotFound)});
+            break;
+        case Kind::Folder:
+            CollectFolder(input, settings, jobs);
+            break;
+        case Kind::File:
+        case Kind::Other: // refused when it is opened, with what it is
+            if (!settings.outputFile.isEmpty())
+                jobs.push_back({input, BaseName(settings.outputFile), settings.outputFile, {}});
+            else
+                jobs.push_back(
+                    {input, Joined(settings.outputFolder, BaseName(NameOf(input))), {}, {}});
+            break;
+        }
     }
-    return unique;
-}
-
-std::vector<JobResult> RunJobs(const std::vector<Job>& jobs, const Settings& settings,
-                               const LibraryExports& library) {
-    std::vector<JobResult> results(jobs.size());
-    Console console(settings.quiet, int(jobs.size()));
-    std::atomic<int> done{0};
-    QThreadPool pool;
-    pool.setMaxThreadCount(settings.jobs > 0 ? settings.jobs : QThread::idealThreadCount());
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        pool.start([&, i] {
-            if (InterruptSignal() != 0) return;
-            JobResult& result = results[i];
-            try {
-                ConvertJob(jobs[i], settings, library, console, result);
-            } catch (const core::RuntimeError& error) {
-                result.error = error.Description();
-            } catch (const std::bad_alloc&) {
-                result.error = core::DefaultDescription(core::kErrOutOfMemory);
-            }
-            if (!result.conversion) console.Line(FailureLine(jobs[i], result.error));
-            ++done;
-        });
-    }
-    while (!pool.waitForDone(100)) {
-        if (InterruptSignal() != 0) pool.clear();
-        console.Progress(done);
-    }
-    console.Progress(done);
-    console.Finish();
-    return results;
+    RefuseClashes(jobs, settings);
+    return jobs;
 }
 
 int RunBatch(const QStringList& inputs, const Settings& settings) {
-    QStringList failures;
-    const std::vector<Job> jobs = CollectJobs(inputs, settings, failures);
-    for (const QString& failure : failures) std::fprintf(stderr, "%s\n", qPrintable(failure));
-    if (!settings.report.isEmpty() && !settings.force && QFileInfo::exists(settings.report)) {
-        std::fprintf(stderr, "%s: it exists (--force replaces it)\n", qPrintable(settings.report));
-        return 1;
-    }
+    const std::vector<Job> jobs = CollectJobs(inputs, settings);
 
-    LibraryExports library;
-    if (settings.match == Match::Library && !jobs.empty()) {
+    std::optional<Report> report;
+    if (!settings.report.isEmpty()) {
+        if (const QString clash = ReportClash(jobs, settings); !clash.isEmpty()) {
+            Complain(settings.report + QStringLiteral(": ") + clash);
+            return 1;
+        }
+        if (settings.existing != ExistingOutputs::Replaced && !IsStandardStream(settings.report) &&
+            NameTaken(settings.report)) {
+            Complain(settings.report + QStringLiteral(": it exists (--force replaces it)"));
+            return 1;
+        }
         try {
-            library = BindLibrary();
+            report.emplace(settings);
         } catch (const core::RuntimeError& error) {
-            std::fprintf(stderr, "%s\n", error.what());
+            Complain(error.Description());
             return 1;
         }
     }
 
-    const std::vector<JobResult> results = RunJobs(jobs, settings, library);
-    bool allConverted = failures.isEmpty();
-    for (const JobResult& result : results) allConverted = allConverted && result.conversion;
+    LibraryExports library;
+    const bool converts =
+        std::any_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.refusal.isEmpty(); });
+    if (settings.match == Match::Library && converts) {
+        try {
+            library = BindLibrary();
+        } catch (const core::RuntimeError& error) {
+            Complain(error.Description());
+            return 1;
+        }
+    }
+
+    Batch batch(jobs, settings, library, report ? &*report : nullptr);
+    const Counts counts = batch.Run();
 
     if (const int signal = InterruptSignal(); signal != 0) {
         std::fprintf(stderr, "interrupted: no file was left half-written\n");
         return 128 + signal;
     }
-    if (!settings.report.isEmpty()) {
+    if (report) {
         try {
-            WriteOutputFile(settings.report, ReportBytes(settings.report, jobs, results, settings),
-                            settings.force);
+            if (!batch.ReportError().isEmpty())
+                throw core::RuntimeError(core::kErrPathFileAccess, batch.ReportError());
+            report->Finish(counts);
         } catch (const core::RuntimeError& error) {
-            std::fprintf(stderr, "%s\n", error.what());
+            Complain(error.Description());
             return 1;
         }
     }
-    return allConverted ? 0 : 1;
+    return counts.failed == 0 ? 0 : 1;
 }
 
 } // namespace convert

@@ -14,26 +14,30 @@
 
 namespace convert {
 
-// The pictures of the batch: each file as given, and the files of each
-// folder whose names end in a dot and one of the picture endings
-// (pictures::kPictureFormats: .bmp, .jpg, .jpeg, .gif, in any case),
-// sub-folders too with `recursive`, sorted by path. A picture found in a
-// folder keeps its place below it in the output folder. A path that names
-// nothing, and a second picture with the outputs of another, are added to
-// `failures`.
-std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings,
-                             QStringList& failures);
+// The pictures of the batch, in order: each input as given ("-" is standard
+// input), and for a folder the files in it whose names end in a dot and the
+// ending of a format decoded here (pictures::PictureEndingNames, in any
+// case), sub-folders too with `recursive`, sorted by the bytes of their
+// paths. PNGs the converter wrote itself (previews, sheets, renderings;
+// IsConverterPng) are passed over. A picture found in a folder keeps its
+// place below it in the output folder; every output is named after its
+// picture's base name, taken literally, inside the output folder.
+//
+// What cannot be converted is a job with a refusal, in its place: a path
+// that names nothing ("File not found"), a folder that cannot be read, a
+// folder that holds no picture, and a picture one of whose outputs would be
+// an output of an earlier one, or would replace a picture of the batch.
+std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings);
 
-// Converts the jobs on settings.jobs threads (one per core when 0) and
-// writes their outputs; a failure is written to standard error as one line
-// and the others go on. On a terminal, unless quiet, a progress bar is drawn
-// on standard error. After an interrupt no new picture is started.
-std::vector<JobResult> RunJobs(const std::vector<Job>& jobs, const Settings& settings,
-                               const LibraryExports& library);
-
-// The whole converter run: collect, convert, report. Returns the exit
-// status: 0 when every picture was converted, 1 when some failed, 128 plus
-// the signal's number when interrupted.
+// The whole converter run: collect, convert on settings.jobs threads (one
+// per core when 0), write each picture's outputs and the report. Each
+// failure is written to standard error as one line that starts with the
+// picture's path as given, and the others go on; rows and lines come in the
+// order the pictures finish (input order with one job). On a terminal,
+// unless quiet, a progress bar is drawn on standard error. The workers share
+// a memory budget (budget.h). After an interrupt no new picture is started.
+// Returns the exit status: 0 when every picture was converted or skipped, 1
+// when some failed, 128 plus the signal's number when interrupted.
 int RunBatch(const QStringList& inputs, const Settings& settings);
 
 } // namespace convert

@@ -5,8 +5,12 @@
 #include <initializer_list>
 #include <optional>
 
+#include "convert/files.h"
+#include "convert/output_file.h"
+#include "convert/pattern_commands.h"
 #include "palettes/palettes.h"
 #include "patterns/pattern_record.h"
+#include "platform/core/native_name.h"
 #include "platform/pictures/picture_formats.h"
 
 namespace convert {
@@ -14,14 +18,18 @@ namespace convert {
 namespace {
 
 const char kDescription[] =
-    "Turns %1 pictures into 32 x 32 pattern files that the designer opens,\n"
-    "with previews, palette sheets and reports. Folders are searched for pictures.\n"
+    "Turns pictures into 32 x 32 pattern files that the designer opens, with\n"
+    "previews, palette sheets and reports. It reads %1 pictures.\n"
+    "Folders are searched for the endings %2, in any case;\n"
+    "the PNGs the converter wrote itself are passed over.\n"
     "\n"
-    "Exit status: 0 when every picture is converted, 1 when some failed, 2 on bad usage.\n"
+    "Exit status: 0 when every picture is converted (or skipped), 1 when some\n"
+    "failed, 2 on bad usage, 128 + the signal's number when interrupted.\n"
     "\n"
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
-    "  quiltmark-convert --render PATTERN.qmp -o OUT.png [--scale N]\n"
-    "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png";
+    "  quiltmark-convert PICTURE|- -o NAME.qmp [options]\n"
+    "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|- [--scale N]\n"
+    "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png|-";
 
 // An option: its names (a letter for -x, a word for --word), its line of
 // help and, when it takes a value, the value's name there and its default.
@@ -44,8 +52,10 @@ struct Options {
     const QCommandLineOption version = Option({"version"}, "Show the version and end.");
     const QCommandLineOption output =
         Option({"o", "output"},
-               "Write into FOLDER (default: the current folder); with --render, the PNG to "
-               "write. Pictures found under a folder keep their sub-folders.",
+               "Write into FOLDER (default: the current folder), each output named after its "
+               "picture; pictures found under a folder keep their sub-folders. For one picture, "
+               "NAME.qmp names its pattern file. With --render, the picture to write (- for "
+               "standard output).",
                "FOLDER");
     const QCommandLineOption jobs =
         Option({"j", "jobs"}, "Convert N pictures at once (default: one per core).", "N");
@@ -77,22 +87,32 @@ struct Options {
     const QCommandLineOption sheet =
         Option({"sheet"}, "Also write NAME-palettes.png, the 16 renderings with their totals.");
     const QCommandLineOption report =
-        Option({"report"}, "Write a report of the batch, FILE.json or FILE.csv.", "FILE");
+        Option({"report"},
+               "Write a report of the batch, FILE.json or FILE.csv (- for CSV on standard "
+               "output).",
+               "FILE");
     const QCommandLineOption force =
-        Option({"force"}, "Replace files that exist (kept otherwise).");
+        Option({"force"}, "Replace outputs that exist (kept otherwise, and the picture fails).");
+    const QCommandLineOption skipExisting =
+        Option({"skip-existing"},
+               "Pass over pictures whose outputs all exist, without counting them failed.");
     const QCommandLineOption render =
-        Option({"render"}, "Turn a pattern file into a PNG (-o OUT.png).", "PATTERN");
+        Option({"render"},
+               "Turn a pattern file into a picture: -o OUT.png, OUT.jpg or OUT.bmp, or - for "
+               "a PNG on standard output.",
+               "PATTERN");
     const QCommandLineOption scale =
         Option({"scale"}, "With --render, N pixels per cell (default 1).", "N", "1");
     const QCommandLineOption thumbnail =
         Option({"thumbnail"},
-               "Write a PNG of the pattern file INPUT to OUTPUT, at most SIZE pixels a side "
-               "(whole multiples of 32).",
+               "Write a PNG of the pattern file INPUT to OUTPUT (- for standard output), at most "
+               "SIZE pixels a side (whole multiples of 32).",
                "SIZE");
 
     QList<QCommandLineOption> All() const {
-        return {help, version, output,  jobs,  quiet,  recursive, fit,    palette, match,    dither,
-                form, name,    preview, sheet, report, force,     render, scale,   thumbnail};
+        return {help,    version, output,       jobs,   quiet, recursive, fit,
+                palette, match,   dither,       form,   name,  preview,   sheet,
+                report,  force,   skipExisting, render, scale, thumbnail};
     }
 };
 
@@ -125,9 +145,45 @@ std::optional<QString> Choose(const QCommandLineParser& parser, const QCommandLi
     return {};
 }
 
+// Where the batch's outputs go: a folder, or with one picture (a file or
+// standard input) the pattern file NAME.qmp.
+std::optional<QString> ReadOutput(const QCommandLineParser& parser, const Options& o,
+                                  const QStringList& inputs, Settings& s) {
+    const bool fromInput = inputs.contains(QStringLiteral("-"));
+    if (fromInput && inputs.size() > 1)
+        return QStringLiteral("- stands for the one picture on standard input; give no other");
+    if (!parser.isSet(o.output)) {
+        if (fromInput) return QStringLiteral("a picture on standard input needs -o NAME.qmp");
+        return {};
+    }
+    const QString output = parser.value(o.output);
+    if (IsStandardStream(output))
+        return QStringLiteral("-o - (standard output) goes with --render; a batch needs a folder");
+    const bool named = output.endsWith(QLatin1String(".qmp"), Qt::CaseInsensitive) &&
+                       KindAt(output) != Kind::Folder;
+    if (!named) {
+        if (fromInput) return QStringLiteral("a picture on standard input needs -o NAME.qmp");
+        s.outputFolder = output;
+        return {};
+    }
+    if (inputs.size() != 1 || (!fromInput && KindAt(inputs[0]) == Kind::Folder))
+        return QStringLiteral("-o %1 names the pattern file of one picture; give a folder for "
+                              "several")
+            .arg(core::ShownName(output));
+    s.outputFile = output;
+    return {};
+}
+
 // Reads a batch's options into `s`, one after another; returns why the first
 // bad one is refused, or nothing.
-std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options& o, Settings& s) {
+std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options& o,
+                                 const QStringList& inputs, Settings& s) {
+    if (parser.isSet(o.force) && parser.isSet(o.skipExisting))
+        return QStringLiteral("--force and --skip-existing ask opposite things; give one");
+    for (const QCommandLineOption* option : {&o.force, &o.skipExisting})
+        if (parser.isSet(*option))
+            s.existing = *ChoiceValue(kExistingOutputs, option->names().constLast());
+    if (const auto why = ReadOutput(parser, o, inputs, s)) return why;
     if (const auto why = Choose(parser, o.fit, kFittings, s.fitting)) return why;
 
     if (parser.value(o.palette) != QLatin1String("best")) {
@@ -147,11 +203,11 @@ std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options
     s.sheet = parser.isSet(o.sheet);
     if (parser.isSet(o.report)) {
         s.report = parser.value(o.report);
-        if (!s.report.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) &&
+        if (!IsStandardStream(s.report) &&
+            !s.report.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) &&
             !s.report.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-            return QStringLiteral("--report takes a file ending in .json or .csv");
+            return QStringLiteral("--report takes a file ending in .json or .csv, or -");
     }
-    if (parser.isSet(o.output)) s.outputFolder = parser.value(o.output);
     s.recursive = parser.isSet(o.recursive);
     if (parser.isSet(o.jobs)) {
         const std::optional<int> n = Number(parser.value(o.jobs), 1, 1024);
@@ -166,7 +222,8 @@ std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options
 Command ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QString::fromLatin1(kDescription).arg(pictures::PictureFormatNames(u"and")));
+        QString::fromLatin1(kDescription)
+            .arg(pictures::PictureFormatNames(u"and"), pictures::PictureEndingNames()));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const Options o;
     parser.addOptions(o.All());
@@ -200,7 +257,6 @@ Command ParseCommandLine(const QStringList& arguments) {
         return command;
     }
 
-    s.force = parser.isSet(o.force);
     s.quiet = parser.isSet(o.quiet);
     if (parser.isSet(o.render)) {
         if (!command.inputs.isEmpty())
@@ -211,13 +267,19 @@ Command ParseCommandLine(const QStringList& arguments) {
         command.kind = Command::Kind::Render;
         command.renderPattern = parser.value(o.render);
         command.renderOutput = parser.value(o.output);
+        if (RenderFormat(command.renderOutput).isEmpty())
+            return Usage(QStringLiteral("--render writes %1, or - for a PNG on standard output")
+                             .arg(RenderEndingNames()));
         command.scale = *n;
+        command.settings.existing =
+            parser.isSet(o.force) ? ExistingOutputs::Replaced : ExistingOutputs::Refused;
         return command;
     }
     if (parser.isSet(o.scale)) return Usage(QStringLiteral("--scale goes with --render"));
     if (command.inputs.isEmpty()) return Usage(QStringLiteral("no pictures given"));
 
-    if (const std::optional<QString> why = ReadBatch(parser, o, s)) return Usage(*why);
+    if (const std::optional<QString> why = ReadBatch(parser, o, command.inputs, s))
+        return Usage(*why);
     return command;
 }
 

@@ -12,7 +12,7 @@ namespace convert {
 struct Command {
     enum class Kind {
         Convert,   // pictures to patterns: inputs, settings
-        Render,    // a pattern file to a PNG: renderPattern, settings.outputFolder is the PNG
+        Render,    // a pattern file to a picture: renderPattern to renderOutput
         Thumbnail, // a pattern file to a PNG of at most thumbnailSize pixels a side
         Help,      // text holds what to print; exit 0
         Version,
@@ -30,7 +30,9 @@ struct Command {
     QString text;
 };
 
-// Reads the arguments, the program's name first.
+// Reads the arguments, the program's name first; paths keep their bytes as
+// core::DecodeNativeName gives them. Help's text needs the application
+// object.
 Command ParseCommandLine(const QStringList& arguments);
 
 } // namespace convert

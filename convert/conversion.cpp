@@ -46,8 +46,7 @@ MemoryDC PictureDC(const QImage& picture) {
 // A memory DC holding the picture, as the fitting chooser's hidden picture
 // box holds it: decoded straight into the DC's surface when the picture
 // allows, which spares a second copy of a large photo.
-MemoryDC LoadPictureDC(const QString& path) {
-    pictures::PictureFile file(path);
+MemoryDC LoadPictureDC(pictures::PictureFile& file) {
     QImage decoded;
     MemoryDC inPlace;
     if (const QSize size = file.InPlaceSize(); size.isValid()) {
@@ -68,11 +67,11 @@ MemoryDC LoadPictureDC(const QString& path) {
 
 // The designer's import: the fitted picture in a white 32 x 32 DC, each
 // palette's codes by Hearthify, read as the palette chooser reads them.
-void MatchWithLibrary(const QString& path, patterns::Fitting fitting, const LibraryExports& library,
-                      Conversion& conversion) {
+void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
+                      const LibraryExports& library, Conversion& conversion) {
     const MemoryDC fitted = NewMemoryDC(32, 32);
     {
-        const MemoryDC picture = LoadPictureDC(path);
+        const MemoryDC picture = LoadPictureDC(file);
         int width = 0, height = 0;
         GetMemoryDCBits(picture.get(), &width, &height, nullptr);
         conversion.naturalSize = QSize(width, height);
@@ -87,15 +86,19 @@ void MatchWithLibrary(const QString& path, patterns::Fitting fitting, const Libr
     }
 }
 
-void MatchPerceptually(const QString& path, const Settings& settings, Conversion& conversion) {
+void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
+                       Conversion& conversion) {
     LinearPicture fitted;
     if (settings.fitting == patterns::Fitting::Centred) {
-        const QImage picture = pictures::LoadPicture(path);
+        QImage decoded;
+        file.Decode(decoded);
+        const QImage picture = pictures::Opaque(decoded);
+        decoded = QImage();
         conversion.naturalSize = picture.size();
         fitted = FitLinear(picture, settings.fitting, picture.size());
     } else {
-        const pictures::ReducedPicture picture = pictures::LoadPictureReduced(
-            path, [&](QSize natural) { return DecodeDenominator(settings.fitting, natural); });
+        const pictures::ReducedPicture picture = file.DecodeReduced(
+            [&](QSize natural) { return DecodeDenominator(settings.fitting, natural); });
         conversion.naturalSize = picture.naturalSize;
         fitted = FitLinear(picture.image, settings.fitting, picture.naturalSize);
     }
@@ -137,11 +140,28 @@ int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals) {
 
 Conversion ConvertPicture(const QString& path, const Settings& settings,
                           const LibraryExports& library) {
+    pictures::PictureFile file(path);
+    return ConvertPicture(file, settings, library);
+}
+
+qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
+    const QSize jpeg = file.InPlaceSize();
+    if (!jpeg.isValid()) {
+        const qint64 decode = file.DecodeBytes();
+        return settings.match == Match::Library ? decode + decode / 2 : decode;
+    }
+    const bool reduced =
+        settings.match == Match::Perceptual && settings.fitting != patterns::Fitting::Centred;
+    return file.DecodeBytes(reduced ? DecodeDenominator(settings.fitting, jpeg) : 1);
+}
+
+Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
+                          const LibraryExports& library) {
     Conversion conversion;
     if (settings.match == Match::Library)
-        MatchWithLibrary(path, settings.fitting, library, conversion);
+        MatchWithLibrary(file, settings.fitting, library, conversion);
     else
-        MatchPerceptually(path, settings, conversion);
+        MatchPerceptually(file, settings, conversion);
     conversion.palette = settings.palette != 0 ? settings.palette : BestPalette(conversion.totals);
     return conversion;
 }

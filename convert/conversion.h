@@ -12,6 +12,7 @@
 #include "convert/settings.h"
 #include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
+#include "platform/pictures/picture.h"
 
 namespace convert {
 
@@ -39,6 +40,14 @@ struct Conversion {
 // picture's errors (481 "Invalid picture: ...", 7) as LoadPicture does.
 Conversion ConvertPicture(const QString& path, const Settings& settings,
                           const LibraryExports& library);
+// The same for a picture file opened already. Call once per file.
+Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
+                          const LibraryExports& library);
+
+// The most memory, in bytes, that ConvertPicture holds for `file`, from its
+// header: what its decode holds, and in library mode the memory DC it is
+// copied into when it cannot be decoded straight into one.
+qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings);
 
 // The best of 16 totals: the smallest, the lowest palette of equal ones, as
 // the palette chooser frames it.

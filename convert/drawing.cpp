@@ -4,8 +4,14 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "convert/interrupt.h"
 #include "palettes/palettes.h"
 #include "patterns/grid_view.h"
 #include "platform/core/runtime_error.h"
@@ -21,6 +27,70 @@ constexpr int kSheetGap = 24;   // between boxes, for the frame and the text
 constexpr int kSheetLabel = 36; // the number and the total under a box
 constexpr int kFrameWidth = 3;  // the palette chooser's frame band
 
+// The text chunk that marks the converter's PNGs.
+constexpr char kMarkKey[] = "Software";
+constexpr char kMarkValue[] = "quiltmark-convert";
+
+[[noreturn]] void RaiseInterrupted() {
+    core::Raise(core::kErrPathFileAccess, core::DefaultDescription(core::kErrPathFileAccess) +
+                                              QStringLiteral(" (interrupted)"));
+}
+
+// libpng tells of a refused write on standard error itself, past Qt's
+// messages; after an interrupt that is noise. Standard error is set aside
+// while any encoder gives up, and put back once the last has.
+class QuietStandardError {
+  public:
+    ~QuietStandardError() {
+        if (!m_quiet) return;
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        if (--s_count == 0 && s_saved >= 0) {
+            ::dup2(s_saved, STDERR_FILENO);
+            ::close(s_saved);
+            s_saved = -1;
+        }
+    }
+
+    void Quieten() {
+        if (m_quiet) return;
+        m_quiet = true;
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_count++ > 0) return;
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        s_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+
+  private:
+    bool m_quiet = false;
+    static inline std::mutex s_mutex;
+    static inline int s_count = 0;
+    static inline int s_saved = -1;
+};
+
+// Memory that an encoder writes into, which refuses the next write once an
+// interrupt has come: the encoder then gives up at once.
+class StoppableBuffer : public QBuffer {
+  public:
+    StoppableBuffer(QByteArray* bytes, QuietStandardError& quiet)
+        : QBuffer(bytes), m_quiet(quiet) {}
+
+  protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (InterruptSignal() != 0) {
+            m_quiet.Quieten();
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+  private:
+    QuietStandardError& m_quiet;
+};
+
 } // namespace
 
 QRgb CellColour(int16_t palette, QChar code) {
@@ -33,6 +103,7 @@ QImage PatternImage(const QString& codes, int16_t palette, int scale) {
     QImage image(32 * scale, 32 * scale, QImage::Format_RGB32);
     if (image.isNull()) core::Raise(core::kErrOutOfMemory);
     for (int y = 0; y < 32 * scale; ++y) {
+        if (y % 64 == 0 && InterruptSignal() != 0) RaiseInterrupted();
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int cell = 0; cell < 32; ++cell) {
             const int i = 32 * (y / scale) + cell;
@@ -97,11 +168,38 @@ QImage SheetImage(const Conversion& conversion, Match match) {
 }
 
 QByteArray PngBytes(const QImage& image) {
+    return EncodedBytes(image, QByteArrayLiteral("png"));
+}
+
+QByteArray EncodedBytes(const QImage& image, const QByteArray& format) {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
+    QuietStandardError quiet;
+    StoppableBuffer buffer(&bytes, quiet);
     buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "png").write(image)) core::Raise(core::kErrOutOfMemory);
+    QImageWriter writer(&buffer, format);
+    if (format == "png") writer.setText(QLatin1String(kMarkKey), QLatin1String(kMarkValue));
+    if (format == "jpeg") writer.setQuality(90);
+    const bool written = writer.write(image);
+    if (InterruptSignal() != 0) RaiseInterrupted();
+    if (!written) core::Raise(core::kErrOutOfMemory);
     return bytes;
+}
+
+bool IsConverterPng(const QByteArray& start) {
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!start.startsWith(signature)) return false;
+    const QByteArray text = QByteArray(kMarkKey) + '\0' + kMarkValue;
+    qsizetype at = signature.size();
+    while (at + 8 <= start.size()) {
+        const auto byte = [&](qsizetype i) { return quint32(uchar(start[i])); };
+        const quint32 length =
+            byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const QByteArray type = start.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND" || length > quint32(start.size())) return false;
+        if (type == "tEXt" && start.mid(at + 8, length) == text) return true;
+        at += 12 + qsizetype(length);
+    }
+    return false;
 }
 
 } // namespace convert

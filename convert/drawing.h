@@ -20,7 +20,8 @@ namespace convert {
 QRgb CellColour(int16_t palette, QChar code);
 
 // The pattern at `scale` pixels per cell, each cell a square block:
-// 32 * scale pixels a side.
+// 32 * scale pixels a side. An interrupt (interrupt.h) stops the drawing:
+// it raises kErrPathFileAccess (75) "interrupted".
 QImage PatternImage(const QString& codes, int16_t palette, int scale);
 
 // The pattern as the designer's grid shows it: 321 x 321 pixels, 10-pixel
@@ -32,8 +33,20 @@ QImage GridImage(const QString& codes, int16_t palette);
 // green as the palette chooser frames them.
 QImage SheetImage(const Conversion& conversion, Match match);
 
-// The PNG file's bytes of an image.
+// The PNG file's bytes of an image, marked as the converter's own (see
+// IsConverterPng).
 QByteArray PngBytes(const QImage& image);
+
+// The file's bytes of an image in `format` ("png", marked as PngBytes
+// marks it; "jpeg"; "bmp"). An interrupt stops the encoding at once: it
+// raises kErrPathFileAccess (75) "interrupted", as a failed encoding raises
+// kErrOutOfMemory (7).
+QByteArray EncodedBytes(const QImage& image, const QByteArray& format);
+
+// Whether a file that starts with `start` (its first few kilobytes) is a PNG
+// that the converter wrote: a preview, a sheet or a rendering, whose text
+// chunk "Software" says "quiltmark-convert" before the pixels begin.
+bool IsConverterPng(const QByteArray& start);
 
 } // namespace convert
 

@@ -3,6 +3,7 @@
 #ifndef QUILTMARK_CONVERT_PATTERN_COMMANDS_H
 #define QUILTMARK_CONVERT_PATTERN_COMMANDS_H
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -14,16 +15,27 @@ namespace convert {
 // The pattern of the file at `path` when it is a valid pattern: read as the
 // designer reads it (over a new pattern), with a palette from 1 to 16 and an
 // image of 1024 colour codes. Otherwise nothing, and `why` says what is
-// wrong.
+// wrong ("File not found: x.qmp" when nothing is there).
 std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QString& why);
 
-// Writes the pattern file at `pattern` as a PNG of `scale` pixels per cell.
-// Returns the exit status (0, or 1 with a message on standard error).
+// The format --render writes to `output`, by its ending: "png", "jpeg" or
+// "bmp" (in any case), "png" for "-" (standard output); empty for any other.
+QByteArray RenderFormat(const QString& output);
+
+// The endings RenderFormat takes: ".png, .jpg, .jpeg or .bmp".
+QString RenderEndingNames();
+
+// Writes the pattern file at `pattern` as a picture of `scale` pixels per
+// cell, in the format of `output`'s ending, to `output` ("-": standard
+// output). Returns the exit status: 0, 1 with a message on standard error,
+// or 128 plus the signal's number when interrupted, which stops the drawing
+// and the encoding at once.
 int RenderCommand(const QString& pattern, const QString& output, int scale, bool replace);
 
 // A thumbnail: the pattern at the largest whole multiple of 32 pixels that
-// fits `size`, always replacing `output`. Returns the exit status; nothing is
-// written for a file that is not a valid pattern.
+// fits `size`, as a PNG, always replacing `output` ("-": standard output).
+// Returns the exit status as RenderCommand does; nothing is written for a
+// file that is not a valid pattern.
 int ThumbnailCommand(int size, const QString& pattern, const QString& output);
 
 } // namespace convert

@@ -16,6 +16,13 @@ namespace convert {
 
 enum class Match { Library, Perceptual };
 
+// What becomes of a picture whose outputs exist already.
+enum class ExistingOutputs {
+    Refused,  // kept, and the picture counts as failed
+    Replaced, // --force
+    Skipped,  // --skip-existing: kept, and the picture is passed over
+};
+
 // How a batch of pictures is converted and what it writes.
 struct Settings {
     patterns::Fitting fitting = patterns::Fitting::AspectKept;
@@ -26,10 +33,11 @@ struct Settings {
     std::optional<QString> name; // the pattern's name; the picture's base name without it
     bool preview = false;
     bool sheet = false;
-    QString report; // empty: none
+    QString report; // empty: none; "-": standard output, as CSV
     QString outputFolder = QStringLiteral(".");
+    QString outputFile; // -o NAME.qmp: the one picture's pattern file; empty otherwise
     bool recursive = false;
-    bool force = false;
+    ExistingOutputs existing = ExistingOutputs::Refused;
     bool quiet = false;
     int jobs = 0; // 0: one per core
 };
@@ -54,6 +62,13 @@ inline constexpr Choice<Dither> kDithers[] = {
 inline constexpr Choice<patterns::PatternForm> kForms[] = {
     {"binary", patterns::PatternForm::Binary},
     {"xml", patterns::PatternForm::Xml},
+};
+
+// The options that say what becomes of existing outputs, by their words
+// (the default, Refused, has none).
+inline constexpr Choice<ExistingOutputs> kExistingOutputs[] = {
+    {"force", ExistingOutputs::Replaced},
+    {"skip-existing", ExistingOutputs::Skipped},
 };
 
 } // namespace convert

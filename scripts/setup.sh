@@ -5,10 +5,11 @@
 #   test   build and run every test (scripts/test.sh, with fuzz)
 #   bench  build and run the benchmarks (scripts/bench.sh)
 #   fuzz   build and run the fuzz targets (scripts/fuzz.sh)
+#   package  make the Debian package (README: "Desktop integration")
 # Every group brings build with it; no group at all means every group.
 set -euo pipefail
 
-all=(build test bench fuzz)
+all=(build test bench fuzz package)
 
 # The one list of the packages, by group.
 build=(
@@ -39,6 +40,9 @@ bench=(
 fuzz=(
   clang libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
 )
+package=(
+  dpkg-dev file                              # CPack's DEB: dpkg-shlibdeps, and file for it
+)
 
 [ $# -gt 0 ] || set -- "${all[@]}"
 packages=("${build[@]}")
@@ -48,6 +52,7 @@ for group in "$@"; do
     test) packages+=("${test[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
+    package) packages+=("${package[@]}") ;;
     *) echo "setup: no group '$group'; the groups are: ${all[*]}" >&2; exit 2 ;;
   esac
 done

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/file_kind.h"
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 
 namespace core {
@@ -32,7 +33,7 @@ QString Reason(int error) {
 } // namespace
 
 bool OpenRegularFile(const QString& path, QFile& file) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodeNativeName(path);
     // A first look, following links, so that nothing but a regular file is
     // ever opened: opening some devices has effects of its own.
     struct stat before {};

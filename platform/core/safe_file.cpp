@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/core/file_kind.h"
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 
 namespace core {
@@ -148,17 +149,20 @@ Claim ClaimByPlaceholder(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-StagedFile::StagedFile(QString target, QByteArray temporary)
-    : m_target(std::move(target)), m_temporary(std::move(temporary)) {}
+StagedFile::StagedFile(QString target, QByteArray temporary, int fd, mode_t mode)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_mode(mode) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})) {}
+    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})),
+      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     if (this != &other) {
         Discard();
         m_target = std::move(other.m_target);
         m_temporary = std::exchange(other.m_temporary, {});
+        m_fd = std::exchange(other.m_fd, -1);
+        m_mode = other.m_mode;
     }
     return *this;
 }
@@ -168,36 +172,63 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::Discard() noexcept {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
     if (m_temporary.isEmpty()) return;
     ::unlink(m_temporary.constData());
     m_temporary.clear();
 }
 
-StagedFile StagedFile::Stage(const QString& target, QByteArrayView bytes) {
-    const QByteArray native = QFile::encodeName(target);
+StagedFile StagedFile::Begin(const QString& target) {
+    const QByteArray native = EncodeNativeName(target);
     if (native.isEmpty() || native.endsWith('/')) Refuse(target, KindOf(S_IFDIR));
     const mode_t mode = ModeFor(target, native);
 
     QByteArray temporary = FolderOf(native) + "/.qmXXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) RaiseSystem(target, errno);
-    StagedFile staged(target, temporary); // removes the file should a step fail
+    return StagedFile(target, temporary, fd, mode);
+}
+
+void StagedFile::Append(QByteArrayView bytes) {
+    if (m_fd < 0) return;
     try {
-        WriteAll(fd, bytes);
-        if (::fchmod(fd, mode) != 0) throw SystemError{errno};
-        if (::fsync(fd) != 0) throw SystemError{errno};
+        WriteAll(m_fd, bytes);
     } catch (const SystemError& error) {
-        ::close(fd);
-        RaiseSystem(target, error.number);
+        Discard();
+        RaiseSystem(m_target, error.number);
+    }
+}
+
+void StagedFile::Complete() {
+    if (m_fd < 0) return;
+    try {
+        if (::fchmod(m_fd, m_mode) != 0) throw SystemError{errno};
+        if (::fsync(m_fd) != 0) throw SystemError{errno};
+    } catch (const SystemError& error) {
+        Discard();
+        RaiseSystem(m_target, error.number);
     }
     // Some file systems (NFS) report a failed write only here.
-    if (::close(fd) != 0 && errno != EINTR) RaiseSystem(target, errno);
+    const int closed = ::close(std::exchange(m_fd, -1));
+    if (closed != 0 && errno != EINTR) {
+        const int error = errno;
+        Discard();
+        RaiseSystem(m_target, error);
+    }
+}
+
+StagedFile StagedFile::Stage(const QString& target, QByteArrayView bytes) {
+    StagedFile staged = Begin(target); // removes the file should a step fail
+    staged.Append(bytes);
+    staged.Complete();
     return staged;
 }
 
 bool StagedFile::Place(Existing existing) {
     if (m_temporary.isEmpty()) return false;
-    const QByteArray native = QFile::encodeName(m_target);
+    Complete();
+    const QByteArray native = EncodeNativeName(m_target);
     bool placed = true;
     try {
         if (existing == Existing::Replace) {

@@ -30,6 +30,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace core {
 
 // What Place does when the target's name is taken.
@@ -50,6 +52,15 @@ class StagedFile {
     // written.
     static StagedFile Stage(const QString& target, QByteArrayView bytes);
 
+    // The same in steps, for bytes that come a piece at a time (a report
+    // written as a batch goes): Begin makes the temporary file, each Append
+    // writes to it, Complete fsyncs it; only a completed file can be placed.
+    // Each raises as Stage does, and the temporary file is gone after an
+    // error.
+    static StagedFile Begin(const QString& target);
+    void Append(QByteArrayView bytes);
+    void Complete();
+
     StagedFile(StagedFile&& other) noexcept;
     StagedFile& operator=(StagedFile&& other) noexcept;
     StagedFile(const StagedFile&) = delete;
@@ -69,10 +80,12 @@ class StagedFile {
     const QString& Target() const noexcept { return m_target; }
 
   private:
-    StagedFile(QString target, QByteArray temporary);
+    StagedFile(QString target, QByteArray temporary, int fd, mode_t mode);
 
     QString m_target;
     QByteArray m_temporary; // native path; empty once placed or discarded
+    int m_fd = -1;          // open until Complete
+    mode_t m_mode = 0;      // the permission bits the file gets
 };
 
 // Stage, then Place: the whole write in one call. Gives Place's result.

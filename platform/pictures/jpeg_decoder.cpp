@@ -360,6 +360,19 @@ QSize JpegDecoder::Size(int denominator) {
     return kTurns[state.orientation].transposed ? stored.transposed() : stored;
 }
 
+qint64 JpegDecoder::DecodeBytes(int denominator) {
+    const jpeg_decompress_struct& info = m_state->info;
+    const QSize size = Size(denominator);
+    qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (info.progressive_mode) {
+        // A block of 64 coefficients of two bytes each.
+        for (int c = 0; c < info.num_components; ++c)
+            bytes += qint64(info.comp_info[c].width_in_blocks) *
+                     info.comp_info[c].height_in_blocks * DCTSIZE2 * qint64(sizeof(JCOEF));
+    }
+    return bytes;
+}
+
 void JpegDecoder::Decode(QImage& image, int denominator) {
     State& state = *m_state;
     jpeg_decompress_struct& info = state.info;

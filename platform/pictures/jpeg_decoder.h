@@ -46,6 +46,11 @@ class JpegDecoder {
     // each side, rounded up.
     QSize Size(int denominator = 1);
 
+    // The memory, in bytes, that Decode at 1/denominator holds at most: the
+    // picture, and a progressive file's coefficients, which libjpeg keeps
+    // for the whole picture whatever the reduction.
+    qint64 DecodeBytes(int denominator = 1);
+
     // Decodes at 1/denominator into `image`, upright, as opaque
     // QImage::Format_RGB32: straight into its pixels when it already has
     // that size and format, into a new image otherwise. Greyscale, RGB,

@@ -139,6 +139,12 @@ class PictureReader {
     // which is decoded upright into the image it is given.
     QSize InPlaceSize() { return m_jpeg ? m_jpeg->Size() : QSize(); }
 
+    qint64 DecodeBytes(int denominator) {
+        if (m_jpeg) return m_jpeg->DecodeBytes(denominator);
+        // Qt's readers decode at most 4 bytes a pixel, and Opaque copies.
+        return qint64(m_claimed.width()) * m_claimed.height() * 8;
+    }
+
     // Decodes into `image` (reusing its pixels when it already has the
     // picture's size and format). Raises for a file that cannot be decoded.
     void Decode(QImage& image) {
@@ -296,21 +302,29 @@ QImage LoadPicture(const QByteArray& bytes, const QString& name) {
     return Opaque(decoded);
 }
 
-ReducedPicture LoadPictureReduced(const QString& path,
-                                  const std::function<int(QSize natural)>& largestDenominator) {
-    PictureReader reader(path);
+ReducedPicture
+PictureFile::DecodeReduced(const std::function<int(QSize natural)>& largestDenominator) {
     ReducedPicture picture;
     QImage decoded;
-    if (JpegDecoder* jpeg = reader.Jpeg()) {
+    if (JpegDecoder* jpeg = m_reader->Jpeg()) {
         picture.naturalSize = jpeg->Size();
         const int largest = largestDenominator ? largestDenominator(picture.naturalSize) : 1;
         jpeg->Decode(decoded, largest >= 8 ? 8 : largest >= 4 ? 4 : largest >= 2 ? 2 : 1);
     } else {
-        reader.Decode(decoded);
+        m_reader->Decode(decoded);
         picture.naturalSize = decoded.size();
     }
     picture.image = Opaque(decoded);
     return picture;
+}
+
+qint64 PictureFile::DecodeBytes(int denominator) {
+    return m_reader->DecodeBytes(denominator);
+}
+
+ReducedPicture LoadPictureReduced(const QString& path,
+                                  const std::function<int(QSize natural)>& largestDenominator) {
+    return PictureFile(path).DecodeReduced(largestDenominator);
 }
 
 } // namespace pictures

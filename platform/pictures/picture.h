@@ -84,6 +84,15 @@ class PictureFile {
     // Raises as LoadPicture does.
     void Decode(QImage& image);
 
+    // Decodes as LoadPictureReduced does; call once, instead of Decode.
+    ReducedPicture DecodeReduced(const std::function<int(QSize natural)>& largestDenominator);
+
+    // The memory, in bytes, that decoding holds at most, from what the
+    // header claims: the decoded picture and its opaque copy (a JPEG decodes
+    // opaque, at 1/denominator, and a progressive one keeps its
+    // coefficients too). For a caller that shares memory among decodes.
+    qint64 DecodeBytes(int denominator = 1);
+
   private:
     std::unique_ptr<PictureReader> m_reader;
 };

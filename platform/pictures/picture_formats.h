@@ -16,14 +16,27 @@ namespace pictures {
 struct PictureFormat {
     std::string_view name;                   // as messages name it
     std::array<std::string_view, 2> endings; // lower case, without the dot; unused ones empty
+    // Qt's name of the image plugin that decodes it, for a format taken only
+    // where that plugin is installed; empty for one always decoded.
+    std::string_view plugin;
+    // Whether it is one of the first three formats (BMP, JPEG, GIF), which
+    // the Open dialog has always dispatched by name.
+    bool first;
 };
 
 // In the order the messages name them.
-inline constexpr std::array<PictureFormat, 3> kPictureFormats{{
-    {"BMP", {"bmp"}},
-    {"JPEG", {"jpg", "jpeg"}},
-    {"GIF", {"gif"}},
+inline constexpr std::array<PictureFormat, 6> kPictureFormats{{
+    {"BMP", {"bmp"}, {}, true},
+    {"JPEG", {"jpg", "jpeg"}, {}, true},
+    {"GIF", {"gif"}, {}, true},
+    {"PNG", {"png"}, {}, false},
+    {"WebP", {"webp"}, "webp", false},
+    {"TIFF", {"tif", "tiff"}, "tiff", false},
 }};
+
+// Whether a format is decoded on this system: always, or when Qt's plugin
+// for it is installed (asked once).
+bool IsDecoded(const PictureFormat& format);
 
 // Whether an ending must follow a dot in the name.
 enum class Dot {
@@ -31,13 +44,25 @@ enum class Dot {
     NotNeeded // the last letters alone decide: "photojpg" and a bare "gif" count
 };
 
-// Whether `name` (a file name or a path) ends in one of the endings of
-// kPictureFormats, compared with `caseSensitivity` (Qt::CaseSensitive:
-// "photo.JPG" does not end in "jpg").
-bool HasPictureEnding(QStringView name, Qt::CaseSensitivity caseSensitivity, Dot dot);
+// Which formats' endings count.
+enum class Formats {
+    First,  // BMP, JPEG and GIF alone (PictureFormat::first)
+    Decoded // every format decoded on this system (IsDecoded)
+};
 
-// The formats' names as a list ending in `conjunction`: "BMP, JPEG or GIF".
+// Whether `name` (a file name or a path) ends in one of the endings of
+// `formats`, compared with `caseSensitivity` (Qt::CaseSensitive:
+// "photo.JPG" does not end in "jpg").
+bool HasPictureEnding(QStringView name, Qt::CaseSensitivity caseSensitivity, Dot dot,
+                      Formats formats = Formats::First);
+
+// The names of the formats decoded on this system as a list ending in
+// `conjunction`: "BMP, JPEG, GIF or PNG".
 QString PictureFormatNames(QStringView conjunction);
+
+// Their endings, each after a dot, as a list ending in "or": ".bmp, .jpg,
+// .jpeg, .gif or .png".
+QString PictureEndingNames();
 
 } // namespace pictures
 

@@ -1,14 +1,21 @@
 // The converter's pieces without its program: the command line, the folder
 // search, the decode reduction, the colours it draws, and safe writing.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "convert/batch.h"
+#include "convert/budget.h"
 #include "convert/command_line.h"
 #include "convert/conversion.h"
 #include "convert/drawing.h"
@@ -59,7 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUsage{"render_with_pictures", {"--render", "p.qmp", "-o", "p.png", "a.jpg"}},
                     BadUsage{"scale_without_render", {"--scale", "2", "a.jpg"}},
                     BadUsage{"thumbnail_too_small", {"--thumbnail", "31", "p.qmp", "p.png"}},
-                    BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}}),
+                    BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}},
+                    BadUsage{"render_ending", {"--render", "p.qmp", "-o", "p.tga"}},
+                    BadUsage{"force_and_skip", {"--force", "--skip-existing", "a.jpg"}},
+                    BadUsage{"named_output_two_pictures", {"a.jpg", "b.jpg", "-o", "x.qmp"}},
+                    BadUsage{"standard_input_without_name", {"-"}},
+                    BadUsage{"standard_input_into_folder", {"-", "-o", "out"}},
+                    BadUsage{"standard_input_and_more", {"-", "a.jpg", "-o", "x.qmp"}},
+                    BadUsage{"batch_to_standard_output", {"a.jpg", "-o", "-"}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // Each option's words come from one table: the message that refuses a word
@@ -129,7 +143,8 @@ TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     EXPECT_EQ(set.settings.match, convert::Match::Library);
     EXPECT_EQ(set.settings.form, patterns::PatternForm::Xml);
     EXPECT_EQ(set.settings.name, QStringLiteral("Rose & Co"));
-    EXPECT_TRUE(set.settings.preview && set.settings.sheet && set.settings.force);
+    EXPECT_TRUE(set.settings.preview && set.settings.sheet);
+    EXPECT_EQ(set.settings.existing, convert::ExistingOutputs::Replaced);
     EXPECT_EQ(set.settings.report, QStringLiteral("r.CSV"));
     EXPECT_EQ(set.inputs, (QStringList{"a.jpg", "pics"}));
 
@@ -138,6 +153,15 @@ TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     EXPECT_EQ(thumbnail.thumbnailSize, 256);
     EXPECT_EQ(thumbnail.thumbnailInput, QStringLiteral("p.qmp"));
     EXPECT_EQ(thumbnail.thumbnailOutput, QStringLiteral("p.png"));
+
+    EXPECT_EQ(Parse({"a.jpg", "--skip-existing"}).settings.existing,
+              convert::ExistingOutputs::Skipped);
+    // One picture: -o NAME.qmp names its pattern file; standard input needs it.
+    const Command named = Parse({"a.jpg", "-o", "sub/Rose.QMP"});
+    EXPECT_EQ(named.settings.outputFile, QStringLiteral("sub/Rose.QMP"));
+    EXPECT_EQ(named.settings.outputFolder, QStringLiteral("."));
+    EXPECT_EQ(Parse({"-", "-o", "x.qmp"}).settings.outputFile, QStringLiteral("x.qmp"));
+    EXPECT_EQ(Parse({"--render", "p.qmp", "-o", "-"}).renderOutput, QStringLiteral("-"));
 }
 
 // ---- The folder search ---------------------------------------------------------
@@ -150,18 +174,38 @@ TEST(FolderSearch, TakesThePictureEndingsInAnyCaseAfterADot) {
         QFile file(folder.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
     }
+    // The converter's own PNGs, whatever their names, are never its pictures.
+    for (const char* name : {"d.png", "sub/mine.png"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+        file.write(convert::PngBytes(convert::PatternImage(QString(1024, QLatin1Char('1')), 1, 1)));
+    }
     auto found = [&](bool recursive) {
         convert::Settings settings;
         settings.recursive = recursive;
-        QStringList failures;
         QStringList pictures;
-        for (const convert::Job& job : convert::CollectJobs({folder.path()}, settings, failures))
+        for (const convert::Job& job : convert::CollectJobs({folder.path()}, settings)) {
+            EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
             pictures << QDir(folder.path()).relativeFilePath(job.picture);
-        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        }
         return pictures;
     };
-    EXPECT_EQ(found(false), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif"}));
-    EXPECT_EQ(found(true), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "sub/e.bmp"}));
+    EXPECT_EQ(found(false), (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "f.png"}));
+    EXPECT_EQ(found(true),
+              (QStringList{"a.BMP", "b.jpeg", "c.Jpg", "d.gif", "f.png", "sub/e.bmp"}));
+}
+
+TEST(FolderSearch, TellsTheConvertersOwnPngsByTheirTextChunk) {
+    const QImage image = convert::PatternImage(QString(1024, QLatin1Char('1')), 1, 1);
+    EXPECT_TRUE(convert::IsConverterPng(convert::PngBytes(image)));
+    EXPECT_TRUE(convert::IsConverterPng(convert::EncodedBytes(image, "png").left(200)));
+    QByteArray plain;
+    QBuffer buffer(&plain);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "png"));
+    EXPECT_FALSE(convert::IsConverterPng(plain));
+    EXPECT_FALSE(convert::IsConverterPng(convert::EncodedBytes(image, "bmp")));
+    EXPECT_FALSE(convert::IsConverterPng({}));
 }
 
 // ---- Decoding at a reduced size -------------------------------------------
@@ -222,6 +266,45 @@ TEST(Drawing, TheBestPaletteIsTheLowestOfTheSmallestTotals) {
     totals[6] = 10;
     totals[11] = 10;
     EXPECT_EQ(convert::BestPalette(totals), 7);
+}
+
+// ---- The memory budget ------------------------------------------------------
+
+TEST(MemoryBudget, ALargePictureWaitsForTheWholeBudgetAndIsNotPassed) {
+    convert::MemoryBudget budget(100);
+    const auto never = [] { return false; };
+    ASSERT_TRUE(budget.Take(60, never));
+    std::vector<std::string> order;
+    std::mutex mutex;
+    const auto note = [&](const char* what) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        order.push_back(what);
+    };
+    std::thread large([&] {
+        ASSERT_TRUE(budget.Take(150, never)); // more than the whole: runs alone
+        note("large");
+        budget.Give(150);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the large one asks first
+    std::thread small([&] {
+        ASSERT_TRUE(budget.Take(10, never)); // would fit now, but comes after
+        note("small");
+        budget.Give(10);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    note("first given back");
+    budget.Give(60);
+    large.join();
+    small.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"first given back", "large", "small"}));
+}
+
+TEST(MemoryBudget, AWaitStopsWhenAsked) {
+    convert::MemoryBudget budget(100);
+    ASSERT_TRUE(budget.Take(100, [] { return false; }));
+    EXPECT_FALSE(budget.Take(1, [] { return true; }));
+    budget.Give(100);
+    EXPECT_TRUE(budget.Take(100, [] { return false; })); // nothing left taken by the stopped one
 }
 
 // ---- Safe writing -----------------------------------------------------------

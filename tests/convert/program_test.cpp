@@ -15,28 +15,16 @@
 #include "palettes/palettes.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_writer.h"
+#include "tests/convert/program_runner.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/pictures.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString errors;
-};
+using program::Outcome;
 
 Outcome RunProgram(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    Outcome run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    // Qt's own notice of a session without a runtime folder is not ours.
-    for (const QString& line :
-         QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n')))
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("QStandardPaths:")))
-            run.errors += line + QLatin1Char('\n');
-    return run;
+    return program::RunConverter(arguments);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -140,15 +128,20 @@ TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
         RunProgram({folder.filePath(QStringLiteral("in")), QStringLiteral("-o"),
                     folder.filePath(QStringLiteral("out")), QStringLiteral("--report"), report,
                     QStringLiteral("--palette"), QStringLiteral("4"), QStringLiteral("--fit"),
-                    QStringLiteral("stretched")});
+                    QStringLiteral("stretched"), QStringLiteral("-j1")});
     EXPECT_EQ(run.status, 1);
     const QStringList lines = QString::fromUtf8(ReadAll(report)).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString(); // header, 2, ""
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("picture,outcome,pattern,fitting,match,dither,"
+                                                  "palette,total_measure,total1,")));
     const QStringList a = lines[1].split(QLatin1Char(','));
-    ASSERT_EQ(a.size(), 6 + 16 + 1);
+    ASSERT_EQ(a.size(), 8 + 16 + 1);
     EXPECT_TRUE(a[0].endsWith(QLatin1String("a.bmp")));
-    EXPECT_EQ(a[2], QStringLiteral("stretched"));
-    EXPECT_EQ(a[5], QStringLiteral("4"));
+    EXPECT_EQ(a[1], QStringLiteral("converted"));
+    EXPECT_EQ(a[3], QStringLiteral("stretched"));
+    EXPECT_EQ(a[6], QStringLiteral("4"));
+    EXPECT_TRUE(a[7].endsWith(QLatin1String("smaller is closer")));
+    EXPECT_TRUE(lines[2].contains(QLatin1String(",failed,")));
     EXPECT_TRUE(lines[2].contains(QLatin1String("Invalid picture")));
 }
 

@@ -16,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 
 namespace {
@@ -177,6 +178,26 @@ TEST_F(SafeFile, StagedFilesAreInvisibleUntilPlaced) {
     EXPECT_EQ(Names(), QStringList{QStringLiteral("a.qmp")});
     { core::StagedFile dropped = core::StagedFile::Stage(second, "b"); }
     EXPECT_EQ(Names(), QStringList{QStringLiteral("a.qmp")});
+}
+
+TEST_F(SafeFile, AFileWrittenInPiecesIsPlacedWhole) {
+    const QString target = Path(QStringLiteral("report.csv"));
+    core::StagedFile file = core::StagedFile::Begin(target);
+    file.Append("a,b\n");
+    file.Append("1,2\n");
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(file.Place(Existing::Keep)); // completes it first
+    EXPECT_EQ(Read(target), "a,b\n1,2\n");
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("report.csv")});
+}
+
+TEST_F(SafeFile, ANameThatIsNotUtf8KeepsItsBytes) {
+    const QString target = core::DecodeNativeName(QFile::encodeName(m_dir.path()) + "/caf\xE9.qmp");
+    EXPECT_TRUE(core::WriteFileSafely(target, "pattern"));
+    const QByteArray native = QFile::encodeName(m_dir.path()) + "/caf\xE9.qmp";
+    struct stat st {};
+    EXPECT_EQ(::lstat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 7);
 }
 
 // A small file system of our own: full, or read-only. Mounting needs root

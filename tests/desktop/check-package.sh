@@ -97,6 +97,13 @@ else
         -u DESKTOP_SESSION XDG_DATA_DIRS="$dirs" xdg-mime query filetype x.qmp)
     [[ $type == application/x-quiltmark-pattern ]] || fail "xdg-mime says x.qmp is '$type'"
     echo "xdg-mime: x.qmp is $type"
+    # The XML form is told by its first bytes without the ending too.
+    cp "$data/patterns/heart.qmp" "$work/pattern-without-ending"
+    type=$(cd "$work" && env -u XDG_CURRENT_DESKTOP -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+        -u DESKTOP_SESSION XDG_DATA_DIRS="$dirs" xdg-mime query filetype pattern-without-ending)
+    [[ $type == application/x-quiltmark-pattern ]] ||
+        fail "xdg-mime says an XML pattern without the .qmp ending is '$type'"
+    echo "xdg-mime: an XML pattern without its ending is $type"
 fi
 
 # The default program of each type the menu entry names, as the trigger of

@@ -14,6 +14,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/modGlobals.h"
+#include "platform/pictures/picture_formats.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pattern_files.h"
@@ -303,7 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {InvalidPicture("cut.gif", "its data is broken or cut short")}},
         Hostile{"note.bmp",
                 [](const QString&) { return QByteArray("Just a note.\n"); },
-                {InvalidPicture("note.bmp", "the file holds no BMP, JPEG or GIF picture")}}),
+                // The formats named are those decoded here (WebP and TIFF with
+                // Qt's plugins for them).
+                {InvalidPicture("note.bmp", QStringLiteral("the file holds no %1 picture")
+                                                .arg(pictures::PictureFormatNames(u"or"))
+                                                .toLatin1())}}),
     [](const testing::TestParamInfo<Hostile>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -3,22 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/pictures/picture_formats.h"
 
 namespace {
 
 using pictures::Dot;
+using pictures::Formats;
 
 struct Ending {
     const char* name;
     Qt::CaseSensitivity caseSensitivity;
     Dot dot;
     bool picture;
+    Formats formats = Formats::First;
     friend void PrintTo(const Ending& e, std::ostream* out) {
         *out << '"' << e.name << '"'
              << (e.caseSensitivity == Qt::CaseSensitive ? " with case" : " in any case")
-             << (e.dot == Dot::Needed ? ", after a dot" : "");
+             << (e.dot == Dot::Needed ? ", after a dot" : "")
+             << (e.formats == Formats::Decoded ? ", every decoded format" : "");
     }
 };
 
@@ -26,7 +30,8 @@ class PictureEnding : public testing::TestWithParam<Ending> {};
 
 TEST_P(PictureEnding, IsFoundAsAsked) {
     const Ending& row = GetParam();
-    EXPECT_EQ(pictures::HasPictureEnding(QString::fromUtf8(row.name), row.caseSensitivity, row.dot),
+    EXPECT_EQ(pictures::HasPictureEnding(QString::fromUtf8(row.name), row.caseSensitivity, row.dot,
+                                         row.formats),
               row.picture);
 }
 
@@ -54,15 +59,45 @@ INSTANTIATE_TEST_SUITE_P(Names, PictureEnding,
                              Ending{"gif", kAnyCase, Dot::Needed, false},
                              Ending{"in/bmp", kAnyCase, Dot::Needed, false},
                              Ending{".gif", kWithCase, Dot::Needed, true},
-                             // Not pictures at all.
+                             // PNG is decoded, but not one of the first three formats,
+                             // which the Open dialog dispatches by name.
                              Ending{"rose.png", kAnyCase, Dot::NotNeeded, false},
+                             Ending{"rose.PNG", kAnyCase, Dot::Needed, true, Formats::Decoded},
+                             Ending{"rose.jpg", kWithCase, Dot::Needed, true, Formats::Decoded},
+                             Ending{"rosepng", kAnyCase, Dot::Needed, false, Formats::Decoded},
+                             // Not pictures at all.
                              Ending{"rose.qmp", kAnyCase, Dot::NotNeeded, false},
                              Ending{"rose.gif.txt", kAnyCase, Dot::NotNeeded, false},
                              Ending{"", kAnyCase, Dot::NotNeeded, false}));
 
 TEST(PictureFormats, AreNamedInTheirOrder) {
-    EXPECT_EQ(pictures::PictureFormatNames(u"or"), QStringLiteral("BMP, JPEG or GIF"));
-    EXPECT_EQ(pictures::PictureFormatNames(u"and"), QStringLiteral("BMP, JPEG and GIF"));
+    // WebP and TIFF are named only where Qt's plugins for them are installed.
+    QStringList names{"BMP", "JPEG", "GIF", "PNG"};
+    QStringList endings{".bmp", ".jpg", ".jpeg", ".gif", ".png"};
+    if (pictures::IsDecoded(pictures::kPictureFormats[4])) {
+        names << "WebP";
+        endings << ".webp";
+    }
+    if (pictures::IsDecoded(pictures::kPictureFormats[5])) {
+        names << "TIFF";
+        endings << ".tif"
+                << ".tiff";
+    }
+    const auto list = [](QStringList items, const char* conjunction) {
+        const QString last = items.takeLast();
+        return items.join(QStringLiteral(", ")) + QLatin1Char(' ') + QLatin1String(conjunction) +
+               QLatin1Char(' ') + last;
+    };
+    EXPECT_EQ(pictures::PictureFormatNames(u"or"), list(names, "or"));
+    EXPECT_EQ(pictures::PictureFormatNames(u"and"), list(names, "and"));
+    EXPECT_EQ(pictures::PictureEndingNames(), list(endings, "or"));
+}
+
+TEST(PictureFormats, TheFirstThreeAreAlwaysDecoded) {
+    for (const pictures::PictureFormat& format : pictures::kPictureFormats)
+        if (format.first || format.plugin.empty()) {
+            EXPECT_TRUE(pictures::IsDecoded(format)) << format.name;
+        }
 }
 
 } // namespace

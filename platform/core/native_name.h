@@ -1,0 +1,37 @@
+// File names as the system has them: any bytes but NUL and, in a path, the
+// slash. Qt's own conversion (QFile::encodeName, decodeName) turns bytes that
+// are not UTF-8 into U+FFFD, so a file named in Latin-1 could not be opened
+// again by its decoded name. These conversions lose nothing: each byte that
+// is not part of a valid UTF-8 sequence becomes a lone low surrogate, U+DC80
+// plus the byte, and comes back as that byte, as Python's "surrogateescape"
+// does. A name that is valid UTF-8 converts exactly as Qt converts it.
+#ifndef QUILTMARK_PLATFORM_CORE_NATIVE_NAME_H
+#define QUILTMARK_PLATFORM_CORE_NATIVE_NAME_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace core {
+
+// The name's bytes as text, every byte kept.
+QString DecodeNativeName(QByteArrayView bytes);
+
+// The bytes of a name that DecodeNativeName gave, or of any text (as UTF-8;
+// a lone surrogate outside U+DC80 to U+DCFF becomes U+FFFD's bytes).
+QByteArray EncodeNativeName(QStringView name);
+
+// The name for a message or a report: as it is, with each byte that
+// DecodeNativeName kept as a surrogate written \xNN (two hexadecimal digits,
+// upper case).
+QString ShownName(QStringView name);
+
+// The name as a person reads it: each byte that DecodeNativeName kept as a
+// surrogate read as a Windows-1252 character (core::FromAnsi), as a name
+// that is not UTF-8 was most often written in that code page or in Latin-1.
+QString ReadableName(QStringView name);
+
+} // namespace core
+
+#endif
