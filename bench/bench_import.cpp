@@ -1,9 +1,8 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
 // fitting chooser shown (the picture is decoded twice by design), and from a
 // click on a fitting to the palette chooser complete; beside them one plain
-// decode of the same file with Qt's reader. The first step also reports the
-// process's peak memory above the idle designer. Offscreen, in the build's
-// program folder.
+// decode of the same file with Qt's reader, and one with LoadPicture. The first step also reports
+// the process's peak memory above the idle designer. Offscreen, in the build's program folder.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -22,6 +21,7 @@
 #include "designer/import/frmRender.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
+#include "platform/pictures/picture.h"
 
 namespace {
 
@@ -80,6 +80,15 @@ void BM_PlainDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPicture(benchmark::State& state) {
+    const QString path = PhotoFile();
+    for (auto _ : state) {
+        QImage decoded = pictures::LoadPicture(path);
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
 
 void BM_ImportToFittingChooser(benchmark::State& state) {
     const QString path = PhotoFile();
