@@ -1,8 +1,9 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
 // fitting chooser shown (the picture is decoded twice by design), and from a
 // click on a fitting to the palette chooser complete; beside them one plain
-// decode of the same file with Qt's reader, and one with LoadPicture. The first step also reports
-// the process's peak memory above the idle designer. Offscreen, in the build's program folder.
+// decode of the same file with Qt's reader, and LoadPicture's, whole and reduced. The first step
+// also reports the process's peak memory above the idle designer. Offscreen, in the build's program
+// folder.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +90,18 @@ void BM_LoadPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
+
+// At 1/8 of each side, as the converter decodes a photo for a fitting that
+// shrinks it: almost all of the time is the Huffman decoding.
+void BM_LoadPictureReduced(benchmark::State& state) {
+    const QString path = PhotoFile();
+    for (auto _ : state) {
+        const pictures::ReducedPicture reduced =
+            pictures::LoadPictureReduced(path, [](QSize) { return 8; });
+        benchmark::DoNotOptimize(reduced.image.constBits());
+    }
+}
+BENCHMARK(BM_LoadPictureReduced)->Unit(benchmark::kMillisecond);
 
 void BM_ImportToFittingChooser(benchmark::State& state) {
     const QString path = PhotoFile();

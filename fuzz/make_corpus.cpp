@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/bmp_writer.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/little_endian.h"
 #include "tests/support/pattern_files.h"
@@ -72,40 +73,12 @@ QImage Photo(int w, int h) {
     return photo;
 }
 
-// A BMP with a 40-byte information header: `bits` per pixel, the
-// compression (0 none, 1 RLE8, 2 RLE4, 3 bit fields), colour table and
-// masks as given, the pixel data as given (rows bottom up unless the height
-// is negative).
-QByteArray Bmp(int width, int height, int bits, int compression, const QByteArray& table,
-               const QByteArray& pixels) {
-    QByteArray header;
-    Put32(header, 40);
-    Put32(header, width);
-    Put32(header, height);
-    Put16(header, 1);    // planes
-    Put16(header, bits); // bits per pixel
-    Put32(header, compression);
-    Put32(header, pixels.size());
-    Put32(header, 2835); // 72 dots per inch
-    Put32(header, 2835);
-    Put32(header, bits <= 8 ? table.size() / 4 : 0); // colours used
-    Put32(header, 0);
-    QByteArray file("BM");
-    Put32(file, 14 + header.size() + table.size() + pixels.size());
-    Put32(file, 0);
-    Put32(file, 14 + header.size() + table.size()); // offset of the pixels
-    return file + header + table + pixels;
-}
-
+// A colour table of `colours` made-up colours.
 QByteArray Table(int colours) {
-    QByteArray table;
-    for (int i = 0; i < colours; ++i) {
-        table += char(i * 40 % 256); // blue, green, red, 0
-        table += char(255 - i * 16 % 256);
-        table += char(i * 90 % 256);
-        table += '\0';
-    }
-    return table;
+    std::vector<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table.push_back(qRgb(i * 90 % 256, 255 - i * 16 % 256, i * 40 % 256));
+    return bmp::Table(table);
 }
 
 void Bitmaps() {
@@ -119,16 +92,19 @@ void Bitmaps() {
 
     // 4 bits: 5 x 2, two pixels a byte, rows padded to 4 bytes.
     Put(target, QStringLiteral("4bit-5x2.bmp"),
-        Bmp(5, 2, 4, 0, Table(16), QByteArray("\x01\x23\x40\x00\x56\x78\x90\x00", 8)));
+        bmp::Write(5, 2, 4, bmp::kNone, Table(16),
+                   QByteArray("\x01\x23\x40\x00\x56\x78\x90\x00", 8)));
     // RLE8: a run of 3 of colour 1, 2 literal pixels (2, 3), end of line;
     // a delta of (1, 0), a run of 4 of colour 2, end of bitmap.
     Put(target, QStringLiteral("rle8-5x2.bmp"),
-        Bmp(5, 2, 8, 1, Table(4),
+        bmp::Write(
+            5, 2, 8, bmp::kRle8, Table(4),
             QByteArray("\x03\x01\x00\x02\x02\x03\x00\x00\x00\x02\x01\x00\x04\x02\x00\x01", 16)));
     // RLE4: a run of 5 alternating 1, 2; end of line; literal 3 pixels
     // 3, 4, 5 (padded to a word); end of bitmap.
     Put(target, QStringLiteral("rle4-5x2.bmp"),
-        Bmp(5, 2, 4, 2, Table(8), QByteArray("\x05\x12\x00\x00\x00\x03\x34\x50\x00\x01", 10)));
+        bmp::Write(5, 2, 4, bmp::kRle4, Table(8),
+                   QByteArray("\x05\x12\x00\x00\x00\x03\x34\x50\x00\x01", 10)));
     // 16 bits with 5-6-5 masks, top down (negative height).
     {
         QByteArray masks;
@@ -137,7 +113,8 @@ void Bitmaps() {
         Put32(masks, 0x001F);
         QByteArray pixels;
         for (int i = 0; i < 6; ++i) Put16(pixels, i * 0x1234);
-        Put(target, QStringLiteral("565-3x-2.bmp"), Bmp(3, -2, 16, 3, masks, pixels));
+        Put(target, QStringLiteral("565-3x-2.bmp"),
+            bmp::Write(3, -2, 16, bmp::kBitFields, masks, pixels));
     }
     // 32 bits with masks that include alpha.
     {
@@ -147,7 +124,8 @@ void Bitmaps() {
         Put32(masks, 0x000000FF);
         QByteArray pixels;
         for (int i = 0; i < 4; ++i) Put32(pixels, 0x11223344LL * (i + 1));
-        Put(target, QStringLiteral("fields32-2x2.bmp"), Bmp(2, 2, 32, 3, masks, pixels));
+        Put(target, QStringLiteral("fields32-2x2.bmp"),
+            bmp::Write(2, 2, 32, bmp::kBitFields, masks, pixels));
     }
     // The 12-byte core header of old bitmaps: 2 x 1 pixels at 24 bits.
     {

@@ -23,6 +23,12 @@ namespace {
 // whole picture's coefficients.
 constexpr int kMaxScans = 500;
 constexpr std::size_t kSourceBytes = 64 * 1024;
+// The most libjpeg is handed at a time. With less than 512 bytes a block of
+// a scan's MCU at hand, libjpeg-turbo decodes Huffman codes on its careful
+// path, which warns of a code that no table holds; its fast path, taken on
+// a fuller buffer, decodes such a code as 0 without a word, so a broken file
+// would open.
+constexpr std::size_t kHandedBytes = 511;
 // Rows decoded at a time for a picture that is turned by a quarter: each
 // goes to a column of the result, so a band of rows fills whole cache lines.
 constexpr int kBandRows = 16;
@@ -104,10 +110,13 @@ void Monitor(j_common_ptr info) {
         Jump(info, Failure::TooManyScans);
 }
 
-// A data source reading the device in blocks.
+// A data source reading the device in blocks, handed to libjpeg in parts of
+// at most kHandedBytes.
 struct Source {
     jpeg_source_mgr manager; // first: libjpeg sees only this
     QIODevice* device;
+    std::size_t filled; // bytes of the buffer read from the device
+    std::size_t handed; // of them, handed to libjpeg
     JOCTET buffer[kSourceBytes];
 };
 
@@ -119,18 +128,26 @@ void InitSource(j_decompress_ptr) {}
 
 boolean FillInput(j_decompress_ptr info) {
     Source& source = SourceOf(info);
-    const qint64 read = source.device->read(reinterpret_cast<char*>(source.buffer), kSourceBytes);
-    source.manager.next_input_byte = source.buffer;
-    if (read > 0) {
-        source.manager.bytes_in_buffer = static_cast<std::size_t>(read);
+    if (source.handed == source.filled) {
+        const qint64 read =
+            source.device->read(reinterpret_cast<char*>(source.buffer), kSourceBytes);
+        source.filled = read > 0 ? static_cast<std::size_t>(read) : 0;
+        source.handed = 0;
+    }
+    if (source.filled == 0) {
+        // As libjpeg's own sources do: a warning, and an end-of-image marker
+        // in place of the rest.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.buffer[0] = 0xFF;
+        source.buffer[1] = JPEG_EOI;
+        source.manager.next_input_byte = source.buffer;
+        source.manager.bytes_in_buffer = 2;
         return TRUE;
     }
-    // As libjpeg's own sources do: a warning, and an end-of-image marker
-    // in place of the rest.
-    WARNMS(info, JWRN_JPEG_EOF);
-    source.buffer[0] = 0xFF;
-    source.buffer[1] = JPEG_EOI;
-    source.manager.bytes_in_buffer = 2;
+    const std::size_t count = std::min(kHandedBytes, source.filled - source.handed);
+    source.manager.next_input_byte = source.buffer + source.handed;
+    source.manager.bytes_in_buffer = count;
+    source.handed += count;
     return TRUE;
 }
 
@@ -143,11 +160,18 @@ void SkipInput(j_decompress_ptr info, long count) {
         manager.bytes_in_buffer -= static_cast<std::size_t>(count);
         return;
     }
-    const qint64 beyond = count - static_cast<qint64>(manager.bytes_in_buffer);
+    std::size_t beyond = static_cast<std::size_t>(count) - manager.bytes_in_buffer;
     manager.next_input_byte += manager.bytes_in_buffer;
     manager.bytes_in_buffer = 0;
+    const std::size_t unhanded = source.filled - source.handed;
+    if (beyond <= unhanded) {
+        source.handed += beyond;
+        return;
+    }
+    beyond -= unhanded;
+    source.handed = source.filled;
     // A skip past the end shows as the end at the next read.
-    source.device->skip(beyond);
+    source.device->skip(static_cast<qint64>(beyond));
 }
 
 void TermSource(j_decompress_ptr) {}

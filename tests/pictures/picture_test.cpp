@@ -28,6 +28,9 @@
 #include "platform/forms/controls.h"
 #include "platform/pictures/picture.h"
 #include "tests/support/address_space_cap.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/little_endian.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temporary_folder.h"
 
@@ -74,12 +77,6 @@ qsizetype Segment(const QByteArray& jpeg, uchar marker) {
         at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
     }
     return -1;
-}
-
-// Where the first scan's entropy-coded data begins.
-qsizetype ScanData(const QByteArray& jpeg) {
-    const qsizetype sos = Segment(jpeg, 0xDA);
-    return sos < 0 ? -1 : sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
 }
 
 // A JPEG written by libjpeg itself: in colour spaces Qt's writer does not
@@ -133,7 +130,7 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
     const QByteArray clean = Encoded(Photo(64, 48));
     const QByteArray progressive = Encoded(Photo(64, 48), true);
     const qsizetype frame = Segment(clean, 0xC0);
-    const qsizetype data = ScanData(clean);
+    const qsizetype data = jpeg::ScanData(clean);
     ASSERT_GT(frame, 0);
     ASSERT_GT(data, 0);
 
@@ -146,8 +143,12 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
     zerosInScanHeader[data - 3] = 0; // Ss
     zerosInScanHeader[data - 2] = 0; // Se
     zerosInScanHeader[data - 1] = 0; // Ah, Al
-    QByteArray brokenHuffman = clean;
-    for (int i = 0; i < 32; ++i) brokenHuffman.replace(data + 100 + 2 * i, 2, "\xFF\x00", 2);
+    const QByteArray brokenHuffman = jpeg::WithOverlongCode(clean);
+    // Large enough that libjpeg-turbo would take its fast path, which
+    // decodes the code as 0 without a warning; noise, so that the decoder
+    // runs ahead and ends before the data, which is no error of its own.
+    const QByteArray brokenHuffmanInNoise =
+        jpeg::WithOverlongCode(Encoded(support::Noise(128, 96)));
 
     const struct {
         const char* name;
@@ -163,6 +164,8 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
          "its data is broken (Premature end of JPEG file)"},
         {"no-end-marker.jpg", clean.chopped(2), "its data is broken (Premature end of JPEG file)"},
         {"broken-huffman.jpg", brokenHuffman,
+         "its data is broken (Corrupt JPEG data: bad Huffman code)"},
+        {"broken-huffman-in-noise.jpg", brokenHuffmanInNoise,
          "its data is broken (Corrupt JPEG data: bad Huffman code)"},
         {"cut-in-scan-header.jpg", clean.left(Segment(clean, 0xDA) + 4),
          "Unable to read image data"},
@@ -478,54 +481,103 @@ TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
     ::close(listener);
 }
 
-// An 8-bit run-length BMP of width x height with the run-length `data`,
+// An 8-bit run-length BMP of width x height with the run-length `codes`,
 // colour 0 green and colour 1 red. Qt's reader decodes it into an indexed
 // picture, a quarter of the opaque one's size.
-QByteArray Rle8Bmp(int width, int height, const QByteArray& data) {
-    QByteArray bmp(14 + 40 + 2 * 4, '\0');
-    const auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i));
-    };
-    bmp[0] = 'B', bmp[1] = 'M';
-    put32(10, 14 + 40 + 8); // pixel data offset
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    bmp[26] = 1;  // planes
-    bmp[28] = 8;  // bits per pixel
-    put32(30, 1); // BI_RLE8
-    put32(46, 2); // colours used
-    put32(54, 0x0000FF00);
-    put32(58, 0x00FF0000);
-    bmp += data;
-    put32(2, uint32_t(bmp.size()));
-    return bmp;
+QByteArray Rle8Bmp(int width, int height, const QByteArray& codes) {
+    return bmp::Write(width, height, 8, bmp::kRle8, bmp::Table({qRgb(0, 255, 0), qRgb(255, 0, 0)}),
+                      codes);
 }
 
-// Run-length data that ends inside a command: what it does not give is
-// colour 0 and no move, every time, in LoadPicture and in a picture box;
-// never what the reader's memory held.
-TEST_F(Pictures, BmpRunCutShortPaintsColourZero) {
+// A picture of green and red pixels given row by row, top first: "RGG/GGG".
+QImage GreenAndRed(const char* layout) {
+    const QStringList rows = QString::fromLatin1(layout).split(QLatin1Char('/'));
+    QImage image(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                           rows[y][x] == QLatin1Char('R') ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    return image;
+}
+
+// A BMP that holds less pixel data than its header promises is refused, in
+// LoadPicture and in a picture box: Qt's reader would give the rows it
+// lacks as colour 0, or as whatever the memory held. Run-length codes are
+// whole when they reach their end-of-bitmap code or the end of the last
+// row; the pixels they skip are colour 0, every time. A last row that lacks
+// only its padding is whole.
+TEST_F(Pictures, BmpDataCutShortIsRefused) {
+    // 5 x 4 at 24 bits: rows of 15 bytes and a byte of padding, after a
+    // 54-byte header.
+    const QByteArray whole = support::Encoded(Photo(5, 4), "bmp");
+    ASSERT_EQ(whole.size(), 54 + 4 * 16);
+    QByteArray offsetPastEnd = whole;
+    support::Put32At(offsetPastEnd, bmp::kPixelOffsetAt, whole.size() + 1000);
+    QByteArray masks;
+    for (const int mask : {0xF800, 0x07E0, 0x001F}) support::Put32(masks, mask);
+    // 3 x 2 at 16 bits: rows of 6 bytes and 2 of padding.
+    const QByteArray bitFields =
+        bmp::Write(3, 2, 16, bmp::kBitFields, masks, QByteArray(16, '\x5A'));
+    const QByteArray rle4 = bmp::Write(5, 2, 4, bmp::kRle4, bmp::Table({qRgb(0, 255, 0)}),
+                                       QByteArray("\x00\x05\x12\x34", 4));
+
+    const QString cut = QStringLiteral("its data is cut short (%1)");
     const struct {
         const char* name;
-        QByteArray data;
+        QByteArray bytes;
+        QString why;            // empty: opens
+        const char* opens = {}; // what it opens as, when not as `whole`
     } rows[] = {
-        {"cut-in-run.bmp", QByteArray("\x02\x01\x03", 3)},       // 2 red, then 3 of nothing
-        {"cut-in-delta.bmp", QByteArray("\x02\x01\x00\x02", 4)}, // 2 red, a move of nothing
-        {"cut-in-delta-y.bmp", QByteArray("\x02\x01\x00\x02\x01", 5)},
+        {"header-only.bmp", whole.left(54), QStringLiteral("the file ends before its pixel data")},
+        {"offset-past-end.bmp", offsetPastEnd,
+         QStringLiteral("the file ends before its pixel data")},
+        {"half-the-rows.bmp", whole.left(54 + 2 * 16), cut.arg(u"2 of its 4 rows")},
+        {"last-row-cut.bmp", whole.chopped(2), cut.arg(u"3 of its 4 rows")},
+        {"last-padding-missing.bmp", whole.chopped(1), {}},
+        {"bit-fields-cut.bmp", bitFields.chopped(8), cut.arg(u"1 of its 2 rows")},
+        {"rle8-no-codes.bmp", Rle8Bmp(6, 3, {}),
+         QStringLiteral("the file ends before its pixel data")},
+        // 2 red, then a run of 3 whose colour is missing.
+        {"rle8-cut-in-run.bmp", Rle8Bmp(6, 3, QByteArray("\x02\x01\x03", 3)),
+         cut.arg(u"its run-length codes end in row 1 of 3")},
+        // 2 red, then a move right and down missing one number, or both.
+        {"rle8-cut-in-move.bmp", Rle8Bmp(6, 3, QByteArray("\x02\x01\x00\x02\x01", 5)),
+         cut.arg(u"its run-length codes end in row 1 of 3")},
+        {"rle8-cut-after-move.bmp", Rle8Bmp(6, 3, QByteArray("\x02\x01\x00\x02", 4)),
+         cut.arg(u"its run-length codes end in row 1 of 3")},
+        // Two whole rows, each ended, of four.
+        {"rle8-half-the-rows.bmp", Rle8Bmp(6, 4, QByteArray("\x06\x01\x00\x00\x06\x01\x00\x00", 8)),
+         cut.arg(u"its run-length codes end in row 3 of 4")},
+        // Five pixels as they are: three bytes and a byte of padding, of
+        // which two are there.
+        {"rle4-cut-in-pixels.bmp", rle4, cut.arg(u"its run-length codes end in row 1 of 2")},
+        // 2 red, a move of one right and one down, the end of the bitmap.
+        {"rle8-ends-early.bmp",
+         Rle8Bmp(6, 3, QByteArray("\x02\x01\x00\x02\x01\x01\x00\x01", 8)),
+         {},
+         "GGGGGG/GGGGGG/RRGGGG"},
+        // Both rows ended, no end of bitmap.
+        {"rle8-last-row-ended.bmp",
+         Rle8Bmp(4, 2, QByteArray("\x04\x01\x00\x00\x01\x01\x00\x00", 8)),
+         {},
+         "RGGG/RRRR"},
     };
-    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+    const QImage expected = pictures::LoadPicture(Write(QStringLiteral("whole.bmp"), whole));
     for (const auto& row : rows) {
-        const QString path = Write(QString::fromLatin1(row.name), Rle8Bmp(6, 3, row.data));
-        for (int time = 0; time < 3; ++time) {
-            const QImage picture = pictures::LoadPicture(path);
-            ASSERT_EQ(picture.size(), QSize(6, 3));
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 6; ++x)
-                    // Stored bottom up: the runs start at the bottom left.
-                    EXPECT_EQ(picture.pixel(x, y), y == 2 && x < 2 ? red : green)
-                        << row.name << " at " << x << ", " << y;
-            EXPECT_EQ(Boxed(path), picture) << row.name;
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        for (const auto& load :
+             {std::function<QImage()>([&] { return pictures::LoadPicture(path); }),
+              std::function<QImage()>([&] { return Boxed(path); })}) {
+            QImage picture;
+            const Outcome outcome = OutcomeOf([&] { picture = load(); });
+            if (row.why.isEmpty()) {
+                EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
+                EXPECT_EQ(picture, row.opens ? GreenAndRed(row.opens) : expected) << row.name;
+            } else {
+                EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << row.name;
+                EXPECT_EQ(outcome.description, QStringLiteral("Invalid picture: %1: %2")
+                                                   .arg(QLatin1String(row.name), row.why));
+            }
         }
     }
 }

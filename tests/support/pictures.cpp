@@ -25,4 +25,15 @@ QImage Stripes(int w, int h) {
     return picture;
 }
 
+QImage Noise(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    uint32_t state = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1103515245u + 12345u;
+            picture.setPixel(x, y, 0xFF000000u | state >> 8);
+        }
+    return picture;
+}
+
 } // namespace support

@@ -24,6 +24,10 @@ QByteArray Encoded(const QImage& picture, const char* format, const Encoding& en
 // A w x h picture of colour stripes, different across and down.
 QImage Stripes(int w, int h);
 
+// A w x h picture of noise, the same every time: every 8 x 8 block of a
+// JPEG of it takes many bits.
+QImage Noise(int w, int h);
+
 } // namespace support
 
 #endif
