@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "bench/end_import.h"
 #include "bench/peak_memory.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/common_dialog.h"
@@ -66,6 +67,8 @@ void OpenHostile(benchmark::State& state, const QString& name,
 
         state.PauseTiming();
         peakAboveIdleKb = std::max(peakAboveIdleKb, StatusKb("VmHWM:") - idleKb);
+        // A picture that opens leaves its fitting chooser open.
+        EndImport();
         state.ResumeTiming();
     }
     forms::CommonDialog::SetScript({});

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/end_import.h"
 #include "bench/peak_memory.h"
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
@@ -57,14 +58,6 @@ QString PhotoFile() {
         return file;
     }();
     return path;
-}
-
-void EndImport() {
-    for (forms::Form* chooser :
-         {forms::FindLoadedForm(typeid(frmRender)), forms::FindLoadedForm(typeid(frmHearthify))})
-        if (chooser) chooser->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MainForm().SetEnabled(true);
 }
 
 void StartImport(const QString& path) {

@@ -94,8 +94,8 @@ BmpHeader ReadBmpHeader(QIODevice& device) {
     const qint64 used = full ? number(46, 4) : 0;
     const qint64 colours = header.bits > 8 ? 0 : used != 0 ? used : qint64(1) << header.bits;
     const bool masks = infoSize < kV4Header && header.compression == 3;
-    const qint64 tableEnd = kFileHeader + infoSize + (masks ? 12 : 0) +
-                            colours * (infoSize == kCoreHeader ? 3 : 4);
+    const qint64 tableEnd =
+        kFileHeader + infoSize + (masks ? 12 : 0) + colours * (infoSize == kCoreHeader ? 3 : 4);
     header.pixels = qMax(number(10, 4), tableEnd);
     return header;
 }

@@ -36,9 +36,9 @@ TEST(RefusedPictures, AreNamedWithTheirReasonAndLeaveNoOutput) {
     EXPECT_EQ(converter.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(converter.exitCode(), 1) << errors.toStdString();
     for (const support::RefusedPicture& picture : refused)
-        EXPECT_TRUE(errors.contains(QStringLiteral("Invalid picture: %1: %2")
-                                        .arg(QLatin1String(picture.name),
-                                             QLatin1String(picture.why))))
+        EXPECT_TRUE(
+            errors.contains(QStringLiteral("Invalid picture: %1: %2")
+                                .arg(QLatin1String(picture.name), QLatin1String(picture.why))))
             << picture.name << ": " << errors.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("good.qmp")});
 }

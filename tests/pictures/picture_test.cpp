@@ -418,8 +418,13 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
     EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
 }
 
-// More scans than any real file has are refused before they are decoded.
-TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
+// More scans than any real file has, or scans that pass over more blocks in
+// all than the largest picture taken needs, are refused before those scans
+// are decoded, so that no file takes long: a file of 8192 x 8192 pixels and
+// 499 scans that hold almost no data took 5 s. Within the bound a file
+// opens, a file of 4096 x 4096 pixels (256 Ki blocks) with 96 scans
+// included.
+TEST_F(Pictures, AJpegOfTooManyScansOrTooMuchWorkIsRefused) {
     LibjpegFile many;
     many.components = 1;
     many.in = many.stored = JCS_GRAYSCALE;
@@ -431,12 +436,33 @@ TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
         many.scans.push_back({1, {0}, k, k, 0, 9});
         for (int bit = 9; bit > 0; --bit) many.scans.push_back({1, {0}, k, k, bit, bit - 1});
     }
-    const QString path = Write(QStringLiteral("many.jpg"), many.Encode());
-    const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(path); });
-    EXPECT_EQ(outcome.error, core::kErrInvalidPicture);
-    EXPECT_EQ(
-        outcome.description,
-        QStringLiteral("Invalid picture: many.jpg: its data is broken (more than 500 scans)"));
+    const char* tooLong = "its scans take too long to decode (more than 24 million blocks)";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why; // null: opens, mid grey
+    } rows[] = {
+        {"many.jpg", many.Encode(), "its data is broken (more than 500 scans)"},
+        {"499-scans.jpg", jpeg::FlatProgressive(8192, 8192, jpeg::SuccessiveScans(499)), tooLong},
+        {"at-the-bound.jpg", jpeg::FlatProgressive(4096, 4096, jpeg::SuccessiveScans(96)), nullptr},
+        {"past-the-bound.jpg", jpeg::FlatProgressive(4096, 4096, jpeg::SuccessiveScans(97)),
+         tooLong},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        QImage picture;
+        const Outcome outcome = OutcomeOf([&] { picture = pictures::LoadPicture(path); });
+        if (row.why) {
+            EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << row.name;
+            EXPECT_EQ(outcome.description,
+                      QStringLiteral("Invalid picture: %1: %2")
+                          .arg(QLatin1String(row.name), QLatin1String(row.why)));
+        } else {
+            EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
+            EXPECT_EQ(picture.size(), QSize(4096, 4096));
+            EXPECT_EQ(picture.pixel(4000, 17), qRgb(128, 128, 128));
+        }
+    }
 }
 
 // A name that is not a regular file is refused at once, without reading

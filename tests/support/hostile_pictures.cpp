@@ -27,6 +27,10 @@ std::vector<RefusedPicture> RefusedPictures() {
         // the data and ends before it, which is no error of its own.
         {"overlong-code.jpg", jpeg::WithOverlongCode(Encoded(Noise(128, 96), "jpeg"), 100),
          "its data is broken (Corrupt JPEG data: bad Huffman code)"},
+        // The largest size taken, in scans that hold almost no data, each a
+        // pass over all 1 Mi blocks: 5 s of work.
+        {"499-scans.jpg", jpeg::FlatProgressive(8192, 8192, jpeg::SuccessiveScans(499)),
+         "its scans take too long to decode (more than 24 million blocks)"},
     };
 }
 
