@@ -6,11 +6,14 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
@@ -77,6 +80,11 @@ class ZeroTail : public QIODevice {
     qint64 m_tail = 0;
 };
 
+// The formats Qt's readers decode, by the names Qt gives them (a JPEG goes
+// to libjpeg-turbo before Qt is asked). WebP and TIFF are read where Qt's
+// image plugins for them are installed.
+constexpr std::string_view kQtFormats[] = {"bmp", "dib", "gif", "png", "webp", "tiff", "tif"};
+
 } // namespace
 
 void RefusePicture(const QString& name, const QString& why) {
@@ -93,7 +101,7 @@ void CheckPictureSize(const QString& name, QSize size) {
 }
 
 // A picture file opened and checked before anything is decoded: a JPEG by
-// libjpeg-turbo, a BMP or GIF by Qt's readers.
+// libjpeg-turbo, the other formats by Qt's readers.
 class PictureReader {
   public:
     // A file is opened only when it is a regular file (a pipe, a device or
@@ -196,17 +204,19 @@ class PictureReader {
         }
         m_reader.setDevice(m_device);
         m_reader.setDecideFormatFromContent(true);
-        // Qt's own guard against huge allocations, in MiB; a little above ours.
-        m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
+        // Qt's own guard against huge allocations, in MiB; a little above
+        // ours, at the 8 bytes a pixel of a PNG of 16-bit channels.
+        m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024)) + 16);
 
         const QByteArray format = m_reader.format().toLower();
         if (format.isEmpty())
             Refuse(QStringLiteral("the file holds no %1 picture").arg(PictureFormatNames(u"or")));
-        if (format != "bmp" && format != "dib" && format != "gif")
+        if (!std::count(std::begin(kQtFormats), std::end(kQtFormats),
+                        std::string_view(format.constData(), std::size_t(format.size()))))
             Refuse(QStringLiteral("it is a %1 file, not a %2 picture")
                        .arg(QString::fromLatin1(format.toUpper()), PictureFormatNames(u"or")));
         m_gif = format == "gif";
-        m_bmp = !m_gif;
+        m_bmp = format == "bmp" || format == "dib";
 
         m_claimed = m_reader.size();
         // Qt's BMP reader reports a picture stored top down with a negative

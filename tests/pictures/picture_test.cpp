@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -606,6 +607,98 @@ TEST_F(Pictures, BmpDataCutShortIsRefused) {
             }
         }
     }
+}
+
+// The formats read through Qt's readers besides BMP and GIF, each where Qt
+// reads and writes it: read by content whatever the file's name, laid over
+// white where transparent, checked against the size limit, and refused when
+// cut short.
+class QtFormat : public Pictures, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
+    const char* format = GetParam();
+    if (!QImageReader::supportedImageFormats().contains(format) ||
+        !QImageWriter::supportedImageFormats().contains(format))
+        GTEST_SKIP() << "Qt has no " << format << " plugin here";
+    // Lossless: at quality 100 Qt writes WebP's lossless form.
+    const auto encoded = [&](const QImage& picture) {
+        return support::Encoded(picture, format, {.quality = 100});
+    };
+    const QImage noise = support::Noise(64, 48);
+    QImage see(8, 2, QImage::Format_ARGB32);
+    see.fill(qRgba(0, 0, 255, 255));
+    for (int x = 0; x < 4; ++x) see.setPixel(x, 0, qRgba(255, 0, 0, 0)); // transparent
+    for (int x = 0; x < 4; ++x) see.setPixel(x, 1, qRgba(0, 0, 0, 128)); // half black
+    QImage overWhite(8, 2, QImage::Format_RGB32);
+    overWhite.fill(qRgb(0, 0, 255));
+    for (int x = 0; x < 4; ++x) overWhite.setPixel(x, 0, qRgb(255, 255, 255));
+    for (int x = 0; x < 4; ++x) overWhite.setPixel(x, 1, qRgb(127, 127, 127));
+    const QByteArray whole = encoded(noise);
+    const QString name = QString::fromLatin1(format);
+
+    const struct {
+        QString name; // never the format's own ending
+        QByteArray bytes;
+        QImage opens; // null: refused
+        QString why;
+    } rows[] = {
+        {name + QStringLiteral("-noise.bmp"), whole, noise, {}},
+        {name + QStringLiteral("-see-through.jpg"), encoded(see), overWhite, {}},
+        {name + QStringLiteral("-cut.gif"),
+         whole.left(whole.size() / 2),
+         {},
+         QStringLiteral("Unable to read image data")},
+        {name + QStringLiteral("-header-only.bmp"),
+         whole.left(40),
+         {},
+         QStringLiteral("Unable to read image data")},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(row.name, row.bytes);
+        for (const auto& load :
+             {std::function<QImage()>([&] { return pictures::LoadPicture(path); }),
+              std::function<QImage()>([&] { return Boxed(path); })}) {
+            QImage picture;
+            const Outcome outcome = OutcomeOf([&] { picture = load(); });
+            if (!row.opens.isNull()) {
+                EXPECT_EQ(outcome.error, 0)
+                    << qPrintable(row.name) << ": " << qPrintable(outcome.description);
+                EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+                ASSERT_EQ(picture.size(), row.opens.size()) << qPrintable(row.name);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        EXPECT_TRUE(Near(picture.pixel(x, y), row.opens.pixel(x, y), 1))
+                            << qPrintable(row.name) << " at " << x << ", " << y;
+            } else {
+                EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << qPrintable(row.name);
+                EXPECT_EQ(outcome.description,
+                          QStringLiteral("Invalid picture: %1: %2").arg(row.name, row.why));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, QtFormat, testing::Values("png", "webp", "tiff"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// A PNG claiming more pixels than Quiltmark takes is refused before it is
+// decoded; one of 16-bit channels, which Qt decodes at 8 bytes a pixel,
+// opens as its 8-bit twin.
+TEST_F(Pictures, PngsAreHeldToTheSizeLimit) {
+    const QImage noise = support::Noise(64, 48);
+    const QString bomb = Write(QStringLiteral("bomb.png"),
+                               support::PngClaiming(support::Encoded(noise, "png"), 60000, 60000));
+    const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(bomb); });
+    EXPECT_EQ(outcome.error, core::kErrInvalidPicture);
+    EXPECT_EQ(outcome.description,
+              QStringLiteral("Invalid picture: bomb.png: its size of 60000 x 60000 pixels is more "
+                             "than the 64 million pixels Quiltmark takes"));
+    const QString deep =
+        Write(QStringLiteral("deep.png"),
+              support::Encoded(noise.convertToFormat(QImage::Format_RGBA64), "png"));
+    EXPECT_EQ(pictures::LoadPicture(deep), noise);
 }
 
 #if QM_ADDRESS_SPACE_CAP_WORKS

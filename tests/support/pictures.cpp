@@ -18,6 +18,34 @@ QByteArray Encoded(const QImage& picture, const char* format, const Encoding& en
     return buffer.data();
 }
 
+namespace {
+
+// CRC-32 as PNG's chunks carry it.
+uint32_t Crc32(const char* data, qsizetype size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= uint8_t(data[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void Put32BigEndian(QByteArray& out, qsizetype at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[at + i] = char(value >> (24 - 8 * i));
+}
+
+} // namespace
+
+QByteArray PngClaiming(const QByteArray& png, int width, int height) {
+    // The signature (8 bytes), then IHDR: its length, "IHDR", the width and
+    // height, five one-byte fields, its CRC over type and data.
+    QByteArray claiming = png;
+    Put32BigEndian(claiming, 16, uint32_t(width));
+    Put32BigEndian(claiming, 20, uint32_t(height));
+    Put32BigEndian(claiming, 29, Crc32(claiming.constData() + 12, 4 + 13));
+    return claiming;
+}
+
 QImage Stripes(int w, int h) {
     QImage picture(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QImageIOHandler>
 
+#include <cstdint>
+
 namespace support {
 
 // How a file is written; the defaults are Qt's.
@@ -20,6 +22,10 @@ struct Encoding {
 // picture Qt cannot write ends the program with Qt's reason: the set-up
 // lacks a writer that every caller needs.
 QByteArray Encoded(const QImage& picture, const char* format, const Encoding& encoding = {});
+
+// A PNG file's bytes with its header claiming width x height pixels, its
+// checksum made anew, and the rest as it was.
+QByteArray PngClaiming(const QByteArray& png, int width, int height);
 
 // A w x h picture of colour stripes, different across and down.
 QImage Stripes(int w, int h);
