@@ -2,14 +2,17 @@
 // fixtures of the tests and binary records like the reader tests' ones,
 // pictures like those of the picture tests in the kinds each reader takes
 // (written by Qt where Qt writes them, byte by byte below where it does
-// not), and nothing for the library: its seeds are the fewest inputs of a
+// not) and the pictures the hostile-file tests refuse, and nothing for the
+// library: its seeds are the fewest inputs of a
 // long fuzzing run that reach every edge that run reached. Run by hand when
 // a seed is added:
 //   build-fuzz/fuzz/make_corpus fuzz/corpus
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +21,8 @@
 
 #include "tests/support/bmp_writer.h"
 #include "tests/support/gif_writer.h"
+#include "tests/support/hostile_pictures.h"
+#include "tests/support/jpeg_writer.h"
 #include "tests/support/little_endian.h"
 #include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
@@ -81,14 +86,20 @@ QByteArray Table(int colours) {
     return bmp::Table(table);
 }
 
+// Pictures as Qt writes them in `format`, by name.
+void PutEncoded(const QString& target, const char* format,
+                const std::vector<std::pair<const char*, QImage>>& pictures) {
+    for (const auto& [name, picture] : pictures)
+        Put(target, QString::fromLatin1(name), Encoded(picture, format));
+}
+
 void Bitmaps() {
     const QString target = QStringLiteral("picture_bmp");
-    Put(target, QStringLiteral("red-7x5.bmp"), Encoded(Photo(7, 5), "bmp"));
-    Put(target, QStringLiteral("photo-40x30.bmp"), Encoded(Photo(40, 30), "bmp"));
-    Put(target, QStringLiteral("indexed-9x4.bmp"),
-        Encoded(Photo(9, 4).convertToFormat(QImage::Format_Indexed8), "bmp"));
-    Put(target, QStringLiteral("mono-13x3.bmp"),
-        Encoded(Photo(13, 3).convertToFormat(QImage::Format_Mono), "bmp"));
+    PutEncoded(target, "bmp",
+               {{"red-7x5.bmp", Photo(7, 5)},
+                {"photo-40x30.bmp", Photo(40, 30)},
+                {"indexed-9x4.bmp", Photo(9, 4).convertToFormat(QImage::Format_Indexed8)},
+                {"mono-13x3.bmp", Photo(13, 3).convertToFormat(QImage::Format_Mono)}});
 
     // 4 bits: 5 x 2, two pixels a byte, rows padded to 4 bytes.
     Put(target, QStringLiteral("4bit-5x2.bmp"),
@@ -143,6 +154,21 @@ void Bitmaps() {
     }
 }
 
+// The pictures the hostile-file tests refuse, each to its format's seeds,
+// but for those that claim more pixels than the fuzz targets take.
+void RefusedPictures() {
+    for (const support::RefusedPicture& picture : support::RefusedPictures()) {
+        QBuffer buffer;
+        buffer.setData(picture.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (qint64(size.width()) * size.height() > 1 << 16) continue;
+        const QString name = QString::fromLatin1(picture.name);
+        Put(QStringLiteral("picture_") + QString::fromLatin1(reader.format()), name, picture.bytes);
+    }
+}
+
 void Jpegs() {
     const QString target = QStringLiteral("picture_jpeg");
     Put(target, QStringLiteral("red-7x5.jpg"), Encoded(Photo(7, 5), "jpeg"));
@@ -161,6 +187,25 @@ void Jpegs() {
         Encoded(Photo(8, 4), "jpeg",
                 {.quality = 75, .turn = QImageIOHandler::TransformationRotate90}));
     Put(target, QStringLiteral("one-1x1.jpg"), Encoded(Photo(1, 1), "jpeg"));
+    // Scans byte by byte: the usual progression, and one of 40 scans.
+    Put(target, QStringLiteral("progressive-flat-64x64.jpg"),
+        jpeg::FlatProgressive(64, 64, jpeg::UsualScans()));
+    Put(target, QStringLiteral("scans-40-flat-64x64.jpg"),
+        jpeg::FlatProgressive(64, 64, jpeg::SuccessiveScans(40)));
+}
+
+void Pngs() {
+    const QString target = QStringLiteral("picture_png");
+    QImage seeThrough = Photo(12, 6).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < 12; ++x) seeThrough.setPixel(x, 2, qRgba(x * 20, 0, 0, x * 20));
+    PutEncoded(target, "png",
+               {{"photo-40x30.png", Photo(40, 30)},
+                {"indexed-9x4.png", Photo(9, 4).convertToFormat(QImage::Format_Indexed8)},
+                {"grey-16x16.png", Photo(16, 16).convertToFormat(QImage::Format_Grayscale8)},
+                {"deep-8x8.png", Photo(8, 8).convertToFormat(QImage::Format_RGBA64)},
+                {"see-through-12x6.png", seeThrough}});
+    const QByteArray png = Encoded(Photo(40, 30), "png");
+    Put(target, QStringLiteral("cut-40x30.png"), png.left(png.size() / 2));
 }
 
 gif::Frame MakeFrame(int left, int top, int width, int height, std::vector<uint8_t> pixels) {
@@ -223,5 +268,7 @@ int main(int argc, char** argv) {
     Bitmaps();
     Jpegs();
     Gifs();
+    Pngs();
+    RefusedPictures();
     return 0;
 }
