@@ -26,7 +26,7 @@ constexpr int kMaxScans = 500;
 // The blocks of 8 x 8 coefficients that a file's scans may pass over in
 // all: eight passes over three components of the largest picture taken. A
 // progressive file of the largest size with libjpeg's ten scans makes
-// about five; a pass costs from 4 ns a block (a band of coefficients that
+// about five; a pass costs from 2 ns a block (a band of coefficients that
 // are all 0) to 20 ns (a refinement of a wide band), so a file refused for
 // its work is refused within half a second.
 constexpr qint64 kMaxScanBlocks = 8 * 3 * (kMaxPicturePixels / 64);
