@@ -1,9 +1,9 @@
-// Hostile pattern files through the Open command, from the click to its one
-// message: the time of each open, and the process's peak memory above the
-// idle designer against the file's size. The goals: every file of up to
-// 64 MiB ends within a second, in less than 8 times its size. The dialog
-// and the message box are scripted; offscreen, in the build's program
-// folder.
+// Hostile pattern files and pictures through the Open command, from the
+// click to its one message: the time of each open, and the process's peak
+// memory above the idle designer against the file's size. The goals: every
+// file of up to 64 MiB ends within a second, in less than 8 times its size
+// (a picture that opens may take the memory of its pixels). The dialog and
+// the message box are scripted; offscreen, in the build's program folder.
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringEncoder>
@@ -13,10 +13,12 @@
 
 #include <functional>
 
+#include "bench/end_import.h"
 #include "bench/peak_memory.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/runtime.h"
+#include "tests/support/jpeg_writer.h"
 #include "tests/support/pattern_files.h"
 
 namespace {
@@ -38,9 +40,11 @@ QByteArray Utf16(const QByteArray& utf8) {
     return QByteArray(encoder(QString::fromUtf8(utf8)));
 }
 
-void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArray()>& make) {
+// The file `make` gives, named `name` (which decides the loader), opened.
+void OpenHostile(benchmark::State& state, const QString& name,
+                 const std::function<QByteArray()>& make) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("hostile.qmp"));
+    const QString path = dir.filePath(name);
     qint64 size = 0;
     {
         QFile file(path);
@@ -63,6 +67,8 @@ void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArr
 
         state.PauseTiming();
         peakAboveIdleKb = std::max(peakAboveIdleKb, StatusKb("VmHWM:") - idleKb);
+        // A picture that opens leaves its fitting chooser open.
+        EndImport();
         state.ResumeTiming();
     }
     forms::CommonDialog::SetScript({});
@@ -73,6 +79,14 @@ void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArr
     state.counters["peak_per_file_size"] = static_cast<double>(peakAboveIdleKb) / 1024 / fileMiB;
     state.SetLabel(message.isEmpty() ? "opens"
                                      : message.section(QLatin1Char('\n'), -1).toStdString());
+}
+
+void BM_OpenHostilePattern(benchmark::State& state, const std::function<QByteArray()>& make) {
+    OpenHostile(state, QStringLiteral("hostile.qmp"), make);
+}
+
+void BM_OpenHostilePicture(benchmark::State& state, const std::function<QByteArray()>& make) {
+    OpenHostile(state, QStringLiteral("hostile.jpg"), make);
 }
 
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, attributes_80000, [] {
@@ -98,5 +112,18 @@ BENCHMARK_CAPTURE(BM_OpenHostilePattern, utf16_empty_elements_64MiB, [] {
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenHostilePattern, longest_doctype_within_bounds, LongestDoctype)
     ->Unit(benchmark::kMillisecond);
+
+// Progressive JPEGs of the largest size taken whose scans hold almost no
+// data, so that all their time is the passes over the picture's blocks:
+// the usual scans, and as many as the scan limit lets through, and one more.
+BENCHMARK_CAPTURE(BM_OpenHostilePicture, jpeg_8192x8192_usual_scans, [] {
+    return jpeg::FlatProgressive(8192, 8192, jpeg::UsualScans());
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePicture, jpeg_8192x8192_499_scans, [] {
+    return jpeg::FlatProgressive(8192, 8192, jpeg::SuccessiveScans(499));
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenHostilePicture, jpeg_8192x8192_501_scans, [] {
+    return jpeg::FlatProgressive(8192, 8192, jpeg::SuccessiveScans(501));
+})->Unit(benchmark::kMillisecond);
 
 } // namespace

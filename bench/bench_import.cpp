@@ -1,9 +1,9 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
 // fitting chooser shown (the picture is decoded twice by design), and from a
 // click on a fitting to the palette chooser complete; beside them one plain
-// decode of the same file with Qt's reader. The first step also reports the
-// process's peak memory above the idle designer. Offscreen, in the build's
-// program folder.
+// decode of the same file with Qt's reader, and LoadPicture's, whole and reduced. The first step
+// also reports the process's peak memory above the idle designer. Offscreen, in the build's program
+// folder.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,12 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/end_import.h"
 #include "bench/peak_memory.h"
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
+#include "platform/pictures/picture.h"
 
 namespace {
 
@@ -58,14 +60,6 @@ QString PhotoFile() {
     return path;
 }
 
-void EndImport() {
-    for (forms::Form* chooser :
-         {forms::FindLoadedForm(typeid(frmRender)), forms::FindLoadedForm(typeid(frmHearthify))})
-        if (chooser) chooser->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MainForm().SetEnabled(true);
-}
-
 void StartImport(const QString& path) {
     MainForm().dlgMain.FileName = path;
     modAPIs::LoadImageFile(path);
@@ -80,6 +74,27 @@ void BM_PlainDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPicture(benchmark::State& state) {
+    const QString path = PhotoFile();
+    for (auto _ : state) {
+        QImage decoded = pictures::LoadPicture(path);
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
+
+// At 1/8 of each side, as the converter decodes a photo for a fitting that
+// shrinks it: almost all of the time is the Huffman decoding.
+void BM_LoadPictureReduced(benchmark::State& state) {
+    const QString path = PhotoFile();
+    for (auto _ : state) {
+        const pictures::ReducedPicture reduced =
+            pictures::LoadPictureReduced(path, [](QSize) { return 8; });
+        benchmark::DoNotOptimize(reduced.image.constBits());
+    }
+}
+BENCHMARK(BM_LoadPictureReduced)->Unit(benchmark::kMillisecond);
 
 void BM_ImportToFittingChooser(benchmark::State& state) {
     const QString path = PhotoFile();

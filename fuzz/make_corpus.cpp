@@ -2,21 +2,27 @@
 // fixtures of the tests and binary records like the reader tests' ones,
 // pictures like those of the picture tests in the kinds each reader takes
 // (written by Qt where Qt writes them, byte by byte below where it does
-// not), and nothing for the library: its seeds are the fewest inputs of a
+// not) and the pictures the hostile-file tests refuse, and nothing for the
+// library: its seeds are the fewest inputs of a
 // long fuzzing run that reach every edge that run reached. Run by hand when
 // a seed is added:
 //   build-fuzz/fuzz/make_corpus fuzz/corpus
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "tests/support/bmp_writer.h"
 #include "tests/support/gif_writer.h"
+#include "tests/support/hostile_pictures.h"
+#include "tests/support/jpeg_writer.h"
 #include "tests/support/little_endian.h"
 #include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
@@ -72,63 +78,44 @@ QImage Photo(int w, int h) {
     return photo;
 }
 
-// A BMP with a 40-byte information header: `bits` per pixel, the
-// compression (0 none, 1 RLE8, 2 RLE4, 3 bit fields), colour table and
-// masks as given, the pixel data as given (rows bottom up unless the height
-// is negative).
-QByteArray Bmp(int width, int height, int bits, int compression, const QByteArray& table,
-               const QByteArray& pixels) {
-    QByteArray header;
-    Put32(header, 40);
-    Put32(header, width);
-    Put32(header, height);
-    Put16(header, 1);    // planes
-    Put16(header, bits); // bits per pixel
-    Put32(header, compression);
-    Put32(header, pixels.size());
-    Put32(header, 2835); // 72 dots per inch
-    Put32(header, 2835);
-    Put32(header, bits <= 8 ? table.size() / 4 : 0); // colours used
-    Put32(header, 0);
-    QByteArray file("BM");
-    Put32(file, 14 + header.size() + table.size() + pixels.size());
-    Put32(file, 0);
-    Put32(file, 14 + header.size() + table.size()); // offset of the pixels
-    return file + header + table + pixels;
+// A colour table of `colours` made-up colours.
+QByteArray Table(int colours) {
+    std::vector<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table.push_back(qRgb(i * 90 % 256, 255 - i * 16 % 256, i * 40 % 256));
+    return bmp::Table(table);
 }
 
-QByteArray Table(int colours) {
-    QByteArray table;
-    for (int i = 0; i < colours; ++i) {
-        table += char(i * 40 % 256); // blue, green, red, 0
-        table += char(255 - i * 16 % 256);
-        table += char(i * 90 % 256);
-        table += '\0';
-    }
-    return table;
+// Pictures as Qt writes them in `format`, by name.
+void PutEncoded(const QString& target, const char* format,
+                const std::vector<std::pair<const char*, QImage>>& pictures) {
+    for (const auto& [name, picture] : pictures)
+        Put(target, QString::fromLatin1(name), Encoded(picture, format));
 }
 
 void Bitmaps() {
     const QString target = QStringLiteral("picture_bmp");
-    Put(target, QStringLiteral("red-7x5.bmp"), Encoded(Photo(7, 5), "bmp"));
-    Put(target, QStringLiteral("photo-40x30.bmp"), Encoded(Photo(40, 30), "bmp"));
-    Put(target, QStringLiteral("indexed-9x4.bmp"),
-        Encoded(Photo(9, 4).convertToFormat(QImage::Format_Indexed8), "bmp"));
-    Put(target, QStringLiteral("mono-13x3.bmp"),
-        Encoded(Photo(13, 3).convertToFormat(QImage::Format_Mono), "bmp"));
+    PutEncoded(target, "bmp",
+               {{"red-7x5.bmp", Photo(7, 5)},
+                {"photo-40x30.bmp", Photo(40, 30)},
+                {"indexed-9x4.bmp", Photo(9, 4).convertToFormat(QImage::Format_Indexed8)},
+                {"mono-13x3.bmp", Photo(13, 3).convertToFormat(QImage::Format_Mono)}});
 
     // 4 bits: 5 x 2, two pixels a byte, rows padded to 4 bytes.
     Put(target, QStringLiteral("4bit-5x2.bmp"),
-        Bmp(5, 2, 4, 0, Table(16), QByteArray("\x01\x23\x40\x00\x56\x78\x90\x00", 8)));
+        bmp::Write(5, 2, 4, bmp::kNone, Table(16),
+                   QByteArray("\x01\x23\x40\x00\x56\x78\x90\x00", 8)));
     // RLE8: a run of 3 of colour 1, 2 literal pixels (2, 3), end of line;
     // a delta of (1, 0), a run of 4 of colour 2, end of bitmap.
     Put(target, QStringLiteral("rle8-5x2.bmp"),
-        Bmp(5, 2, 8, 1, Table(4),
+        bmp::Write(
+            5, 2, 8, bmp::kRle8, Table(4),
             QByteArray("\x03\x01\x00\x02\x02\x03\x00\x00\x00\x02\x01\x00\x04\x02\x00\x01", 16)));
     // RLE4: a run of 5 alternating 1, 2; end of line; literal 3 pixels
     // 3, 4, 5 (padded to a word); end of bitmap.
     Put(target, QStringLiteral("rle4-5x2.bmp"),
-        Bmp(5, 2, 4, 2, Table(8), QByteArray("\x05\x12\x00\x00\x00\x03\x34\x50\x00\x01", 10)));
+        bmp::Write(5, 2, 4, bmp::kRle4, Table(8),
+                   QByteArray("\x05\x12\x00\x00\x00\x03\x34\x50\x00\x01", 10)));
     // 16 bits with 5-6-5 masks, top down (negative height).
     {
         QByteArray masks;
@@ -137,7 +124,8 @@ void Bitmaps() {
         Put32(masks, 0x001F);
         QByteArray pixels;
         for (int i = 0; i < 6; ++i) Put16(pixels, i * 0x1234);
-        Put(target, QStringLiteral("565-3x-2.bmp"), Bmp(3, -2, 16, 3, masks, pixels));
+        Put(target, QStringLiteral("565-3x-2.bmp"),
+            bmp::Write(3, -2, 16, bmp::kBitFields, masks, pixels));
     }
     // 32 bits with masks that include alpha.
     {
@@ -147,7 +135,8 @@ void Bitmaps() {
         Put32(masks, 0x000000FF);
         QByteArray pixels;
         for (int i = 0; i < 4; ++i) Put32(pixels, 0x11223344LL * (i + 1));
-        Put(target, QStringLiteral("fields32-2x2.bmp"), Bmp(2, 2, 32, 3, masks, pixels));
+        Put(target, QStringLiteral("fields32-2x2.bmp"),
+            bmp::Write(2, 2, 32, bmp::kBitFields, masks, pixels));
     }
     // The 12-byte core header of old bitmaps: 2 x 1 pixels at 24 bits.
     {
@@ -162,6 +151,21 @@ void Bitmaps() {
         Put16(file, 24);
         file += QByteArray("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
         Put(target, QStringLiteral("core-2x1.bmp"), file);
+    }
+}
+
+// The pictures the hostile-file tests refuse, each to its format's seeds,
+// but for those that claim more pixels than the fuzz targets take.
+void RefusedPictures() {
+    for (const support::RefusedPicture& picture : support::RefusedPictures()) {
+        QBuffer buffer;
+        buffer.setData(picture.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (qint64(size.width()) * size.height() > 1 << 16) continue;
+        const QString name = QString::fromLatin1(picture.name);
+        Put(QStringLiteral("picture_") + QString::fromLatin1(reader.format()), name, picture.bytes);
     }
 }
 
@@ -183,6 +187,25 @@ void Jpegs() {
         Encoded(Photo(8, 4), "jpeg",
                 {.quality = 75, .turn = QImageIOHandler::TransformationRotate90}));
     Put(target, QStringLiteral("one-1x1.jpg"), Encoded(Photo(1, 1), "jpeg"));
+    // Scans byte by byte: the usual progression, and one of 40 scans.
+    Put(target, QStringLiteral("progressive-flat-64x64.jpg"),
+        jpeg::FlatProgressive(64, 64, jpeg::UsualScans()));
+    Put(target, QStringLiteral("scans-40-flat-64x64.jpg"),
+        jpeg::FlatProgressive(64, 64, jpeg::SuccessiveScans(40)));
+}
+
+void Pngs() {
+    const QString target = QStringLiteral("picture_png");
+    QImage seeThrough = Photo(12, 6).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < 12; ++x) seeThrough.setPixel(x, 2, qRgba(x * 20, 0, 0, x * 20));
+    PutEncoded(target, "png",
+               {{"photo-40x30.png", Photo(40, 30)},
+                {"indexed-9x4.png", Photo(9, 4).convertToFormat(QImage::Format_Indexed8)},
+                {"grey-16x16.png", Photo(16, 16).convertToFormat(QImage::Format_Grayscale8)},
+                {"deep-8x8.png", Photo(8, 8).convertToFormat(QImage::Format_RGBA64)},
+                {"see-through-12x6.png", seeThrough}});
+    const QByteArray png = Encoded(Photo(40, 30), "png");
+    Put(target, QStringLiteral("cut-40x30.png"), png.left(png.size() / 2));
 }
 
 gif::Frame MakeFrame(int left, int top, int width, int height, std::vector<uint8_t> pixels) {
@@ -245,5 +268,7 @@ int main(int argc, char** argv) {
     Bitmaps();
     Jpegs();
     Gifs();
+    Pngs();
+    RefusedPictures();
     return 0;
 }

@@ -1,5 +1,5 @@
 // LoadPicture on any bytes, built once per format (QUILTMARK_FUZZ_FORMAT:
-// bmp, jpeg or gif). Each input is decoded three ways, as the designer
+// bmp, jpeg, gif or png). Each input is decoded three ways, as the designer
 // decodes a picture: LoadPicture, and twice into one picture box (the second
 // time into a bitmap that already has the picture's size, which a plain
 // JPEG is decoded straight into). All three end in the same picture, opaque
@@ -34,6 +34,7 @@ bool HasMagic(const uint8_t* data, size_t size) {
     const std::string_view format = QUILTMARK_FUZZ_FORMAT;
     if (format == "bmp") return size >= 2 && data[0] == 'B' && data[1] == 'M';
     if (format == "jpeg") return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    if (format == "png") return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1A\n", 8) == 0;
     return size >= 6 && std::memcmp(data, "GIF8", 4) == 0 && (data[4] == '7' || data[4] == '9') &&
            data[5] == 'a';
 }

@@ -4,14 +4,14 @@
 # corpus. A crash, a contract broken, a leak or an input that takes over
 # 10 s stops the run and fails it; the input is kept in build-fuzz/crashes/.
 # Usage: scripts/fuzz.sh [seconds per target, default 300] [target ...]
-# Targets: pattern_file picture_bmp picture_jpeg picture_gif library.
+# Targets: pattern_file picture_bmp picture_jpeg picture_gif picture_png library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pattern_file picture_bmp picture_jpeg picture_gif library)
+[ ${#targets[@]} -gt 0 ] || targets=(pattern_file picture_bmp picture_jpeg picture_gif picture_png library)
 case $seconds in
   '' | *[!0-9]*) echo "fuzz: seconds must be a number, not '$seconds'" >&2; exit 2 ;;
 esac

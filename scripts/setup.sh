@@ -30,6 +30,7 @@ test=(
   desktop-file-utils appstream shared-mime-info   # the desktop entry's validators
   lintian dpkg-dev fakeroot file             # the package check
   xdg-utils libfile-mimeinfo-perl            # xdg-mime: the package's file type
+  qt6-image-formats-plugins                  # WebP and TIFF, read where Qt has their plugins
 )
 bench=(
   libbenchmark-dev

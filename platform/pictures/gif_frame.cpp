@@ -4,41 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/pictures/byte_reader.h"
+
 namespace pictures {
 
 namespace {
-
-// Bytes of a device in chunks; -1 at its end.
-class ByteReader {
-  public:
-    explicit ByteReader(QIODevice& device) : m_device(device) {}
-
-    int Next() {
-        if (m_at == m_chunk.size()) {
-            m_chunk = m_device.read(64 * 1024);
-            m_at = 0;
-            if (m_chunk.isEmpty()) return -1;
-        }
-        return static_cast<uint8_t>(m_chunk[m_at++]);
-    }
-
-    bool Skip(int count) {
-        for (int i = 0; i < count; ++i)
-            if (Next() < 0) return false;
-        return true;
-    }
-
-    int Number16() {
-        const int low = Next();
-        const int high = Next();
-        return low < 0 || high < 0 ? -1 : low | high << 8;
-    }
-
-  private:
-    QIODevice& m_device;
-    QByteArray m_chunk;
-    qsizetype m_at = 0;
-};
 
 // Data sub-blocks up to the zero-length one; false when the file ends first.
 bool SkipBlocks(ByteReader& in) {

@@ -12,6 +12,7 @@
 #include <jerror.h>
 
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/picture.h"
 #include "platform/pictures/refusal.h"
 
 namespace pictures {
@@ -20,9 +21,22 @@ namespace {
 
 // A file of more scans than this is refused before its time is spent: a
 // progressive file has about ten, and each scan costs a pass over the
-// whole picture's coefficients.
+// coefficients of the components it holds.
 constexpr int kMaxScans = 500;
+// The blocks of 8 x 8 coefficients that a file's scans may pass over in
+// all: eight passes over three components of the largest picture taken. A
+// progressive file of the largest size with libjpeg's ten scans makes
+// about five; a pass costs from 2 ns a block (a band of coefficients that
+// are all 0) to 20 ns (a refinement of a wide band), so a file refused for
+// its work is refused within half a second.
+constexpr qint64 kMaxScanBlocks = 8 * 3 * (kMaxPicturePixels / 64);
 constexpr std::size_t kSourceBytes = 64 * 1024;
+// The most libjpeg is handed at a time. With less than 512 bytes a block of
+// a scan's MCU at hand, libjpeg-turbo decodes Huffman codes on its careful
+// path, which warns of a code that no table holds; its fast path, taken on
+// a fuller buffer, decodes such a code as 0 without a word, so a broken file
+// would open.
+constexpr std::size_t kHandedBytes = 511;
 // Rows decoded at a time for a picture that is turned by a quarter: each
 // goes to a column of the result, so a band of rows fills whole cache lines.
 constexpr int kBandRows = 16;
@@ -34,7 +48,7 @@ constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_BGRX;
 constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_XRGB;
 #endif
 
-enum class Failure { None, Fatal, Damaged, TooManyScans };
+enum class Failure { None, Fatal, Damaged, TooManyScans, TooMuchWork };
 
 // libjpeg's error manager, and what it found. Its error exit, and a warning
 // of lost pixels, jump back to the setjmp of Guarded.
@@ -98,16 +112,36 @@ void EmitMessage(j_common_ptr info, int level) {
 
 void OutputMessage(j_common_ptr) {}
 
-void Monitor(j_common_ptr info) {
-    if (info->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
-        Jump(info, Failure::TooManyScans);
+// The scans begun so far, counted as libjpeg reads their headers.
+struct Progress {
+    jpeg_progress_mgr manager; // first: libjpeg sees only this
+    int scan;                  // the last scan counted
+    qint64 blocks;             // the blocks of the scans counted
+};
+
+// Called before each step of reading and decoding, so a scan is counted
+// once its header is read and before any of its data is decoded.
+void Monitor(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    Progress& progress = *reinterpret_cast<Progress*>(info->progress);
+    if (info->input_scan_number == progress.scan) return;
+    progress.scan = info->input_scan_number;
+    if (progress.scan > kMaxScans) Jump(common, Failure::TooManyScans);
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info& component = *info->cur_comp_info[i];
+        progress.blocks += qint64(component.width_in_blocks) * component.height_in_blocks;
+    }
+    if (progress.blocks > kMaxScanBlocks) Jump(common, Failure::TooMuchWork);
 }
 
-// A data source reading the device in blocks.
+// A data source reading the device in blocks, handed to libjpeg in parts of
+// at most kHandedBytes.
 struct Source {
     jpeg_source_mgr manager; // first: libjpeg sees only this
     QIODevice* device;
+    std::size_t filled; // bytes of the buffer read from the device
+    std::size_t handed; // of them, handed to libjpeg
     JOCTET buffer[kSourceBytes];
 };
 
@@ -119,18 +153,26 @@ void InitSource(j_decompress_ptr) {}
 
 boolean FillInput(j_decompress_ptr info) {
     Source& source = SourceOf(info);
-    const qint64 read = source.device->read(reinterpret_cast<char*>(source.buffer), kSourceBytes);
-    source.manager.next_input_byte = source.buffer;
-    if (read > 0) {
-        source.manager.bytes_in_buffer = static_cast<std::size_t>(read);
+    if (source.handed == source.filled) {
+        const qint64 read =
+            source.device->read(reinterpret_cast<char*>(source.buffer), kSourceBytes);
+        source.filled = read > 0 ? static_cast<std::size_t>(read) : 0;
+        source.handed = 0;
+    }
+    if (source.filled == 0) {
+        // As libjpeg's own sources do: a warning, and an end-of-image marker
+        // in place of the rest.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.buffer[0] = 0xFF;
+        source.buffer[1] = JPEG_EOI;
+        source.manager.next_input_byte = source.buffer;
+        source.manager.bytes_in_buffer = 2;
         return TRUE;
     }
-    // As libjpeg's own sources do: a warning, and an end-of-image marker
-    // in place of the rest.
-    WARNMS(info, JWRN_JPEG_EOF);
-    source.buffer[0] = 0xFF;
-    source.buffer[1] = JPEG_EOI;
-    source.manager.bytes_in_buffer = 2;
+    const std::size_t count = std::min(kHandedBytes, source.filled - source.handed);
+    source.manager.next_input_byte = source.buffer + source.handed;
+    source.manager.bytes_in_buffer = count;
+    source.handed += count;
     return TRUE;
 }
 
@@ -143,11 +185,18 @@ void SkipInput(j_decompress_ptr info, long count) {
         manager.bytes_in_buffer -= static_cast<std::size_t>(count);
         return;
     }
-    const qint64 beyond = count - static_cast<qint64>(manager.bytes_in_buffer);
+    std::size_t beyond = static_cast<std::size_t>(count) - manager.bytes_in_buffer;
     manager.next_input_byte += manager.bytes_in_buffer;
     manager.bytes_in_buffer = 0;
+    const std::size_t unhanded = source.filled - source.handed;
+    if (beyond <= unhanded) {
+        source.handed += beyond;
+        return;
+    }
+    beyond -= unhanded;
+    source.handed = source.filled;
     // A skip past the end shows as the end at the next read.
-    source.device->skip(beyond);
+    source.device->skip(static_cast<qint64>(beyond));
 }
 
 void TermSource(j_decompress_ptr) {}
@@ -299,7 +348,7 @@ struct JpegDecoder::State {
     jpeg_decompress_struct info{};
     Errors errors{};
     Source source{};
-    jpeg_progress_mgr progress{};
+    Progress progress{};
     bool created = false;
     int orientation = 1;
 
@@ -324,12 +373,12 @@ JpegDecoder::JpegDecoder(QIODevice& device, const QString& name)
     state.source.manager.skip_input_data = SkipInput;
     state.source.manager.resync_to_restart = jpeg_resync_to_restart;
     state.source.manager.term_source = TermSource;
-    state.progress.progress_monitor = Monitor;
+    state.progress.manager.progress_monitor = Monitor;
     const bool read = Guarded(state.errors, [&state] {
         jpeg_create_decompress(&state.info);
         state.created = true;
         state.info.src = &state.source.manager;
-        state.info.progress = &state.progress;
+        state.info.progress = &state.progress.manager;
         jpeg_save_markers(&state.info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_read_header(&state.info, TRUE);
     });
@@ -420,6 +469,9 @@ void JpegDecoder::RefuseFailed() const {
         Refuse(QStringLiteral("its data is broken (%1)").arg(QString::fromLatin1(errors.message)));
     case Failure::TooManyScans:
         Refuse(QStringLiteral("its data is broken (more than %1 scans)").arg(kMaxScans));
+    case Failure::TooMuchWork:
+        Refuse(QStringLiteral("its scans take too long to decode (more than %1 million blocks)")
+                   .arg(kMaxScanBlocks / (1024 * 1024)));
     default:
         // libjpeg's reason is in errors.message; the words are the ones a
         // file that cannot be read has always been refused with.

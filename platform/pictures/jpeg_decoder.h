@@ -27,8 +27,14 @@ int ExifOrientation(const QByteArray& app1);
 //
 // A file is refused, with kErrInvalidPicture (481) "Invalid picture: NAME:
 // WHY", when libjpeg gives up on it; when its data ends before the file
-// does; and when libjpeg warns of data that costs pixels: a broken
-// entropy-coded segment, a restart marker lost, a progression out of order.
+// does; when libjpeg warns of data that costs pixels: a broken
+// entropy-coded segment (a Huffman code no table holds included), a
+// restart marker lost, a progression out of order; and, before the scan
+// that passes the bound is decoded, when it has more than 500 scans, or
+// scans that pass over more than 24 Mi blocks of 8 x 8 pixels in all (each
+// scan counts the blocks of the components it holds; the largest picture
+// taken, with libjpeg's ten progressive scans, makes about 15 Mi), which
+// bounds the time any file takes.
 // Warnings that leave every coded pixel in place (stray bytes between
 // segments, zeros in a sequential scan's unused header fields, an unknown
 // JFIF revision or Adobe transform) let the picture open.

@@ -6,15 +6,18 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/bmp_data.h"
 #include "platform/pictures/gif_frame.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_formats.h"
@@ -33,60 +36,42 @@ QByteArray FirstBytes(QIODevice& device, int count) {
     return bytes;
 }
 
-// The width and height a BMP's header gives (the height's sign says which
-// way up the rows are stored); invalid when the header is cut short.
-QSize BmpSize(QIODevice& device) {
-    const QByteArray header = FirstBytes(device, 26);
-    if (header.size() < 22) return {};
-    const auto at = [&](int i) { return qint64(static_cast<uint8_t>(header[i])); };
-    qint64 width, height;
-    if ((at(14) | at(15) << 8 | at(16) << 16 | at(17) << 24) == 12) {
-        // The old core header: 16-bit width and height.
-        width = at(18) | at(19) << 8;
-        height = at(20) | at(21) << 8;
-    } else {
-        if (header.size() < 26) return {};
-        width = int32_t(uint32_t(at(18) | at(19) << 8 | at(20) << 16 | at(21) << 24));
-        height = int32_t(uint32_t(at(22) | at(23) << 8 | at(24) << 16 | at(25) << 24));
-    }
-    const auto side = [](qint64 v) { return int(qMin<qint64>(v < 0 ? -v : v, INT_MAX)); };
-    return QSize(side(width), side(height));
-}
-
 // A BMP's bytes with a few zeros after their end. Qt's BMP reader takes a
 // pixel value or a run-length delta that the file ends before as whatever
-// its variable last held (stack memory); with zeros to read instead, a
-// command cut short paints colour 0 or moves nowhere, and the reader stops
-// at the end as before. Only a file that reaches its pixel data gets them,
-// so a header cut short is refused as it was.
+// its variable last held (stack memory). A file cut short is refused before
+// it is read (BmpShortfall), but the reader can still run past the end: it
+// reads fewer bytes of a run than the run holds where the run overflows its
+// row, and takes what follows for codes; and a last row may lack its
+// padding. With zeros to read instead, a command cut short paints colour 0
+// or moves nowhere, a row that lacks only its padding is read, and the
+// reader stops at the end as before. Only a file
+// that reaches its pixel data gets them, so a header cut short is refused as
+// it was.
 class ZeroTail : public QIODevice {
   public:
     explicit ZeroTail(QIODevice& data) : m_data(data) {
-        const QByteArray header = FirstBytes(data, 18);
-        if (header.size() == 18) {
-            const auto number = [&](int at) {
-                qint64 value = 0;
-                for (int i = 3; i >= 0; --i) value = value << 8 | uchar(header[at + i]);
-                return value;
-            };
-            const qint64 pixels = qMax(number(10), 14 + number(14));
-            if (data.size() >= pixels) m_tail = 4;
-        }
+        const BmpHeader header = ReadBmpHeader(data);
+        if (header.complete && data.size() >= header.pixels) m_tail = 4;
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     qint64 size() const override { return m_data.size() + m_tail; }
 
   protected:
+    // A read across the end takes the zeros too: the reader reads a row
+    // whole or not at all.
     qint64 readData(char* out, qint64 count) override {
         const qint64 at = pos(), end = m_data.size();
+        qint64 done = 0;
         if (at < end) {
             if (m_data.pos() != at && !m_data.seek(at)) return -1;
-            return m_data.read(out, qMin(count, end - at));
+            done = m_data.read(out, qMin(count, end - at));
+            if (done < 0) return -1;
+            if (at + done < end) return done;
         }
-        const qint64 zeros = qMin(count, end + m_tail - at);
-        if (zeros <= 0) return 0;
-        std::memset(out, 0, std::size_t(zeros));
-        return zeros;
+        const qint64 zeros = qMin(count - done, end + m_tail - (at + done));
+        if (zeros <= 0) return done;
+        std::memset(out + done, 0, std::size_t(zeros));
+        return done + zeros;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -94,6 +79,11 @@ class ZeroTail : public QIODevice {
     QIODevice& m_data;
     qint64 m_tail = 0;
 };
+
+// The formats Qt's readers decode, by the names Qt gives them (a JPEG goes
+// to libjpeg-turbo before Qt is asked). WebP and TIFF are read where Qt's
+// image plugins for them are installed.
+constexpr std::string_view kQtFormats[] = {"bmp", "dib", "gif", "png", "webp", "tiff", "tif"};
 
 } // namespace
 
@@ -111,7 +101,7 @@ void CheckPictureSize(const QString& name, QSize size) {
 }
 
 // A picture file opened and checked before anything is decoded: a JPEG by
-// libjpeg-turbo, a BMP or GIF by Qt's readers.
+// libjpeg-turbo, the other formats by Qt's readers.
 class PictureReader {
   public:
     // A file is opened only when it is a regular file (a pipe, a device or
@@ -168,7 +158,7 @@ class PictureReader {
     }
 
     // Qt's BMP reader leaves the pixels that the file's data does not reach
-    // (data cut short, or skipped by a run-length delta) as a new image's
+    // (skipped by a run-length delta or an early end of bitmap) as a new image's
     // memory held them, which would show whatever lay there before. It
     // decodes into an image of the picture's size and format as it is, so it
     // is given one filled with colour 0 or black.
@@ -220,27 +210,34 @@ class PictureReader {
         }
         m_reader.setDevice(m_device);
         m_reader.setDecideFormatFromContent(true);
-        // Qt's own guard against huge allocations, in MiB; a little above ours.
-        m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16);
+        // Qt's own guard against huge allocations, in MiB; a little above
+        // ours, at the 8 bytes a pixel of a PNG of 16-bit channels.
+        m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024)) + 16);
 
         const QByteArray format = m_reader.format().toLower();
         if (format.isEmpty())
             Refuse(QStringLiteral("the file holds no %1 picture").arg(PictureFormatNames(u"or")));
-        if (format != "bmp" && format != "dib" && format != "gif")
+        if (!std::count(std::begin(kQtFormats), std::end(kQtFormats),
+                        std::string_view(format.constData(), std::size_t(format.size()))))
             Refuse(QStringLiteral("it is a %1 file, not a %2 picture")
                        .arg(QString::fromLatin1(format.toUpper()), PictureFormatNames(u"or")));
         m_gif = format == "gif";
-        m_bmp = !m_gif;
+        m_bmp = format == "bmp" || format == "dib";
 
         m_claimed = m_reader.size();
         // Qt's BMP reader reports a picture stored top down with a negative
         // height, and none at all for one it finds too large; the header
         // tells.
-        if (format == "bmp") m_claimed = BmpSize(*m_device);
+        if (format == "bmp") m_claimed = ReadBmpHeader(*m_device).size;
         // Qt's GIF reader may report the first frame's size, but it makes an
         // image of the logical screen's size (where that is not 0).
         if (m_gif) m_claimed = m_claimed.expandedTo(GifScreenSize(*m_device));
         CheckPictureSize(m_name, m_claimed);
+        // Qt's BMP reader fills the rows a file cut short lacks with nothing
+        // and says nothing.
+        if (format == "bmp")
+            if (const QString shortfall = BmpShortfall(*m_device); !shortfall.isEmpty())
+                Refuse(shortfall);
     }
 
     [[noreturn]] void Refuse(const QString& why) const { RefusePicture(m_name, why); }

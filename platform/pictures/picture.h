@@ -1,4 +1,5 @@
-// LoadPicture: BMP, JPEG and GIF files decoded at their natural size, with
+// LoadPicture: BMP, JPEG, GIF and PNG files (and WebP and TIFF where Qt's
+// image plugins for them are installed) decoded at their natural size, with
 // the checks that make any file safe to open. Qt Gui only, no widgets: the
 // designer's picture boxes and the converter both decode through this.
 #ifndef QUILTMARK_PLATFORM_PICTURES_PICTURE_H
@@ -20,8 +21,9 @@ namespace pictures {
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 
 // Decodes the picture at `path`: a BMP, a JPEG (turned upright by its EXIF
-// orientation, as photo viewers do) or the first frame of a GIF, whatever
-// the file is named. JPEG is decoded by libjpeg-turbo, BMP and GIF by Qt's
+// orientation, as photo viewers do), the first frame of a GIF, a PNG, or
+// the first picture of a WebP or TIFF file where Qt reads those, whatever
+// the file is named. JPEG is decoded by libjpeg-turbo, the others by Qt's
 // readers. Transparent pixels are laid over white. The result is opaque,
 // QImage::Format_RGB32.
 //

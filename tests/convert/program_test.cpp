@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -155,7 +156,12 @@ TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartialFile) {
                   {folder.filePath(QStringLiteral("in")), QStringLiteral("-o"), out,
                    QStringLiteral("-j2"), QStringLiteral("--sheet")});
     ASSERT_TRUE(process.waitForStarted());
-    for (int wait = 0; wait < 1000 && FilesBelow(out).size() < 4; ++wait) QThread::msleep(5);
+    // Four outputs in place; temporary files (".qm...") do not count, as the
+    // interrupt drops them.
+    const auto placed = [&] {
+        return FilesBelow(out).filter(QRegularExpression(QStringLiteral("^[^.]"))).size();
+    };
+    for (int wait = 0; wait < 1000 && placed() < 4; ++wait) QThread::msleep(5);
     process.terminate(); // SIGTERM, handled as Ctrl-C is
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

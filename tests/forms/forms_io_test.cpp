@@ -184,7 +184,9 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     // The BMP's width and height (offsets 18 and 22) claim 60000 x 60000.
     const char huge[4] = {'\x60', '\xea', 0, 0};
     bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
-    QByteArray png = support::Encoded(photo, "png");
+    const QByteArray png = support::Encoded(photo, "png");
+    // A format Qt reads that Quiltmark does not take.
+    const QByteArray ppm = support::Encoded(photo, "ppm");
 
     const struct {
         const char* name;
@@ -192,7 +194,8 @@ TEST_F(FormsFiles, BrokenAndHostilePicturesRaiseInvalidPicture) {
     } rows[] = {
         {"truncated.jpg", jpeg.left(jpeg.size() / 2)},      {"lying.bmp", bmp},
         {"broken.bmp", "This is a note, not a picture.\n"}, {"empty.gif", {}},
-        {"bomb.gif", gif::TwoPixels(20000, 20000)},         {"other.jpg", png},
+        {"bomb.gif", gif::TwoPixels(20000, 20000)},         {"other.jpg", ppm},
+        {"cut-png.jpg", png.left(png.size() / 2)},
     };
     for (const auto& row : rows) {
         const QString path = Write(QString::fromLatin1(row.name), row.bytes);

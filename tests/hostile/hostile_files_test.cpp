@@ -16,6 +16,8 @@
 #include "designer/state/modGlobals.h"
 #include "platform/pictures/picture_formats.h"
 #include "tests/support/gif_writer.h"
+#include "tests/support/hostile_pictures.h"
+#include "tests/support/little_endian.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
@@ -62,15 +64,11 @@ QImage Photo(int width = 64, int height = 48) {
     return photo;
 }
 
-void Put32(QByteArray& bytes, int at, int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = char((uint32_t(value) >> (8 * i)) & 0xFF);
-}
-
 // A BMP of the photo whose header claims another width and height.
 QByteArray LyingBmp(int32_t width, int32_t height) {
     QByteArray bmp = Encoded(Photo(), "bmp");
-    Put32(bmp, 18, width);
-    Put32(bmp, 22, height);
+    support::Put32At(bmp, 18, width);
+    support::Put32At(bmp, 22, height);
     return bmp;
 }
 
@@ -201,6 +199,14 @@ QByteArray Entity(const QString& folder, const char* before, const char* use) {
            "<!ENTITY % outside SYSTEM \"" + url + "\">%outside;]>" + use;
 }
 
+// A test's name from its file's: letters and digits, "_" for the rest.
+std::string TestName(const testing::TestParamInfo<Hostile>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFile,
     testing::Values(
@@ -309,12 +315,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {InvalidPicture("note.bmp", QStringLiteral("the file holds no %1 picture")
                                                 .arg(pictures::PictureFormatNames(u"or"))
                                                 .toLatin1())}}),
-    [](const testing::TestParamInfo<Hostile>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    TestName);
+
+// Pictures cut short or broken where Qt's readers, or libjpeg-turbo's fast
+// path, say nothing; the converter's tests take the same ones.
+std::vector<Hostile> RefusedPictures() {
+    std::vector<Hostile> files;
+    for (const support::RefusedPicture& picture : support::RefusedPictures())
+        files.push_back(Hostile{picture.name,
+                                [bytes = picture.bytes](const QString&) { return bytes; },
+                                {InvalidPicture(picture.name, picture.why)}});
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, HostileFile, testing::ValuesIn(RefusedPictures()), TestName);
 
 // The well-formed GIF the broken ones are made like is taken.
 TEST_F(OpenSession, WholeGifMadeLikeTheBrokenOnesIsImported) {

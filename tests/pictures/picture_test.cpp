@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -28,6 +29,9 @@
 #include "platform/forms/controls.h"
 #include "platform/pictures/picture.h"
 #include "tests/support/address_space_cap.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/little_endian.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temporary_folder.h"
 
@@ -74,12 +78,6 @@ qsizetype Segment(const QByteArray& jpeg, uchar marker) {
         at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
     }
     return -1;
-}
-
-// Where the first scan's entropy-coded data begins.
-qsizetype ScanData(const QByteArray& jpeg) {
-    const qsizetype sos = Segment(jpeg, 0xDA);
-    return sos < 0 ? -1 : sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
 }
 
 // A JPEG written by libjpeg itself: in colour spaces Qt's writer does not
@@ -133,7 +131,7 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
     const QByteArray clean = Encoded(Photo(64, 48));
     const QByteArray progressive = Encoded(Photo(64, 48), true);
     const qsizetype frame = Segment(clean, 0xC0);
-    const qsizetype data = ScanData(clean);
+    const qsizetype data = jpeg::ScanData(clean);
     ASSERT_GT(frame, 0);
     ASSERT_GT(data, 0);
 
@@ -146,8 +144,12 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
     zerosInScanHeader[data - 3] = 0; // Ss
     zerosInScanHeader[data - 2] = 0; // Se
     zerosInScanHeader[data - 1] = 0; // Ah, Al
-    QByteArray brokenHuffman = clean;
-    for (int i = 0; i < 32; ++i) brokenHuffman.replace(data + 100 + 2 * i, 2, "\xFF\x00", 2);
+    const QByteArray brokenHuffman = jpeg::WithOverlongCode(clean);
+    // Large enough that libjpeg-turbo would take its fast path, which
+    // decodes the code as 0 without a warning; noise, so that the decoder
+    // runs ahead and ends before the data, which is no error of its own.
+    const QByteArray brokenHuffmanInNoise =
+        jpeg::WithOverlongCode(Encoded(support::Noise(128, 96)));
 
     const struct {
         const char* name;
@@ -163,6 +165,8 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
          "its data is broken (Premature end of JPEG file)"},
         {"no-end-marker.jpg", clean.chopped(2), "its data is broken (Premature end of JPEG file)"},
         {"broken-huffman.jpg", brokenHuffman,
+         "its data is broken (Corrupt JPEG data: bad Huffman code)"},
+        {"broken-huffman-in-noise.jpg", brokenHuffmanInNoise,
          "its data is broken (Corrupt JPEG data: bad Huffman code)"},
         {"cut-in-scan-header.jpg", clean.left(Segment(clean, 0xDA) + 4),
          "Unable to read image data"},
@@ -415,8 +419,13 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
     EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
 }
 
-// More scans than any real file has are refused before they are decoded.
-TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
+// More scans than any real file has, or scans that pass over more blocks in
+// all than the largest picture taken needs, are refused before those scans
+// are decoded, so that no file takes long: a file of 8192 x 8192 pixels and
+// 499 scans that hold almost no data took 5 s. Within the bound a file
+// opens, a file of 4096 x 4096 pixels (256 Ki blocks) with 96 scans
+// included.
+TEST_F(Pictures, AJpegOfTooManyScansOrTooMuchWorkIsRefused) {
     LibjpegFile many;
     many.components = 1;
     many.in = many.stored = JCS_GRAYSCALE;
@@ -428,12 +437,33 @@ TEST_F(Pictures, AJpegOfTooManyScansIsRefused) {
         many.scans.push_back({1, {0}, k, k, 0, 9});
         for (int bit = 9; bit > 0; --bit) many.scans.push_back({1, {0}, k, k, bit, bit - 1});
     }
-    const QString path = Write(QStringLiteral("many.jpg"), many.Encode());
-    const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(path); });
-    EXPECT_EQ(outcome.error, core::kErrInvalidPicture);
-    EXPECT_EQ(
-        outcome.description,
-        QStringLiteral("Invalid picture: many.jpg: its data is broken (more than 500 scans)"));
+    const char* tooLong = "its scans take too long to decode (more than 24 million blocks)";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why; // null: opens, mid grey
+    } rows[] = {
+        {"many.jpg", many.Encode(), "its data is broken (more than 500 scans)"},
+        {"499-scans.jpg", jpeg::FlatProgressive(8192, 8192, jpeg::SuccessiveScans(499)), tooLong},
+        {"at-the-bound.jpg", jpeg::FlatProgressive(4096, 4096, jpeg::SuccessiveScans(96)), nullptr},
+        {"past-the-bound.jpg", jpeg::FlatProgressive(4096, 4096, jpeg::SuccessiveScans(97)),
+         tooLong},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        QImage picture;
+        const Outcome outcome = OutcomeOf([&] { picture = pictures::LoadPicture(path); });
+        if (row.why) {
+            EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << row.name;
+            EXPECT_EQ(outcome.description,
+                      QStringLiteral("Invalid picture: %1: %2")
+                          .arg(QLatin1String(row.name), QLatin1String(row.why)));
+        } else {
+            EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
+            EXPECT_EQ(picture.size(), QSize(4096, 4096));
+            EXPECT_EQ(picture.pixel(4000, 17), qRgb(128, 128, 128));
+        }
+    }
 }
 
 // A name that is not a regular file is refused at once, without reading
@@ -478,56 +508,197 @@ TEST_F(Pictures, AnythingButARegularFileEndsInPathFileAccessError) {
     ::close(listener);
 }
 
-// An 8-bit run-length BMP of width x height with the run-length `data`,
+// An 8-bit run-length BMP of width x height with the run-length `codes`,
 // colour 0 green and colour 1 red. Qt's reader decodes it into an indexed
 // picture, a quarter of the opaque one's size.
-QByteArray Rle8Bmp(int width, int height, const QByteArray& data) {
-    QByteArray bmp(14 + 40 + 2 * 4, '\0');
-    const auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i));
-    };
-    bmp[0] = 'B', bmp[1] = 'M';
-    put32(10, 14 + 40 + 8); // pixel data offset
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    bmp[26] = 1;  // planes
-    bmp[28] = 8;  // bits per pixel
-    put32(30, 1); // BI_RLE8
-    put32(46, 2); // colours used
-    put32(54, 0x0000FF00);
-    put32(58, 0x00FF0000);
-    bmp += data;
-    put32(2, uint32_t(bmp.size()));
-    return bmp;
+QByteArray Rle8Bmp(int width, int height, const QByteArray& codes) {
+    return bmp::Write(width, height, 8, bmp::kRle8, bmp::Table({qRgb(0, 255, 0), qRgb(255, 0, 0)}),
+                      codes);
 }
 
-// Run-length data that ends inside a command: what it does not give is
-// colour 0 and no move, every time, in LoadPicture and in a picture box;
-// never what the reader's memory held.
-TEST_F(Pictures, BmpRunCutShortPaintsColourZero) {
+// A picture of green and red pixels given row by row, top first: "RGG/GGG".
+QImage GreenAndRed(const char* layout) {
+    const QStringList rows = QString::fromLatin1(layout).split(QLatin1Char('/'));
+    QImage image(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                           rows[y][x] == QLatin1Char('R') ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    return image;
+}
+
+// A BMP that holds less pixel data than its header promises is refused, in
+// LoadPicture and in a picture box: Qt's reader would give the rows it
+// lacks as colour 0, or as whatever the memory held. Run-length codes are
+// whole when they reach their end-of-bitmap code or the end of the last
+// row; the pixels they skip are colour 0, every time. A last row that lacks
+// only its padding is whole.
+TEST_F(Pictures, BmpDataCutShortIsRefused) {
+    // 5 x 4 at 24 bits: rows of 15 bytes and a byte of padding, after a
+    // 54-byte header.
+    const QByteArray whole = support::Encoded(Photo(5, 4), "bmp");
+    ASSERT_EQ(whole.size(), 54 + 4 * 16);
+    QByteArray offsetPastEnd = whole;
+    support::Put32At(offsetPastEnd, bmp::kPixelOffsetAt, whole.size() + 1000);
+    QByteArray masks;
+    for (const int mask : {0xF800, 0x07E0, 0x001F}) support::Put32(masks, mask);
+    // 3 x 2 at 16 bits: rows of 6 bytes and 2 of padding.
+    const QByteArray bitFields =
+        bmp::Write(3, 2, 16, bmp::kBitFields, masks, QByteArray(16, '\x5A'));
+    const QByteArray rle4 = bmp::Write(5, 2, 4, bmp::kRle4, bmp::Table({qRgb(0, 255, 0)}),
+                                       QByteArray("\x00\x05\x12\x34", 4));
+
+    const QString cut = QStringLiteral("its data is cut short (%1)");
     const struct {
         const char* name;
-        QByteArray data;
+        QByteArray bytes;
+        QString why;            // empty: opens
+        const char* opens = {}; // what it opens as, when not as `whole`
     } rows[] = {
-        {"cut-in-run.bmp", QByteArray("\x02\x01\x03", 3)},       // 2 red, then 3 of nothing
-        {"cut-in-delta.bmp", QByteArray("\x02\x01\x00\x02", 4)}, // 2 red, a move of nothing
-        {"cut-in-delta-y.bmp", QByteArray("\x02\x01\x00\x02\x01", 5)},
+        {"header-only.bmp", whole.left(54), QStringLiteral("the file ends before its pixel data")},
+        {"offset-past-end.bmp", offsetPastEnd,
+         QStringLiteral("the file ends before its pixel data")},
+        {"half-the-rows.bmp", whole.left(54 + 2 * 16), cut.arg(u"2 of its 4 rows")},
+        {"last-row-cut.bmp", whole.chopped(2), cut.arg(u"3 of its 4 rows")},
+        {"last-padding-missing.bmp", whole.chopped(1), {}},
+        {"bit-fields-cut.bmp", bitFields.chopped(8), cut.arg(u"1 of its 2 rows")},
+        {"rle8-no-codes.bmp", Rle8Bmp(6, 3, {}),
+         QStringLiteral("the file ends before its pixel data")},
+        // 2 red, then a run of 3 whose colour is missing.
+        {"rle8-cut-in-run.bmp", Rle8Bmp(6, 3, QByteArray("\x02\x01\x03", 3)),
+         cut.arg(u"its run-length codes end in row 1 of 3")},
+        // 2 red, then a move right and down missing one number, or both.
+        {"rle8-cut-in-move.bmp", Rle8Bmp(6, 3, QByteArray("\x02\x01\x00\x02\x01", 5)),
+         cut.arg(u"its run-length codes end in row 1 of 3")},
+        {"rle8-cut-after-move.bmp", Rle8Bmp(6, 3, QByteArray("\x02\x01\x00\x02", 4)),
+         cut.arg(u"its run-length codes end in row 1 of 3")},
+        // Two whole rows, each ended, of four.
+        {"rle8-half-the-rows.bmp", Rle8Bmp(6, 4, QByteArray("\x06\x01\x00\x00\x06\x01\x00\x00", 8)),
+         cut.arg(u"its run-length codes end in row 3 of 4")},
+        // Five pixels as they are: three bytes and a byte of padding, of
+        // which two are there.
+        {"rle4-cut-in-pixels.bmp", rle4, cut.arg(u"its run-length codes end in row 1 of 2")},
+        // 2 red, a move of one right and one down, the end of the bitmap.
+        {"rle8-ends-early.bmp",
+         Rle8Bmp(6, 3, QByteArray("\x02\x01\x00\x02\x01\x01\x00\x01", 8)),
+         {},
+         "GGGGGG/GGGGGG/RRGGGG"},
+        // Both rows ended, no end of bitmap.
+        {"rle8-last-row-ended.bmp",
+         Rle8Bmp(4, 2, QByteArray("\x04\x01\x00\x00\x01\x01\x00\x00", 8)),
+         {},
+         "RGGG/RRRR"},
     };
-    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+    const QImage expected = pictures::LoadPicture(Write(QStringLiteral("whole.bmp"), whole));
     for (const auto& row : rows) {
-        const QString path = Write(QString::fromLatin1(row.name), Rle8Bmp(6, 3, row.data));
-        for (int time = 0; time < 3; ++time) {
-            const QImage picture = pictures::LoadPicture(path);
-            ASSERT_EQ(picture.size(), QSize(6, 3));
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 6; ++x)
-                    // Stored bottom up: the runs start at the bottom left.
-                    EXPECT_EQ(picture.pixel(x, y), y == 2 && x < 2 ? red : green)
-                        << row.name << " at " << x << ", " << y;
-            EXPECT_EQ(Boxed(path), picture) << row.name;
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        for (const auto& load :
+             {std::function<QImage()>([&] { return pictures::LoadPicture(path); }),
+              std::function<QImage()>([&] { return Boxed(path); })}) {
+            QImage picture;
+            const Outcome outcome = OutcomeOf([&] { picture = load(); });
+            if (row.why.isEmpty()) {
+                EXPECT_EQ(outcome.error, 0) << row.name << ": " << qPrintable(outcome.description);
+                EXPECT_EQ(picture, row.opens ? GreenAndRed(row.opens) : expected) << row.name;
+            } else {
+                EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << row.name;
+                EXPECT_EQ(outcome.description, QStringLiteral("Invalid picture: %1: %2")
+                                                   .arg(QLatin1String(row.name), row.why));
+            }
         }
     }
+}
+
+// The formats read through Qt's readers besides BMP and GIF, each where Qt
+// reads and writes it: read by content whatever the file's name, laid over
+// white where transparent, checked against the size limit, and refused when
+// cut short.
+class QtFormat : public Pictures, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
+    const char* format = GetParam();
+    if (!QImageReader::supportedImageFormats().contains(format) ||
+        !QImageWriter::supportedImageFormats().contains(format))
+        GTEST_SKIP() << "Qt has no " << format << " plugin here";
+    // Lossless: at quality 100 Qt writes WebP's lossless form.
+    const auto encoded = [&](const QImage& picture) {
+        return support::Encoded(picture, format, {.quality = 100});
+    };
+    const QImage noise = support::Noise(64, 48);
+    QImage see(8, 2, QImage::Format_ARGB32);
+    see.fill(qRgba(0, 0, 255, 255));
+    for (int x = 0; x < 4; ++x) see.setPixel(x, 0, qRgba(255, 0, 0, 0)); // transparent
+    for (int x = 0; x < 4; ++x) see.setPixel(x, 1, qRgba(0, 0, 0, 128)); // half black
+    QImage overWhite(8, 2, QImage::Format_RGB32);
+    overWhite.fill(qRgb(0, 0, 255));
+    for (int x = 0; x < 4; ++x) overWhite.setPixel(x, 0, qRgb(255, 255, 255));
+    for (int x = 0; x < 4; ++x) overWhite.setPixel(x, 1, qRgb(127, 127, 127));
+    const QByteArray whole = encoded(noise);
+    const QString name = QString::fromLatin1(format);
+
+    const struct {
+        QString name; // never the format's own ending
+        QByteArray bytes;
+        QImage opens; // null: refused
+        QString why;
+    } rows[] = {
+        {name + QStringLiteral("-noise.bmp"), whole, noise, {}},
+        {name + QStringLiteral("-see-through.jpg"), encoded(see), overWhite, {}},
+        {name + QStringLiteral("-cut.gif"),
+         whole.left(whole.size() / 2),
+         {},
+         QStringLiteral("Unable to read image data")},
+        {name + QStringLiteral("-header-only.bmp"),
+         whole.left(40),
+         {},
+         QStringLiteral("Unable to read image data")},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(row.name, row.bytes);
+        for (const auto& load :
+             {std::function<QImage()>([&] { return pictures::LoadPicture(path); }),
+              std::function<QImage()>([&] { return Boxed(path); })}) {
+            QImage picture;
+            const Outcome outcome = OutcomeOf([&] { picture = load(); });
+            if (!row.opens.isNull()) {
+                EXPECT_EQ(outcome.error, 0)
+                    << qPrintable(row.name) << ": " << qPrintable(outcome.description);
+                EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+                ASSERT_EQ(picture.size(), row.opens.size()) << qPrintable(row.name);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        EXPECT_TRUE(Near(picture.pixel(x, y), row.opens.pixel(x, y), 1))
+                            << qPrintable(row.name) << " at " << x << ", " << y;
+            } else {
+                EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << qPrintable(row.name);
+                EXPECT_EQ(outcome.description,
+                          QStringLiteral("Invalid picture: %1: %2").arg(row.name, row.why));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, QtFormat, testing::Values("png", "webp", "tiff"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// A PNG claiming more pixels than Quiltmark takes is refused before it is
+// decoded; one of 16-bit channels, which Qt decodes at 8 bytes a pixel,
+// opens as its 8-bit twin.
+TEST_F(Pictures, PngsAreHeldToTheSizeLimit) {
+    const QImage noise = support::Noise(64, 48);
+    const QString bomb = Write(QStringLiteral("bomb.png"),
+                               support::PngClaiming(support::Encoded(noise, "png"), 60000, 60000));
+    const Outcome outcome = OutcomeOf([&] { pictures::LoadPicture(bomb); });
+    EXPECT_EQ(outcome.error, core::kErrInvalidPicture);
+    EXPECT_EQ(outcome.description,
+              QStringLiteral("Invalid picture: bomb.png: its size of 60000 x 60000 pixels is more "
+                             "than the 64 million pixels Quiltmark takes"));
+    const QString deep =
+        Write(QStringLiteral("deep.png"),
+              support::Encoded(noise.convertToFormat(QImage::Format_RGBA64), "png"));
+    EXPECT_EQ(pictures::LoadPicture(deep), noise);
 }
 
 #if QM_ADDRESS_SPACE_CAP_WORKS

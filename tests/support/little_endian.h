@@ -20,6 +20,11 @@ inline void Put32(QByteArray& out, int64_t value) {
     Put16(out, (value >> 16) & 0xFFFF);
 }
 
+// Writes the low 32 bits of `value` over the four bytes from `at`.
+inline void Put32At(QByteArray& out, qsizetype at, int64_t value) {
+    for (int i = 0; i < 4; ++i) out[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
 } // namespace support
 
 #endif

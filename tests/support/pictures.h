@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QImageIOHandler>
 
+#include <cstdint>
+
 namespace support {
 
 // How a file is written; the defaults are Qt's.
@@ -21,8 +23,16 @@ struct Encoding {
 // lacks a writer that every caller needs.
 QByteArray Encoded(const QImage& picture, const char* format, const Encoding& encoding = {});
 
+// A PNG file's bytes with its header claiming width x height pixels, its
+// checksum made anew, and the rest as it was.
+QByteArray PngClaiming(const QByteArray& png, int width, int height);
+
 // A w x h picture of colour stripes, different across and down.
 QImage Stripes(int w, int h);
+
+// A w x h picture of noise, the same every time: every 8 x 8 block of a
+// JPEG of it takes many bits.
+QImage Noise(int w, int h);
 
 } // namespace support
 
