@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "designer for 32 x 32 cloth patterns")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quiltmark shows a cloth pattern of the game Hearthvale at true size and as
 a zoomed grid, steps through its 16 palettes with the pattern recoloured at
-once, opens pattern files, and turns BMP, JPEG and GIF pictures into patterns.
+once, opens pattern files, and turns BMP, JPEG, GIF and PNG pictures into
+patterns.
 .
 The package also holds quiltmark-convert, which turns pictures into pattern
 files and patterns into pictures, and draws the thumbnails of pattern files

@@ -49,13 +49,15 @@ bool TitleEndsWith(const QString& title, const char* ending, Qt::CaseSensitivity
 }
 
 // Hands the file the Open dialog holds to the loader its title's ending
-// picks.
-void LoadChosenFile(Qt::CaseSensitivity cs) {
+// picks. A name typed in the dialog goes by the endings the dialog has
+// always taken and PNG; a name handed in, by those of every picture format
+// decoded here.
+void LoadChosenFile(Qt::CaseSensitivity cs, pictures::Formats formats) {
     const forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
     const QString title = dlgMain.FileTitle;
     if (TitleEndsWith(title, "qmp", cs)) {
         modAPIs::LoadPatternFile(dlgMain.FileName);
-    } else if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded)) {
+    } else if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats)) {
         modAPIs::LoadImageFile(dlgMain.FileName);
     } else if (TitleEndsWith(title, "hvs", cs)) {
         modAPIs::LoadHearthifyFile(dlgMain.FileName);
@@ -82,7 +84,7 @@ void OpenCommand() {
         forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
         dlgMain.Filter = kOpenFilter;
         dlgMain.ShowOpen();
-        LoadChosenFile(Qt::CaseSensitive);
+        LoadChosenFile(Qt::CaseSensitive, pictures::Formats::Dialog);
     });
 }
 
@@ -96,7 +98,7 @@ void OpenHandedIn(const QString& s_Name) {
         if (!file.exists()) core::RaiseAbout(core::kErrFileNotFound, s_Name);
         modGlobals::Main().OpenDialog().SetChosenFile(s_Name);
         // Names from file managers and cameras are often in capitals.
-        LoadChosenFile(Qt::CaseInsensitive);
+        LoadChosenFile(Qt::CaseInsensitive, pictures::Formats::Decoded);
     });
 }
 

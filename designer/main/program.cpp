@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "designer/files/open_command.h"
+#include "platform/pictures/picture_formats.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
 
@@ -48,9 +49,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     // "-platform xcb" is one option, as QApplication reads it.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
-        QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or a\n"
-                       "picture (.bmp, .jpg, .jpeg, .gif), opens as if chosen with Load Pattern.\n"
-                       "Qt's own options (-platform, -display, -style, ...) are passed on to Qt."));
+        QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or\n"
+                       "a picture (%1),\n"
+                       "opens as if chosen with Load Pattern.\n"
+                       "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.")
+            .arg(pictures::PictureEndingNames()));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

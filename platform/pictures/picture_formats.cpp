@@ -28,7 +28,7 @@ bool IsDecoded(const PictureFormat& format) {
 bool HasPictureEnding(QStringView name, Qt::CaseSensitivity caseSensitivity, Dot dot,
                       Formats formats) {
     for (const PictureFormat& format : kPictureFormats) {
-        if (formats == Formats::First ? !format.first : !IsDecoded(format)) continue;
+        if (formats == Formats::Dialog ? !format.dialog : !IsDecoded(format)) continue;
         for (std::string_view ending : format.endings) {
             if (ending.empty() || !name.endsWith(Latin1(ending), caseSensitivity)) continue;
             const qsizetype dotAt = name.size() - qsizetype(ending.size()) - 1;

@@ -19,9 +19,10 @@ struct PictureFormat {
     // Qt's name of the image plugin that decodes it, for a format taken only
     // where that plugin is installed; empty for one always decoded.
     std::string_view plugin;
-    // Whether it is one of the first three formats (BMP, JPEG, GIF), which
-    // the Open dialog has always dispatched by name.
-    bool first;
+    // Whether the Open dialog dispatches a name with its ending to the
+    // picture import: BMP, JPEG and GIF, as it always has, and PNG. (Its
+    // filter text lists the first three only.)
+    bool dialog;
 };
 
 // In the order the messages name them.
@@ -29,7 +30,7 @@ inline constexpr std::array<PictureFormat, 6> kPictureFormats{{
     {"BMP", {"bmp"}, {}, true},
     {"JPEG", {"jpg", "jpeg"}, {}, true},
     {"GIF", {"gif"}, {}, true},
-    {"PNG", {"png"}, {}, false},
+    {"PNG", {"png"}, {}, true},
     {"WebP", {"webp"}, "webp", false},
     {"TIFF", {"tif", "tiff"}, "tiff", false},
 }};
@@ -46,7 +47,7 @@ enum class Dot {
 
 // Which formats' endings count.
 enum class Formats {
-    First,  // BMP, JPEG and GIF alone (PictureFormat::first)
+    Dialog, // those the Open dialog dispatches by name (PictureFormat::dialog)
     Decoded // every format decoded on this system (IsDecoded)
 };
 
@@ -54,7 +55,7 @@ enum class Formats {
 // `formats`, compared with `caseSensitivity` (Qt::CaseSensitive:
 // "photo.JPG" does not end in "jpg").
 bool HasPictureEnding(QStringView name, Qt::CaseSensitivity caseSensitivity, Dot dot,
-                      Formats formats = Formats::First);
+                      Formats formats = Formats::Dialog);
 
 // The names of the formats decoded on this system as a list ending in
 // `conjunction`: "BMP, JPEG, GIF or PNG".

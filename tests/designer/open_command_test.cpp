@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{"tile.HVS", Goes::Unsupported, Goes::Nowhere},
                     Dispatch{"gif", Goes::ToPictureImport, Goes::ToPictureImport},
                     Dispatch{"GIF", Goes::Unsupported, Goes::ToPictureImport},
+                    // PNG is read now, and a name typed with its ending is taken.
+                    Dispatch{"logo.png", Goes::ToPictureImport, Goes::ToPictureImport},
+                    Dispatch{"LOGO.PNG", Goes::Unsupported, Goes::ToPictureImport},
                     Dispatch{"qm", Goes::Unsupported, Goes::Unsupported}),
     [](const testing::TestParamInfo<Dispatch>& info) {
         QString name = QString::fromLatin1(info.param.title);

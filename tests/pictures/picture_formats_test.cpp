@@ -17,7 +17,7 @@ struct Ending {
     Qt::CaseSensitivity caseSensitivity;
     Dot dot;
     bool picture;
-    Formats formats = Formats::First;
+    Formats formats = Formats::Dialog;
     friend void PrintTo(const Ending& e, std::ostream* out) {
         *out << '"' << e.name << '"'
              << (e.caseSensitivity == Qt::CaseSensitive ? " with case" : " in any case")
@@ -59,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Names, PictureEnding,
                              Ending{"gif", kAnyCase, Dot::Needed, false},
                              Ending{"in/bmp", kAnyCase, Dot::Needed, false},
                              Ending{".gif", kWithCase, Dot::Needed, true},
-                             // PNG is decoded, but not one of the first three formats,
-                             // which the Open dialog dispatches by name.
-                             Ending{"rose.png", kAnyCase, Dot::NotNeeded, false},
+                             // PNG is dispatched by name from the dialog too; WebP and
+                             // TIFF only among every decoded format.
+                             Ending{"rose.png", kWithCase, Dot::NotNeeded, true},
+                             Ending{"rose.webp", kAnyCase, Dot::NotNeeded, false},
+                             Ending{"rose.tif", kAnyCase, Dot::NotNeeded, false},
                              Ending{"rose.PNG", kAnyCase, Dot::Needed, true, Formats::Decoded},
                              Ending{"rose.jpg", kWithCase, Dot::Needed, true, Formats::Decoded},
                              Ending{"rosepng", kAnyCase, Dot::Needed, false, Formats::Decoded},
@@ -93,9 +95,9 @@ TEST(PictureFormats, AreNamedInTheirOrder) {
     EXPECT_EQ(pictures::PictureEndingNames(), list(endings, "or"));
 }
 
-TEST(PictureFormats, TheFirstThreeAreAlwaysDecoded) {
+TEST(PictureFormats, ThoseTheDialogTakesAreAlwaysDecoded) {
     for (const pictures::PictureFormat& format : pictures::kPictureFormats)
-        if (format.first || format.plugin.empty()) {
+        if (format.dialog || format.plugin.empty()) {
             EXPECT_TRUE(pictures::IsDecoded(format)) << format.name;
         }
 }
