@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "designer/files/open_command.h"
-#include "platform/pictures/picture_formats.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace {
 
