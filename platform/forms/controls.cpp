@@ -31,15 +31,15 @@ int16_t ButtonCode(Qt::MouseButton button) {
     }
 }
 
-int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+} // namespace
+
+int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
     int16_t shift = 0;
     if (modifiers & Qt::ShiftModifier) shift |= 1;
     if (modifiers & Qt::ControlModifier) shift |= 2;
     if (modifiers & Qt::AltModifier) shift |= 4;
     return shift;
 }
-
-} // namespace
 
 // ---- Control ----------------------------------------------------------------
 
@@ -92,7 +92,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
     if (!(m_takenButtons & event->button())) return;
     m_takenButtons &= ~event->button();
     const int16_t button = ButtonCode(event->button());
-    const int16_t shift = ShiftCode(event->modifiers());
+    const int16_t shift = ShiftState(event->modifiers());
     const QPointF at = event->position();
     const bool over = rect().contains(at.toPoint());
     if (MouseUp) {
@@ -107,6 +107,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
 
 PictureBox::PictureBox(QWidget* parent) : Control(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
     ResizeSurface(1, 1);
 }
 
@@ -310,7 +311,12 @@ void Shape::paintEvent(QPaintEvent*) {
 
 // ---- TextBox ----------------------------------------------------------------
 
-TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {}
+TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {
+    setFocusProxy(m_edit);
+    QObject::connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        if (Change) Dispatch([this] { Change(); });
+    });
+}
 
 TextBox::~TextBox() = default;
 

@@ -23,6 +23,10 @@
 //     control.
 // Both come only for a button that went down on the control while its
 // window took clicks (see Form::SetClickGuard).
+//
+// The keyboard focus: a text box takes it on a click, and a picture box
+// does too (so a click on one takes the focus from a text box); a picture
+// box draws no mark for it. Images, labels and shapes never take it.
 #ifndef QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 #define QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 
@@ -42,6 +46,9 @@
 class QLineEdit;
 
 namespace forms {
+
+// The Shift argument of the events: 1 Shift, 2 Ctrl, 4 Alt, added.
+int16_t ShiftState(Qt::KeyboardModifiers modifiers);
 
 class Control : public QWidget {
   public:
@@ -69,6 +76,11 @@ class Control : public QWidget {
 
     QString ToolTipText() const { return toolTip(); }
     void SetToolTipText(const QString& text) { setToolTip(text); }
+
+    // Gives the control the keyboard focus: at once when its window is the
+    // active one, else when the window next becomes active. Does nothing on
+    // a disabled control.
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
     // Windowed controls (picture boxes, text boxes) lie above the others.
     virtual bool IsWindowed() const { return false; }
@@ -223,11 +235,16 @@ class Shape : public Control {
     int16_t m_borderWidth = 1;
 };
 
-// A one-line text box in the system's look. Empty at first.
+// A one-line text box in the system's look. Empty at first. The keys it
+// knows (typing, and its own Ctrl+Z, Ctrl+C, Ctrl+V) are its own while it
+// has the focus.
+//   Change(): the text has changed, by typing or by SetText.
 class TextBox : public Control {
   public:
     explicit TextBox(QWidget* parent);
     ~TextBox() override;
+
+    std::function<void()> Change;
 
     QString Text() const;
     void SetText(const QString& text);

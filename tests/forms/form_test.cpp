@@ -4,9 +4,11 @@
 #define QTEST_QPA_MOUSE_HANDLING // route test clicks through the window, as real ones go
 #include "platform/forms/form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
@@ -327,6 +329,74 @@ TEST(MessageBox, ScriptTakesThePromptInsteadOfABox) {
     forms::MsgBox(QStringLiteral("one"));
     forms::SetMessageBoxScript({});
     EXPECT_EQ(prompts, std::vector<QString>{QStringLiteral("one")});
+}
+
+// The question box: what it shows, and which button gives which answer.
+struct Press {
+    const char* what;
+    forms::Buttons buttons;
+    QString button; // pressed by its text; empty: Escape
+    forms::Answer answer;
+    friend void PrintTo(const Press& p, std::ostream* out) { *out << p.what; }
+};
+
+class QuestionBoxes : public testing::TestWithParam<Press> {};
+
+TEST_P(QuestionBoxes, ShowTheButtonsAndGiveTheOnePressed) {
+    const Press& row = GetParam();
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QStringList shown;
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) shown << button->text();
+        defaultButton = box->defaultButton()->text();
+        if (row.button.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == row.button) button->click();
+    });
+    EXPECT_EQ(forms::QuestionBox(QStringLiteral("Save changes to the pattern?"), row.buttons),
+              row.answer);
+    EXPECT_EQ(title, QStringLiteral("Quiltmark"));
+    EXPECT_EQ(text, QStringLiteral("Save changes to the pattern?"));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    shown.sort();
+    EXPECT_EQ(shown, row.buttons == forms::Buttons::SaveDiscardCancel
+                         ? QStringList({"&Discard", "&Save", "Cancel"})
+                         : QStringList({"&Save", "Cancel"}));
+    EXPECT_EQ(defaultButton, QStringLiteral("&Save"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuestionBoxes,
+    testing::Values(
+        Press{"save", forms::Buttons::SaveDiscardCancel, "&Save", forms::Answer::Save},
+        Press{"discard", forms::Buttons::SaveDiscardCancel, "&Discard", forms::Answer::Discard},
+        Press{"cancel", forms::Buttons::SaveDiscardCancel, "Cancel", forms::Answer::Cancel},
+        Press{"escape", forms::Buttons::SaveDiscardCancel, "", forms::Answer::Cancel},
+        Press{"saveOfTwo", forms::Buttons::SaveCancel, "&Save", forms::Answer::Save},
+        Press{"escapeOfTwo", forms::Buttons::SaveCancel, "", forms::Answer::Cancel}),
+    [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.what); });
+
+TEST(QuestionBox, ScriptAnswersInsteadOfABox) {
+    QString asked;
+    forms::SetQuestionBoxScript([&](const QString& prompt, forms::Buttons buttons) {
+        asked = prompt;
+        EXPECT_EQ(buttons, forms::Buttons::SaveCancel);
+        return forms::Answer::Save;
+    });
+    EXPECT_EQ(forms::QuestionBox(QStringLiteral("Keep?"), forms::Buttons::SaveCancel),
+              forms::Answer::Save);
+    forms::SetQuestionBoxScript({});
+    EXPECT_EQ(asked, QStringLiteral("Keep?"));
 }
 
 // In a death test's process: message boxes go to stderr.
