@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -303,24 +304,40 @@ TEST_F(ClickGuard, TheIntervalRunsFromTheFirstShowWhenThatComesAfterLoad) {
     EXPECT_TRUE(Taken(form, 0));
 }
 
-TEST(MessageBox, ShowsTheTextWithOkOnlyNoIconAndTheProgramsCaption) {
+// What the box shown next holds, read when it shows; `answer` then closes
+// it.
+struct ShownBox {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Warning;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, [&] {
+    QMessageBox::StandardButtons standardButtons;
+    QStringList buttons; // their texts, sorted
+    QString defaultButton;
+};
+
+void ReadNextBox(ShownBox& shown, const std::function<void(QMessageBox&)>& answer) {
+    QTimer::singleShot(0, [&shown, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->accept();
+        shown.title = box->windowTitle();
+        shown.text = box->text();
+        shown.icon = box->icon();
+        shown.standardButtons = box->standardButtons();
+        for (QAbstractButton* button : box->buttons()) shown.buttons << button->text();
+        shown.buttons.sort();
+        if (box->defaultButton() != nullptr) shown.defaultButton = box->defaultButton()->text();
+        answer(*box);
     });
+}
+
+TEST(MessageBox, ShowsTheTextWithOkOnlyNoIconAndTheProgramsCaption) {
+    ShownBox shown;
+    ReadNextBox(shown, [](QMessageBox& box) { box.accept(); });
     forms::MsgBox(QStringLiteral("This is not a supported file!"));
-    EXPECT_EQ(title, QStringLiteral("Quiltmark"));
-    EXPECT_EQ(text, QStringLiteral("This is not a supported file!"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    EXPECT_EQ(shown.title, QStringLiteral("Quiltmark"));
+    EXPECT_EQ(shown.text, QStringLiteral("This is not a supported file!"));
+    EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(shown.standardButtons, QMessageBox::Ok);
+    EXPECT_EQ(shown.buttons.size(), 1);
 }
 
 TEST(MessageBox, ScriptTakesThePromptInsteadOfABox) {
@@ -344,35 +361,24 @@ class QuestionBoxes : public testing::TestWithParam<Press> {};
 
 TEST_P(QuestionBoxes, ShowTheButtonsAndGiveTheOnePressed) {
     const Press& row = GetParam();
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::Warning;
-    QStringList shown;
-    QString defaultButton;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        for (QAbstractButton* button : box->buttons()) shown << button->text();
-        defaultButton = box->defaultButton()->text();
+    ShownBox shown;
+    ReadNextBox(shown, [&row](QMessageBox& box) {
         if (row.button.isEmpty()) {
-            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::keyClick(&box, Qt::Key_Escape);
             return;
         }
-        for (QAbstractButton* button : box->buttons())
+        for (QAbstractButton* button : box.buttons())
             if (button->text() == row.button) button->click();
     });
     EXPECT_EQ(forms::QuestionBox(QStringLiteral("Save changes to the pattern?"), row.buttons),
               row.answer);
-    EXPECT_EQ(title, QStringLiteral("Quiltmark"));
-    EXPECT_EQ(text, QStringLiteral("Save changes to the pattern?"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    shown.sort();
-    EXPECT_EQ(shown, row.buttons == forms::Buttons::SaveDiscardCancel
-                         ? QStringList({"&Discard", "&Save", "Cancel"})
-                         : QStringList({"&Save", "Cancel"}));
-    EXPECT_EQ(defaultButton, QStringLiteral("&Save"));
+    EXPECT_EQ(shown.title, QStringLiteral("Quiltmark"));
+    EXPECT_EQ(shown.text, QStringLiteral("Save changes to the pattern?"));
+    EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(shown.buttons, row.buttons == forms::Buttons::SaveDiscardCancel
+                                 ? QStringList({"&Discard", "&Save", "Cancel"})
+                                 : QStringList({"&Save", "Cancel"}));
+    EXPECT_EQ(shown.defaultButton, QStringLiteral("&Save"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,20 +13,15 @@ program=$1
 converter=$2
 work=$3
 
+source "$(dirname "$0")/helpers.sh"
 if [[ ${4:-} != --on-display ]]; then
-    for tool in xvfb-run xdotool import convert compare od; do
-        if ! command -v "$tool" > /dev/null; then
-            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick)"
-            exit 77
-        fi
-    done
+    need_tools "xvfb, xdotool, imagemagick" xvfb-run xdotool import convert compare od
     mkdir -p "$work"
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$converter" "$work" --on-display
 fi
 
 width=528
 height=425
-source "$(dirname "$0")/helpers.sh"
 
 # A photo-like picture: smooth colour fields with grain, 400 x 300.
 convert -size 400x300 plasma:green-navy -seed 11 -attenuate 0.3 +noise Gaussian \

@@ -6,8 +6,9 @@
 # dialog and both choosers, checking on the way that the choosers offer no
 # minimise or maximise box and keep their size, that the disabled main window
 # hands a click or its activation on to the chooser, and that a double click
-# on a fitting does not choose a palette; then clicks the close button and
-# checks that the program ends with status 0.
+# on a fitting does not choose a palette; then clicks the close button, which
+# asks about the imported pattern: Escape keeps the program, Discard ends it,
+# with status 0.
 #
 #   main_window.sh PROGRAM WORK_FOLDER DATA_FOLDER [WINDOW_MANAGER]
 #
@@ -25,28 +26,16 @@ data=$3
 program_folder=$(dirname "$(readlink -f "$program")")
 manager=${4:-}
 
+source "$(dirname "$0")/helpers.sh"
 if [[ ${5:-} != --on-display ]]; then
-    for tool in xvfb-run xdotool import convert od xprop xwininfo $manager; do
-        if ! command -v "$tool" > /dev/null; then
-            echo "smoke test skipped: $tool is missing (Debian: xvfb, xdotool, imagemagick, x11-utils${manager:+, $manager})"
-            exit 77
-        fi
-    done
+    need_tools "xvfb, xdotool, imagemagick, x11-utils${manager:+, $manager}" \
+        xvfb-run xdotool import convert od xprop xwininfo $manager
     mkdir -p "$work"
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" "$data" "$manager" --on-display
 fi
 
 width=528
 height=425
-source "$(dirname "$0")/helpers.sh"
-
-manager_pid=
-fail() {
-    echo "FAIL: $*"
-    [[ -n $pid ]] && kill "$pid" 2> /dev/null
-    [[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
-    exit 1
-}
 
 # Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
 palette_colour() {
@@ -83,15 +72,7 @@ number_area() {
     convert "$work/$1.png" -crop 30x24+470+22 +repage -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
 }
 
-if [[ -n $manager ]]; then
-    "$manager" > "$work/$manager.log" 2>&1 &
-    manager_pid=$!
-    manager_runs() {
-        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'
-    }
-    wait_for 30 manager_runs || fail "$manager did not start"
-    echo "running under $manager"
-fi
+[[ -n $manager ]] && start_manager "$manager"
 
 "$program" &
 pid=$!
@@ -310,15 +291,16 @@ wait_for 30 imported || fail "the imported pattern is not shown with palette $be
 cp "$work/current.png" "$work/imported.png"
 echo "photo imported with palette $best"
 
-# The close button (imgClose at 4, 4; 25 x 25 pixels).
+# The close button (imgClose at 4, 4; 25 x 25 pixels) asks about the
+# imported pattern: Cancel (Escape) keeps the program, Discard ends it.
+titled "*Untitled - Quiltmark" || fail "the title does not mark the imported pattern changed"
 xdotool mousemove --window "$win" 16 16 click 1
-ended() {
-    ! kill -0 "$pid" 2> /dev/null
-}
-wait_for 30 ended || fail "the program did not end after the close button"
-wait "$pid"
-status=$?
-pid=
-[[ $status == 0 ]] || fail "the program ended with status $status"
+answer_box Escape
+sleep 0.5
+kill -0 "$pid" 2> /dev/null || fail "the program ended after Cancel"
+echo "Cancel keeps the imported pattern"
+xdotool mousemove --window "$win" 16 16 click 1
+answer_box d
+designer_ends
 [[ -n $manager_pid ]] && kill "$manager_pid" 2> /dev/null
 echo "PASS: the program ended with status 0"

@@ -21,6 +21,7 @@ QString LoadError(int number, const QString& description) {
 
 void OpenSession::SetUp() {
     MainWindow::SetUp();
+    g_nextChoice.reset();
     forms::SetMessageBoxScript([this](const QString& prompt) { messages << prompt; });
     forms::SetQuestionBoxScript([this](const QString& prompt, forms::Buttons) {
         questions << prompt;
@@ -57,6 +58,16 @@ QString OpenSession::WriteFile(const QString& name, const QByteArray& bytes) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
     file.write(bytes);
     return path;
+}
+
+QString OpenSession::CopyPatternFixture(const QString& name) {
+    return WriteFile(name, ReadFile(QStringLiteral(QUILTMARK_TEST_DATA_DIR "/patterns/") + name));
+}
+
+QByteArray OpenSession::ReadFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
 }
 
 QString OpenSession::WritePicture(const QString& name, int w, int h, QRgb colour,

@@ -26,6 +26,11 @@ class OpenSession : public MainWindow {
 
     // Writes a file into the test's folder and returns its path.
     QString WriteFile(const QString& name, const QByteArray& bytes);
+    // Copies a pattern file of tests/data/patterns into the test's folder,
+    // under the same name, and returns its path.
+    QString CopyPatternFixture(const QString& name);
+    // The bytes of a file.
+    static QByteArray ReadFile(const QString& path);
     // A picture file in the given format ("bmp", "jpeg") of w x h pixels,
     // every pixel `colour`.
     QString WritePicture(const QString& name, int w, int h, QRgb colour,
