@@ -158,6 +158,7 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
     // instruction first, which the document tree lists as its first child.
     PatternFileRead read;
     read.Pattern = current;
+    read.Form = PatternForm::Xml;
     if (*doctypeFirst) return read;
     try {
         for (QDomNode child = document.firstChild().firstChild(); !child.isNull();

@@ -27,6 +27,8 @@ struct PatternFileRead {
     // The error that applying a member raised, for Error only; the designer
     // raises it as it is.
     std::optional<core::RuntimeError> Error;
+    // The form the bytes were taken as.
+    PatternForm Form = PatternForm::Binary;
 };
 
 // The most bytes a binary record spans: the image, the name and the six

@@ -30,6 +30,9 @@ struct PatternRecord {
     bool operator==(const PatternRecord&) const = default;
 };
 
+// The two forms of a pattern file (pattern_reader.h, pattern_writer.h).
+enum class PatternForm { Binary, Xml };
+
 // Whether `image` is a whole pattern code string: 1024 colour codes.
 bool IsCodeString(const QString& image);
 

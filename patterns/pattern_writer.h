@@ -10,8 +10,6 @@
 
 namespace patterns {
 
-enum class PatternForm { Binary, Xml };
-
 struct PatternBytes {
     QByteArray bytes;
     // Empty when the name is written whole; otherwise what was changed.

@@ -1,24 +1,53 @@
 // modAPIs: the loaders of the Open command, one for each kind of file it
-// takes. Each raises the runtime's errors to the command, which reports them.
+// takes, the writer of the Save command and the clipboard's two ways. Each
+// raises the runtime's errors to its command, which reports them.
 #ifndef QUILTMARK_DESIGNER_FILES_MODAPIS_H
 #define QUILTMARK_DESIGNER_FILES_MODAPIS_H
 
+#include <QImage>
 #include <QString>
+
+#include "patterns/pattern_record.h"
 
 namespace modAPIs {
 
 // Reads the pattern file at s_FileName into CurPattern and shows it: both
-// views, the palette bar and the name box. A binary file whose palette is
-// not 1 to 16 gets "This is not a valid QMP file!" and changes nothing; an
-// XML member that cannot be applied raises its error, the members before it
-// applied.
+// views, the palette bar and the name box; the file becomes the current
+// file, in the form it was read in, and the pattern is unchanged. A binary
+// file whose palette is not 1 to 16 gets "This is not a valid QMP file!"
+// and changes nothing; an XML member that cannot be applied raises its
+// error, the members before it applied, and the current file stays as it
+// was.
 void LoadPatternFile(const QString& s_FileName);
 
 // Starts the import of the picture at s_FileName: the fitting chooser.
 void LoadImageFile(const QString& s_FileName);
 
+// Starts the import of a picture that is not in a file (a pasted one): the
+// fitting chooser, as for a picture file.
+void LoadPastedImage(const QImage& picture);
+
 // Takes a file of the game's own kind: nothing is read and nothing changes.
 void LoadHearthifyFile(const QString& s_FileName);
+
+// Writes CurPattern as a pattern file of form `form` at s_FileName through
+// the safe writer (platform/core/safe_file.h): the file is whole on the
+// disk before it takes the name, and a link at the name is replaced, never
+// written through. Raises 75 (with the system's reason) or 7, and then
+// whatever was at the name is as it was.
+void SavePatternFile(const QString& s_FileName, patterns::PatternForm form);
+
+// Puts the pattern on the clipboard twice over: as a picture, the zoomed
+// grid as the main window shows it (321 x 321 pixels, drawn as the
+// converter's --preview draws it), and as text (patterns/pattern_text.h).
+void CopyPattern();
+
+// Takes what the clipboard holds: a pattern's text replaces the pattern's
+// codes and palette (the name box keeps its text), which then has no
+// current file; else a picture is imported as an opened picture is, through
+// the fitting chooser; else nothing changes. A picture larger than the
+// pictures that files may hold raises 481.
+void PastePattern();
 
 } // namespace modAPIs
 

@@ -2,12 +2,15 @@
 // its aspect ratio kept, each 32 x 32.
 #include "designer/import/frmHearthify.h"
 
+#include <utility>
+
 #include "designer/import/frmRender.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/fitting.h"
 #include "platform/forms/fonts.h"
 #include "platform/gdi/gdi.h"
+#include "platform/pictures/picture.h"
 
 using modGlobals::Main;
 
@@ -65,10 +68,14 @@ void frmHearthify::Form_Load() {
     // The main window waits until the import ends.
     Main().SetEnabled(false);
 
-    // The picture; one that cannot be loaded ends the import here: the main
-    // window is given back before the error goes on to the Open command.
+    // The picture, pasted or from the file; one that cannot be loaded ends
+    // the import here: the main window is given back before the error goes
+    // on to the command.
     try {
-        picTemp.LoadPicture(Main().OpenDialog().FileName);
+        if (!PastedPicture.isNull())
+            picTemp.SetPicture(pictures::Opaque(std::exchange(PastedPicture, QImage())));
+        else
+            picTemp.LoadPicture(Main().OpenDialog().FileName);
     } catch (...) {
         Main().SetEnabled(true);
         throw;

@@ -2,9 +2,10 @@
 // fitted into 32 x 32 in three ways; a click on one copies it into the main
 // window's preview and goes on to the palette chooser.
 //
-// Loading it (referring to it through forms::Instance) decodes the picture
-// named by the main window's dlgMain.FileName and disables the main window
-// until the import ends.
+// Loading it (referring to it through forms::Instance) takes the picture
+// pasted (modGlobals::PastedPicture) or else decodes the one named by the
+// main window's dlgMain.FileName, and disables the main window until the
+// import ends.
 #ifndef QUILTMARK_DESIGNER_IMPORT_FRMHEARTHIFY_H
 #define QUILTMARK_DESIGNER_IMPORT_FRMHEARTHIFY_H
 

@@ -2,6 +2,7 @@
 // palettes, the best fit framed.
 #include "designer/import/frmRender.h"
 
+#include "designer/state/current_file.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "platform/core/ansi.h"
@@ -96,6 +97,9 @@ void frmRender::picPalette_Click(int16_t Index) {
     // The pattern becomes the preview converted afresh with the chosen palette.
     CurPattern.Image = ConvertPreview(static_cast<int16_t>(Index + 1), scratchError);
     CurPattern.Palette = static_cast<int16_t>(Index + 1);
+
+    // A new pattern, of no file yet.
+    ForgetCurFile();
 
     // Both views and the palette bar show it.
     Main().DrawGrid();

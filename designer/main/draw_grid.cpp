@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include "designer/main/frmMain.h"
+#include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/grid_view.h"
 #include "platform/core/ansi.h"
@@ -32,4 +33,7 @@ void frmMain::DrawGrid() {
 
     // The grid's pen back to one pixel.
     picEdit.SetDrawWidth(1);
+
+    // The caption follows the codes: it marks a changed pattern.
+    ShowCaption();
 }

@@ -1,12 +1,15 @@
 // The main window's controls and frame: the layout, the Resize painting, the
-// close button, imgLoad's Click, which runs the Open command, and the drop of
-// a file.
+// close button, the file commands on imgLoad and imgSave, the drop of a file,
+// and the keys.
 #include "designer/main/frmMain.h"
 
 #include <QFont>
 #include <QImage>
 
+#include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
+#include "designer/files/save_command.h"
+#include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/runtime.h"
 #include "platform/gdi/gdi.h"
@@ -100,8 +103,12 @@ frmMain::frmMain()
     picBG.SetPicture(Art("tile"));
     picBG.SetVisible(false);
 
+    SetKeyPreview(true);
+
     imgClose.Click = [this] { imgClose_Click(); };
     imgLoad.Click = [this] { imgLoad_Click(); };
+    imgSave.Click = [this] { imgSave_Click(); };
+    txtName.Change = [this] { txtName_Change(); };
     imlPalDec.MouseUp = [this](int16_t Button, int16_t Shift, float X, float Y) {
         imlPalDec_MouseUp(Button, Shift, X, Y);
     };
@@ -111,10 +118,15 @@ frmMain::frmMain()
 }
 
 void frmMain::Form_Load() {
-    // The globals, then the swatches, number and arrows of palette 1 and the
-    // first drawing, which binds the library.
+    // The globals and the blank pattern, unchanged and of no file, then the
+    // swatches, number and arrows of palette 1 and the first drawing, which
+    // binds the library.
     modGlobals::StartUp();
+    modGlobals::ForgetChanges();
     ChangePalette(1);
+
+    // The keyboard on the grid, so that the window's keys work at once.
+    picEdit.SetFocus();
 }
 
 void frmMain::Form_Resize() {
@@ -152,8 +164,79 @@ void frmMain::Form_OLEDragDrop(const QList<QUrl>& Urls) {
     OpenDropped(Urls);
 }
 
+void frmMain::imgSave_Click() {
+    SaveCommand(true);
+}
+
+void frmMain::txtName_Change() {
+    // The name is part of what a save keeps: the caption marks a change.
+    modGlobals::ShowCaption();
+}
+
 void frmMain::imgClose_Click() {
+    // A changed pattern is not lost without a word; a save that fails or
+    // is cancelled keeps the program open.
+    if (modGlobals::PatternChanged()) {
+        switch (forms::QuestionBox(QStringLiteral("Save changes to the pattern?"),
+                                   forms::Buttons::SaveDiscardCancel)) {
+        case forms::Answer::Save:
+            if (!SaveCommand(false)) return;
+            break;
+        case forms::Answer::Discard:
+            break;
+        case forms::Answer::Cancel:
+            return;
+        }
+    }
     forms::End();
+}
+
+void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
+    using forms::kCtrlMask;
+    using forms::KeyChord;
+    using forms::kShiftMask;
+    const int key = KeyChord(KeyCode, Shift);
+
+    // The file commands, wherever the focus is.
+    switch (key) {
+    case KeyChord('O', kCtrlMask):
+        KeyCode = 0;
+        OpenCommand();
+        return;
+    case KeyChord('S', kCtrlMask):
+        KeyCode = 0;
+        SaveCommand(false);
+        return;
+    case KeyChord('S', kCtrlMask | kShiftMask):
+        KeyCode = 0;
+        SaveCommand(true);
+        return;
+    default:
+        break;
+    }
+
+    // In the name box its keys are its own; Enter and Escape leave it.
+    if (ActiveControl() == &txtName) {
+        if (key == KeyChord(forms::kKeyReturn) || key == KeyChord(forms::kKeyEscape)) {
+            KeyCode = 0;
+            picEdit.SetFocus();
+        }
+        return;
+    }
+
+    // The pattern's keys.
+    switch (key) {
+    case KeyChord('C', kCtrlMask):
+        KeyCode = 0;
+        CopyCommand();
+        return;
+    case KeyChord('V', kCtrlMask):
+        KeyCode = 0;
+        PasteCommand();
+        return;
+    default:
+        return;
+    }
 }
 
 void frmMain::SystemClose() {

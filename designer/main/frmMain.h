@@ -48,8 +48,10 @@ class frmMain : public modGlobals::MainWindow {
     forms::PictureBox& Preview() override { return picPreview; }
 
     // ---- Event handlers ----
-    void imgClose_Click();
-    void imgLoad_Click(); // the Open command (designer/files/open_command.h)
+    void imgClose_Click(); // asks first about a changed pattern
+    void imgLoad_Click();  // the Open command (designer/files/open_command.h)
+    void imgSave_Click();  // Save Pattern (designer/files/save_command.h)
+    void txtName_Change();
     void imlPalDec_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     void imlPalInc_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
 
@@ -59,6 +61,11 @@ class frmMain : public modGlobals::MainWindow {
     // Files dropped anywhere on the window, the name box included: opened as
     // handed in (designer/files/open_command.h).
     void Form_OLEDragDrop(const QList<QUrl>& Urls) override;
+    // The window's keys, wherever the focus is: Ctrl+O Open, Ctrl+S Save,
+    // Ctrl+Shift+S Save Pattern. Outside the name box: Ctrl+C and Ctrl+V
+    // (designer/files/clipboard_commands.h). In the name box every other key
+    // is its own, but Enter and Escape, which give the grid the focus.
+    void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
     void SystemClose() override;
 };
 

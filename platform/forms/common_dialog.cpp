@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -41,7 +42,54 @@ class NoHeadingPicture : public QIdentityProxyModel {
     }
 };
 
+// The Save dialog: the ending goes onto the name in the name box before the
+// dialog takes it, so that the question whether to replace a file names the
+// file that is written.
+class SaveDialog : public QFileDialog {
+  public:
+    explicit SaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral("Save As")) {}
+
+    QString Ending;
+
+    void accept() override {
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QString text = name->text();
+            // A folder's name opens the folder, as the dialog does anyway.
+            if (!text.isEmpty() && !QFileInfo(directory(), text).isDir())
+                name->setText(WithEnding(text, Ending));
+        }
+        QFileDialog::accept();
+    }
+};
+
+// The entries as Qt takes them.
+QStringList QtNameFilters(const std::vector<FilterEntry>& entries) {
+    QStringList filters;
+    for (const FilterEntry& entry : entries) filters << QtNameFilter(entry);
+    return filters;
+}
+
+// Shows a dialog set up by its caller: its name box has the focus and its
+// text is selected, as at its first showing, so typing replaces it. Gives
+// the chosen file, or nothing.
+std::optional<QString> Run(QFileDialog& dialog) {
+    if (auto* name = dialog.findChild<QLineEdit*>()) {
+        name->setFocus();
+        name->selectAll();
+    }
+    const int result = dialog.exec();
+    // The name box's list of completions would stay open over the owner.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
+
+QString WithEnding(const QString& name, const QString& ending) {
+    if (ending.isEmpty() || name.endsWith(ending, Qt::CaseSensitive)) return name;
+    return name + ending;
+}
 
 std::vector<FilterEntry> ParseFilter(const QString& filter) {
     QStringList parts = filter.split(QLatin1Char('|'));
@@ -65,14 +113,20 @@ void CommonDialog::SetScript(Script script) {
 void CommonDialog::ShowOpen() {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     if (m_filterIndex >= static_cast<int>(entries.size())) m_filterIndex = 0;
+    const bool fileInFolder = !FileName.isEmpty() && QFileInfo(FileName).absolutePath() == m_folder;
 
     std::optional<QString> chosen;
     if (ActiveScript()) {
-        chosen = ActiveScript()(entries, m_folder);
+        const std::optional<Choice> choice = ActiveScript()(
+            Use{false, entries, m_folder, fileInFolder ? QFileInfo(FileName).fileName() : QString(),
+                m_filterIndex});
+        if (choice) {
+            chosen = choice->Path;
+            m_filterIndex = choice->Entry.value_or(m_filterIndex);
+        }
     } else {
         if (!m_dialog) {
             m_dialog = new QFileDialog(m_owner, QStringLiteral("Open"), m_folder);
-            // Qt's own dialog, so it looks and behaves the same on every desktop.
             m_dialog->setOptions(QFileDialog::DontUseNativeDialog |
                                  QFileDialog::HideNameFilterDetails);
             m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -82,28 +136,64 @@ void CommonDialog::ShowOpen() {
             m_dialog->setDirectory(m_folder);
         }
         QFileDialog& dialog = *m_dialog;
-        QStringList filters;
-        for (const FilterEntry& entry : entries) filters << QtNameFilter(entry);
+        const QStringList filters = QtNameFilters(entries);
         dialog.setNameFilters(filters);
         if (!filters.isEmpty()) dialog.selectNameFilter(filters[m_filterIndex]);
-        if (!FileName.isEmpty() && QFileInfo(FileName).absolutePath() == m_folder)
-            dialog.selectFile(QFileInfo(FileName).fileName());
-        // As at its first showing, the name box has the focus and its text is
-        // selected, so typing replaces it.
-        if (auto* name = dialog.findChild<QLineEdit*>()) {
-            name->setFocus();
-            name->selectAll();
-        }
-        const int result = dialog.exec();
-        // The name box's list of completions would stay open over the owner.
-        for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
-        if (result == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles().first();
+        if (fileInFolder) dialog.selectFile(QFileInfo(FileName).fileName());
+        chosen = Run(dialog);
+        if (chosen)
             m_filterIndex =
                 std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
-        }
     }
+    Take(chosen);
+}
 
+int CommonDialog::ShowSave(const QString& proposal, int entry) {
+    const std::vector<FilterEntry> entries = ParseFilter(Filter);
+    if (entry < 0 || entry >= static_cast<int>(entries.size())) entry = 0;
+    const QFileInfo proposed(proposal);
+    const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : m_folder;
+    const QString name = proposed.fileName();
+
+    std::optional<QString> chosen;
+    int chosenEntry = entry;
+    if (ActiveScript()) {
+        const std::optional<Choice> choice =
+            ActiveScript()(Use{true, entries, folder, name, entry});
+        if (choice) {
+            chosen = WithEnding(choice->Path, DefaultExt);
+            chosenEntry = choice->Entry.value_or(entry);
+        }
+    } else {
+        if (!m_saveDialog) {
+            m_saveDialog = new SaveDialog(m_owner);
+            // A link chosen is replaced, never written through (the writer's
+            // rule), so the dialog must hand it back as it is.
+            m_saveDialog->setOptions(QFileDialog::DontUseNativeDialog |
+                                     QFileDialog::HideNameFilterDetails |
+                                     QFileDialog::DontResolveSymlinks);
+            m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+            m_saveDialog->setFileMode(QFileDialog::AnyFile);
+            m_saveDialog->setProxyModel(new NoHeadingPicture(m_saveDialog));
+        }
+        auto& dialog = static_cast<SaveDialog&>(*m_saveDialog);
+        dialog.Ending = DefaultExt;
+        if (!folder.isEmpty()) dialog.setDirectory(folder);
+        const QStringList filters = QtNameFilters(entries);
+        dialog.setNameFilters(filters);
+        if (!filters.isEmpty()) dialog.selectNameFilter(filters[entry]);
+        dialog.selectFile(name);
+        chosen = Run(dialog);
+        // The entry by its place: entries may differ in their shown text
+        // alone, which Qt's selectedNameFilter() does not always give whole.
+        if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            chosenEntry = std::max(0, types->currentIndex());
+    }
+    Take(chosen);
+    return chosenEntry;
+}
+
+void CommonDialog::Take(const std::optional<QString>& chosen) {
     if (!chosen || chosen->isEmpty()) core::Raise(core::kErrCancel);
     SetChosenFile(*chosen);
 }

@@ -1,10 +1,13 @@
-// The Open dialog: a common-dialog control that a window owns (`dlgMain`).
+// The Open and Save dialogs: a common-dialog control that a window owns
+// (`dlgMain`).
 //
 // Filter is the classic filter text: shown text and patterns alternating,
 // separated by "|", e.g. "Patterns (*.qmp)|*.qmp|Images|*.bmp;*.jpg|".
-// ShowOpen shows a modal Qt file dialog with those entries; the control keeps
-// its last folder, file and chosen entry between uses, as the system's
-// dialog does, and shows the same dialog at each use.
+// ShowOpen and ShowSave show a modal Qt file dialog (Qt's own, on every
+// desktop) with those entries. The control keeps its last folder between
+// uses, one folder for both, as the system's dialog does; ShowOpen also
+// keeps its last file and chosen entry, and each of the two shows the same
+// dialog at each use.
 #ifndef QUILTMARK_PLATFORM_FORMS_COMMON_DIALOG_H
 #define QUILTMARK_PLATFORM_FORMS_COMMON_DIALOG_H
 
@@ -39,9 +42,10 @@ class CommonDialog {
     CommonDialog(const CommonDialog&) = delete;
     CommonDialog& operator=(const CommonDialog&) = delete;
 
-    QString Filter;    // set by the caller before ShowOpen
-    QString FileName;  // after ShowOpen: the chosen file's full path
-    QString FileTitle; // after ShowOpen: its name without the folder
+    QString Filter;     // set by the caller before ShowOpen or ShowSave
+    QString DefaultExt; // ShowSave's ending, with its dot (".qmp"); see there
+    QString FileName;   // after a choice: the chosen file's full path
+    QString FileTitle;  // after a choice: its name without the folder
 
     // Shows the Open dialog and waits for it to close. On a choice, sets
     // FileName and FileTitle. On cancel raises the runtime's cancel error
@@ -54,21 +58,51 @@ class CommonDialog {
     // read; the file need not exist.
     void SetChosenFile(const QString& path);
 
-    // A stand-in for the real dialog, for tests: it gets the entries and the
-    // remembered folder and returns the chosen path, or nothing for a cancel.
-    using Script = std::function<std::optional<QString>(const std::vector<FilterEntry>& entries,
-                                                        const QString& folder)>;
+    // Shows the Save dialog ("Save As") and waits for it to close. It
+    // proposes `proposal`: a full path opens the dialog in its folder, a
+    // bare name in the remembered folder, with the name in the name box;
+    // entry `entry` of Filter (from 0) is selected. A chosen name that does
+    // not end in exactly DefaultExt (with case) gets it added before the
+    // dialog asks whether to replace a file, so the question names the file
+    // that is written. Links are not followed: a link chosen is the path
+    // given back. On a choice sets FileName and FileTitle and returns the
+    // entry chosen; on cancel raises kErrCancel and leaves both as they were.
+    int ShowSave(const QString& proposal, int entry);
+
+    // A stand-in for the real dialogs, for tests: it is told which dialog
+    // it stands for and what that would show, and returns the choice, or
+    // nothing for a cancel.
+    struct Use {
+        bool Save = false;                // ShowSave, else ShowOpen
+        std::vector<FilterEntry> Entries; // Filter's entries
+        QString Folder;                   // where the dialog would open
+        QString Name;                     // what its name box would hold
+        int Entry = 0;                    // the entry selected at first
+    };
+    struct Choice {
+        QString Path;               // the file chosen; ShowSave adds DefaultExt as the dialog does
+        std::optional<int> Entry{}; // the entry chosen; nothing: the one at first
+    };
+    using Script = std::function<std::optional<Choice>(const Use& use)>;
     static void SetScript(Script script);
 
   private:
+    // Takes a choice: FileName, FileTitle and the remembered folder.
+    void Take(const std::optional<QString>& chosen);
+
     QWidget* m_owner;
     QString m_folder;
     int m_filterIndex = 0;
-    // Made at the first use, a child of the owner. A new dialog at each use
-    // made its icons anew, and Qt's pixmap cache kept each new icon's
+    // Each made at its first use, a child of the owner. A new dialog at each
+    // use made its icons anew, and Qt's pixmap cache kept each new icon's
     // pixmaps, and their keys, after the dialog had gone: some 10 KB a use.
     QPointer<QFileDialog> m_dialog;
+    QPointer<QFileDialog> m_saveDialog;
 };
+
+// `name` with `ending` added, unless it ends in exactly `ending` already
+// (with case) or `ending` is empty.
+QString WithEnding(const QString& name, const QString& ending);
 
 } // namespace forms
 

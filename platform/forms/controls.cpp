@@ -33,13 +33,17 @@ int16_t ButtonCode(Qt::MouseButton button) {
     }
 }
 
-int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+} // namespace
+
+int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
     int16_t shift = 0;
     if (modifiers & Qt::ShiftModifier) shift |= 1;
     if (modifiers & Qt::ControlModifier) shift |= 2;
     if (modifiers & Qt::AltModifier) shift |= 4;
     return shift;
 }
+
+namespace {
 
 int16_t ButtonsCode(Qt::MouseButtons buttons) {
     int16_t code = 0;
@@ -57,7 +61,6 @@ float ToTwipsY(double pixels) {
 }
 
 } // namespace
-
 // ---- Control ----------------------------------------------------------------
 
 Control::Control(QWidget* parent) : QWidget(parent) {
@@ -104,7 +107,7 @@ void Control::mousePressEvent(QMouseEvent* event) {
         m_takenButtons &= ~event->button();
     if (MouseDown && (m_takenButtons & event->button())) {
         const int16_t button = ButtonCode(event->button());
-        const int16_t shift = ShiftCode(event->modifiers());
+        const int16_t shift = ShiftState(event->modifiers());
         const QPointF at = event->position();
         Dispatch([&] { MouseDown(button, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
     }
@@ -115,7 +118,7 @@ void Control::mouseMoveEvent(QMouseEvent* event) {
     const Qt::MouseButtons held = event->buttons() & m_takenButtons;
     if (!MouseMove || !held) return;
     const int16_t buttons = ButtonsCode(held);
-    const int16_t shift = ShiftCode(event->modifiers());
+    const int16_t shift = ShiftState(event->modifiers());
     const QPointF at = event->position();
     Dispatch([&] { MouseMove(buttons, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
 }
@@ -139,7 +142,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
     if (!(m_takenButtons & event->button())) return;
     m_takenButtons &= ~event->button();
     const int16_t button = ButtonCode(event->button());
-    const int16_t shift = ShiftCode(event->modifiers());
+    const int16_t shift = ShiftState(event->modifiers());
     const QPointF at = event->position();
     const bool over = rect().contains(at.toPoint());
     if (MouseUp) Dispatch([&] { MouseUp(button, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
@@ -150,6 +153,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
 
 PictureBox::PictureBox(QWidget* parent) : Control(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
     ResizeSurface(1, 1);
 }
 
@@ -356,6 +360,10 @@ void Shape::paintEvent(QPaintEvent*) {
 TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {
     // A line edit types a dropped file's path in as text.
     m_edit->setAcceptDrops(false);
+    setFocusProxy(m_edit);
+    QObject::connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        if (Change) Dispatch([this] { Change(); });
+    });
 }
 
 TextBox::~TextBox() = default;

@@ -31,6 +31,10 @@
 //   ToolTipAt(X, Y): when set, the tooltip shown for the point (X, Y) in
 //     twips is the text it gives (none for an empty one) instead of
 //     ToolTipText.
+//
+// The keyboard focus: a text box takes it on a click, and a picture box
+// does too (so a click on one takes the focus from a text box); a picture
+// box draws no mark for it. Images, labels and shapes never take it.
 #ifndef QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 #define QUILTMARK_PLATFORM_FORMS_CONTROLS_H
 
@@ -50,6 +54,9 @@
 class QLineEdit;
 
 namespace forms {
+
+// The Shift argument of the events: 1 Shift, 2 Ctrl, 4 Alt, added.
+int16_t ShiftState(Qt::KeyboardModifiers modifiers);
 
 class Control : public QWidget {
   public:
@@ -81,6 +88,11 @@ class Control : public QWidget {
 
     QString ToolTipText() const { return toolTip(); }
     void SetToolTipText(const QString& text) { setToolTip(text); }
+
+    // Gives the control the keyboard focus: at once when its window is the
+    // active one, else when the window next becomes active. Does nothing on
+    // a disabled control.
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
     // Windowed controls (picture boxes, text boxes) lie above the others.
     virtual bool IsWindowed() const { return false; }
@@ -239,14 +251,18 @@ class Shape : public Control {
     int16_t m_borderWidth = 1;
 };
 
-// A one-line text box in the system's look. Empty at first. It takes no
-// drop of its own: something dragged onto it goes to its window (see
-// Form::SetOLEDropMode), and its text is changed only by typing, pasting and
-// SetText.
+// A one-line text box in the system's look. Empty at first. The keys it
+// knows (typing, and its own Ctrl+Z, Ctrl+C, Ctrl+V) are its own while it
+// has the focus. It takes no drop of its own: something dragged onto it goes
+// to its window (see Form::SetOLEDropMode), and its text is changed only by
+// typing, pasting and SetText.
+//   Change(): the text has changed, by typing or by SetText.
 class TextBox : public Control {
   public:
     explicit TextBox(QWidget* parent);
     ~TextBox() override;
+
+    std::function<void()> Change;
 
     QString Text() const;
     void SetText(const QString& text);

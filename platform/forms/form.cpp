@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -27,6 +28,59 @@ std::map<std::type_index, Form*>& LoadedForms() {
 }
 
 unsigned long long g_shows = 0;
+
+// A key's Windows virtual-key code (form.h), or 0 for a key without one.
+int16_t VirtualKey(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<int16_t>(key);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<int16_t>(
+            event.modifiers() & Qt::KeypadModifier ? kKeyNumpad0 + (key - Qt::Key_0) : key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return static_cast<int16_t>(kKeyF1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace:
+        return kKeyBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kKeyReturn;
+    case Qt::Key_Shift:
+        return kKeyShift;
+    case Qt::Key_Control:
+        return kKeyControl;
+    case Qt::Key_Alt:
+        return kKeyMenu;
+    case Qt::Key_Escape:
+        return kKeyEscape;
+    case Qt::Key_Space:
+        return kKeySpace;
+    case Qt::Key_PageUp:
+        return kKeyPageUp;
+    case Qt::Key_PageDown:
+        return kKeyPageDown;
+    case Qt::Key_End:
+        return kKeyEnd;
+    case Qt::Key_Home:
+        return kKeyHome;
+    case Qt::Key_Left:
+        return kKeyLeft;
+    case Qt::Key_Up:
+        return kKeyUp;
+    case Qt::Key_Right:
+        return kKeyRight;
+    case Qt::Key_Down:
+        return kKeyDown;
+    case Qt::Key_Insert:
+        return kKeyInsert;
+    case Qt::Key_Delete:
+        return kKeyDelete;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -60,6 +114,7 @@ Form::Form() : QWidget(nullptr) {
 }
 
 Form::~Form() {
+    if (m_keyPreview) qApp->removeEventFilter(this);
     if (m_loaded) {
         auto& forms = LoadedForms();
         if (auto found = forms.find(m_type); found != forms.end() && found->second == this)
@@ -171,6 +226,43 @@ void Form::SetFocus() {
 
 void Form::Refresh() {
     repaint();
+}
+
+void Form::SetKeyPreview(bool on) {
+    if (on == m_keyPreview) return;
+    m_keyPreview = on;
+    // A key goes to the widget with the focus, which may be any control's
+    // own child (a text box's editor), so the window watches them all.
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+Control* Form::ActiveControl() const {
+    for (QWidget* widget = focusWidget(); widget != nullptr && widget != this;
+         widget = widget->parentWidget())
+        if (auto* control = dynamic_cast<Control*>(widget)) return control;
+    return nullptr;
+}
+
+void Form::Form_KeyDown(int16_t&, int16_t) {}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_keyPreview) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    // A key that a widget leaves goes on to its parents, and through this
+    // filter again each time: it is previewed at the first, the focus
+    // widget (or the window, when no widget of it has the focus).
+    QWidget* first = QApplication::focusWidget();
+    if (first == nullptr || first->window() != this) first = this;
+    if (widget != first) return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    int16_t keyCode = VirtualKey(key);
+    if (keyCode == 0) return false;
+    Dispatch([&] { Form_KeyDown(keyCode, ShiftState(key.modifiers())); });
+    return keyCode == 0;
 }
 
 void Form::SystemClose() {

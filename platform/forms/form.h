@@ -19,6 +19,9 @@
 //                with its close box (see SystemClose).
 //   Form_OLEDragDrop  after something is dropped on the window, when it takes
 //                drops (see SetOLEDropMode); through Dispatch.
+//   Form_KeyDown with KeyPreview on, at every key press in the window,
+//                before the control that has the focus sees it; through
+//                Dispatch.
 // forms::End() ends the program without any Unload event.
 //
 // A disabled window waits for another one, as the owner of a modal dialog
@@ -39,6 +42,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <typeindex>
 #include <typeinfo>
@@ -48,6 +52,51 @@
 #include "platform/forms/surface.h"
 
 namespace forms {
+
+class Control;
+
+// ---- Keys -------------------------------------------------------------------
+//
+// Form_KeyDown gets a key as its Windows virtual-key code: a letter as its
+// capital ('A' to 'Z', 65 to 90), a digit of the main keyboard as itself
+// ('0' to '9', 48 to 57), so that a handler can write case 'S':, and the
+// others below. Shift says which of Shift (1), Ctrl (2) and Alt (4) are held,
+// added, as in MouseUp. Keys without a code here (punctuation, and a digit
+// typed with Shift, which is its punctuation) are not previewed.
+enum KeyCode : int16_t {
+    kKeyBack = 8,
+    kKeyTab = 9,
+    kKeyReturn = 13, // Return and the keypad's Enter
+    kKeyShift = 16,
+    kKeyControl = 17,
+    kKeyMenu = 18, // Alt
+    kKeyEscape = 27,
+    kKeySpace = 32,
+    kKeyPageUp = 33,
+    kKeyPageDown = 34,
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyLeft = 37,
+    kKeyUp = 38,
+    kKeyRight = 39,
+    kKeyDown = 40,
+    kKeyInsert = 45,
+    kKeyDelete = 46,
+    kKeyNumpad0 = 96, // the keypad's digits, 96 to 105
+    kKeyF1 = 112,     // F1 to F12, 112 to 123
+};
+
+enum ShiftMask : int16_t {
+    kShiftMask = 1,
+    kCtrlMask = 2,
+    kAltMask = 4,
+};
+
+// A key and its Shift state as one number, for one switch over both:
+//     case forms::KeyChord('S', forms::kCtrlMask):
+constexpr int KeyChord(int keyCode, int shift = 0) {
+    return shift << 16 | keyCode;
+}
 
 enum class BorderStyle {
     None,            // no title bar, no border, no system buttons
@@ -134,6 +183,19 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // Makes the window the active one, with the keyboard focus.
     void SetFocus();
 
+    // With KeyPreview on, Form_KeyDown sees every key press in the window
+    // (the window's own and its controls') before the control that has the
+    // focus does; a handler that sets KeyCode to 0 keeps the key from the
+    // control. Off unless set. Keys pressed in another window (a dialog the
+    // window owns included) are not seen.
+    bool KeyPreview() const noexcept { return m_keyPreview; }
+    void SetKeyPreview(bool on);
+
+    // The control that has the keyboard focus in this window (or would have
+    // it when the window is next active), or null when none has it: the
+    // window itself, or nothing, has it then.
+    Control* ActiveControl() const;
+
     void Refresh() override;
 
   protected:
@@ -146,6 +208,9 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // runs once the drop has ended, so the source is not kept waiting while
     // the handler shows a message or a window.
     virtual void Form_OLEDragDrop(const QList<QUrl>& /*Urls*/) {}
+    // A key pressed, with KeyPreview on: KeyCode and Shift as described at
+    // the top. Setting KeyCode to 0 keeps the key from the focused control.
+    virtual void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
 
     // The close box, the system's close key, or Escape in a tool window. By
     // default the window is unloaded; a window may do otherwise (the main
@@ -161,6 +226,7 @@ class Form : public QWidget, public Surface, public ClickGuard {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend Form* FindLoadedForm(std::type_index type);
@@ -182,6 +248,7 @@ class Form : public QWidget, public Surface, public ClickGuard {
     bool m_inLoad = false;
     bool m_painted = false;
     std::vector<std::function<void()>> m_afterFirstPaint;
+    bool m_keyPreview = false;
     QElapsedTimer m_settling;         // from the end of Load or the first Show
     unsigned long long m_shownAt = 0; // the count of Show calls at the last one
     std::type_index m_type = typeid(Form);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
@@ -18,6 +19,7 @@ namespace forms {
 namespace {
 
 std::function<void(const QString&)> g_messageBoxScript;
+std::function<Answer(const QString&, Buttons)> g_questionBoxScript;
 
 float TwipsPerPixel(qreal dpi) {
     return dpi > 0 ? static_cast<float>(1440.0 / dpi) : 15.0f;
@@ -70,6 +72,29 @@ void MsgBox(const QString& prompt) {
 
 void SetMessageBoxScript(std::function<void(const QString&)> script) {
     g_messageBoxScript = std::move(script);
+}
+
+Answer QuestionBox(const QString& prompt, Buttons buttons) {
+    if (g_questionBoxScript) return g_questionBoxScript(prompt, buttons);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quiltmark"), prompt);
+    // Own texts, with the letters that press them; the platform's standard
+    // ones have none.
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        buttons == Buttons::SaveDiscardCancel
+            ? box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole)
+            : nullptr;
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return Answer::Save;
+    if (discard != nullptr && box.clickedButton() == discard) return Answer::Discard;
+    return Answer::Cancel;
+}
+
+void SetQuestionBoxScript(std::function<Answer(const QString&, Buttons)> script) {
+    g_questionBoxScript = std::move(script);
 }
 
 QString RuntimeErrorMessage(int number, const QString& description) {

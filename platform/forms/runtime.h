@@ -47,6 +47,22 @@ void MsgBox(const QString& prompt);
 // real boxes again.
 void SetMessageBoxScript(std::function<void(const QString& prompt)> script);
 
+// ---- Question box -----------------------------------------------------------
+
+// The buttons of a question box, and the one pressed.
+enum class Buttons { SaveCancel, SaveDiscardCancel };
+enum class Answer { Save, Discard, Cancel };
+
+// Shows `prompt` in a modal box captioned "Quiltmark", no icon, with the
+// buttons of `buttons`, and returns the one pressed. Save is the default
+// button (Return); Escape and the box's close button are Cancel. The
+// buttons' letters (S, D) press them too.
+Answer QuestionBox(const QString& prompt, Buttons buttons);
+
+// Test seam: while a script is set, QuestionBox calls it instead of showing
+// a box and returns its answer. An empty function shows real boxes again.
+void SetQuestionBoxScript(std::function<Answer(const QString& prompt, Buttons buttons)> script);
+
 // ---- Events and errors ------------------------------------------------------
 
 // Runs an event handler. Every Qt event that reaches a designer handler comes

@@ -1,5 +1,5 @@
 // The main window's frame: size and style, the tiled background, the black
-// edge and the light green frames, and the controls that do nothing.
+// edge and the light green frames, and the parts that take no click.
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -79,19 +79,20 @@ TEST_F(MainWindow, ClicksOnTheDecorationAndTheGridChangeNothing) {
     frmMain& form = StartUp();
     const modGlobals::PatternRecord before = modGlobals::CurPattern;
     const QImage shown = Grab();
-    for (QPoint p : {QPoint(200, 200), QPoint(62, 128), QPoint(20, 95), QPoint(25, 198),
-                     QPoint(260, 400), QPoint(90, 24)})
+    // The background, the tile column, the "File" and "Tools" headings, the
+    // banner, the name caption and the grid (imgSave, at 46, 112, saves).
+    for (QPoint p :
+         {QPoint(200, 200), QPoint(20, 95), QPoint(25, 198), QPoint(260, 400), QPoint(90, 24)})
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) ClickAt(p, button);
-    // The first click activates the window, which puts the focus into the
-    // name box; the box is left out of the comparison.
+    // The first click activates the window, which gives the grid the focus:
+    // it shows no mark, and the name box shows none either.
+    EXPECT_EQ(form.ActiveControl(), &form.picEdit);
     const QImage after = Grab();
-    const QRect nameBox = form.txtName.geometry();
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if (!nameBox.contains(x, y)) {
-                ASSERT_EQ(after.pixel(x, y), shown.pixel(x, y)) << x << ", " << y;
-            }
+            ASSERT_EQ(after.pixel(x, y), shown.pixel(x, y)) << x << ", " << y;
     EXPECT_EQ(modGlobals::CurPattern, before);
+    EXPECT_EQ(form.Caption(), QStringLiteral("Quiltmark"));
 }
 
 } // namespace

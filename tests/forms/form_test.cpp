@@ -4,12 +4,14 @@
 #define QTEST_QPA_MOUSE_HANDLING // route test clicks through the window, as real ones go
 #include "platform/forms/form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -427,24 +430,40 @@ TEST_F(ClickGuard, TheIntervalRunsFromTheFirstShowWhenThatComesAfterLoad) {
     EXPECT_TRUE(Taken(form, 0));
 }
 
-TEST(MessageBox, ShowsTheTextWithOkOnlyNoIconAndTheProgramsCaption) {
+// What the box shown next holds, read when it shows; `answer` then closes
+// it.
+struct ShownBox {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Warning;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, [&] {
+    QMessageBox::StandardButtons standardButtons;
+    QStringList buttons; // their texts, sorted
+    QString defaultButton;
+};
+
+void ReadNextBox(ShownBox& shown, const std::function<void(QMessageBox&)>& answer) {
+    QTimer::singleShot(0, [&shown, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->accept();
+        shown.title = box->windowTitle();
+        shown.text = box->text();
+        shown.icon = box->icon();
+        shown.standardButtons = box->standardButtons();
+        for (QAbstractButton* button : box->buttons()) shown.buttons << button->text();
+        shown.buttons.sort();
+        if (box->defaultButton() != nullptr) shown.defaultButton = box->defaultButton()->text();
+        answer(*box);
     });
+}
+
+TEST(MessageBox, ShowsTheTextWithOkOnlyNoIconAndTheProgramsCaption) {
+    ShownBox shown;
+    ReadNextBox(shown, [](QMessageBox& box) { box.accept(); });
     forms::MsgBox(QStringLiteral("This is not a supported file!"));
-    EXPECT_EQ(title, QStringLiteral("Quiltmark"));
-    EXPECT_EQ(text, QStringLiteral("This is not a supported file!"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    EXPECT_EQ(shown.title, QStringLiteral("Quiltmark"));
+    EXPECT_EQ(shown.text, QStringLiteral("This is not a supported file!"));
+    EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(shown.standardButtons, QMessageBox::Ok);
+    EXPECT_EQ(shown.buttons.size(), 1);
 }
 
 TEST(MessageBox, ScriptTakesThePromptInsteadOfABox) {
@@ -453,6 +472,63 @@ TEST(MessageBox, ScriptTakesThePromptInsteadOfABox) {
     forms::MsgBox(QStringLiteral("one"));
     forms::SetMessageBoxScript({});
     EXPECT_EQ(prompts, std::vector<QString>{QStringLiteral("one")});
+}
+
+// The question box: what it shows, and which button gives which answer.
+struct Press {
+    const char* what;
+    forms::Buttons buttons;
+    QString button; // pressed by its text; empty: Escape
+    forms::Answer answer;
+    friend void PrintTo(const Press& p, std::ostream* out) { *out << p.what; }
+};
+
+class QuestionBoxes : public testing::TestWithParam<Press> {};
+
+TEST_P(QuestionBoxes, ShowTheButtonsAndGiveTheOnePressed) {
+    const Press& row = GetParam();
+    ShownBox shown;
+    ReadNextBox(shown, [&row](QMessageBox& box) {
+        if (row.button.isEmpty()) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == row.button) button->click();
+    });
+    EXPECT_EQ(forms::QuestionBox(QStringLiteral("Save changes to the pattern?"), row.buttons),
+              row.answer);
+    EXPECT_EQ(shown.title, QStringLiteral("Quiltmark"));
+    EXPECT_EQ(shown.text, QStringLiteral("Save changes to the pattern?"));
+    EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(shown.buttons, row.buttons == forms::Buttons::SaveDiscardCancel
+                                 ? QStringList({"&Discard", "&Save", "Cancel"})
+                                 : QStringList({"&Save", "Cancel"}));
+    EXPECT_EQ(shown.defaultButton, QStringLiteral("&Save"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuestionBoxes,
+    testing::Values(
+        Press{"save", forms::Buttons::SaveDiscardCancel, "&Save", forms::Answer::Save},
+        Press{"discard", forms::Buttons::SaveDiscardCancel, "&Discard", forms::Answer::Discard},
+        Press{"cancel", forms::Buttons::SaveDiscardCancel, "Cancel", forms::Answer::Cancel},
+        Press{"escape", forms::Buttons::SaveDiscardCancel, "", forms::Answer::Cancel},
+        Press{"saveOfTwo", forms::Buttons::SaveCancel, "&Save", forms::Answer::Save},
+        Press{"escapeOfTwo", forms::Buttons::SaveCancel, "", forms::Answer::Cancel}),
+    [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.what); });
+
+TEST(QuestionBox, ScriptAnswersInsteadOfABox) {
+    QString asked;
+    forms::SetQuestionBoxScript([&](const QString& prompt, forms::Buttons buttons) {
+        asked = prompt;
+        EXPECT_EQ(buttons, forms::Buttons::SaveCancel);
+        return forms::Answer::Save;
+    });
+    EXPECT_EQ(forms::QuestionBox(QStringLiteral("Keep?"), forms::Buttons::SaveCancel),
+              forms::Answer::Save);
+    forms::SetQuestionBoxScript({});
+    EXPECT_EQ(asked, QStringLiteral("Keep?"));
 }
 
 // In a death test's process: message boxes go to stderr.

@@ -1,10 +1,21 @@
 // The forms runtime's file services: the Open dialog's filter, text to
 // integer, binary file reads and LoadPicture, on files made here.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <utility>
 
 #include "platform/core/binary_file.h"
 #include "platform/core/conversions.h"
@@ -17,6 +28,8 @@
 #include "tests/support/temporary_folder.h"
 
 namespace {
+
+using testing::HasSubstr;
 
 int32_t ErrorOf(const std::function<void()>& action) {
     try {
@@ -48,10 +61,12 @@ TEST(OpenDialog, ScriptedChoiceAndCancel) {
     forms::CommonDialog dialog;
     dialog.Filter = QStringLiteral("Patterns|*.qmp|");
     QString seenFolder = QStringLiteral("unset");
-    forms::CommonDialog::SetScript([&](const auto& entries, const QString& folder) {
-        EXPECT_EQ(entries.size(), 1u);
-        seenFolder = folder;
-        return std::optional<QString>(QStringLiteral("/tmp/some folder/flower.qmp"));
+    forms::CommonDialog::SetScript([&](const forms::CommonDialog::Use& use) {
+        EXPECT_FALSE(use.Save);
+        EXPECT_EQ(use.Entries.size(), 1u);
+        seenFolder = use.Folder;
+        return std::optional(
+            forms::CommonDialog::Choice{QStringLiteral("/tmp/some folder/flower.qmp")});
     });
     dialog.ShowOpen();
     EXPECT_EQ(dialog.FileTitle, QStringLiteral("flower.qmp"));
@@ -60,14 +75,139 @@ TEST(OpenDialog, ScriptedChoiceAndCancel) {
 
     // A second use starts in the folder of the first; a cancel keeps the
     // earlier choice and raises the cancel error.
-    forms::CommonDialog::SetScript([&](const auto&, const QString& folder) {
-        seenFolder = folder;
-        return std::optional<QString>();
+    forms::CommonDialog::SetScript([&](const forms::CommonDialog::Use& use) {
+        seenFolder = use.Folder;
+        return std::optional<forms::CommonDialog::Choice>();
     });
     EXPECT_EQ(ErrorOf([&] { dialog.ShowOpen(); }), core::kErrCancel);
     EXPECT_EQ(seenFolder, QStringLiteral("/tmp/some folder"));
     EXPECT_EQ(dialog.FileTitle, QStringLiteral("flower.qmp"));
     forms::CommonDialog::SetScript({});
+}
+
+const QString kTwoForms = QStringLiteral("Binary (*.qmp)|*.qmp|XML (*.qmp)|*.qmp|");
+
+TEST(SaveDialog, ScriptIsToldItIsASaveAndWhatIsProposed) {
+    forms::CommonDialog dialog;
+    dialog.Filter = kTwoForms;
+    dialog.DefaultExt = QStringLiteral(".qmp");
+    std::vector<forms::CommonDialog::Use> uses;
+    std::optional<forms::CommonDialog::Choice> answer;
+    forms::CommonDialog::SetScript([&](const forms::CommonDialog::Use& use) {
+        uses.push_back(use);
+        return answer;
+    });
+
+    // A full path opens its folder; the entry chosen comes back.
+    answer = forms::CommonDialog::Choice{QStringLiteral("/tmp/out/Roses"), 1};
+    EXPECT_EQ(dialog.ShowSave(QStringLiteral("/tmp/in/heart.qmp"), 0), 1);
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_TRUE(uses[0].Save);
+    EXPECT_EQ(uses[0].Entries.size(), 2u);
+    EXPECT_EQ(uses[0].Folder, QStringLiteral("/tmp/in"));
+    EXPECT_EQ(uses[0].Name, QStringLiteral("heart.qmp"));
+    EXPECT_EQ(uses[0].Entry, 0);
+    // The ending is added as the dialog adds it.
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/tmp/out/Roses.qmp"));
+    EXPECT_EQ(dialog.FileTitle, QStringLiteral("Roses.qmp"));
+
+    // A bare name opens the folder of the last choice; no entry chosen is
+    // the one proposed.
+    answer = forms::CommonDialog::Choice{QStringLiteral("/tmp/out/b.QMP")};
+    EXPECT_EQ(dialog.ShowSave(QStringLiteral("Tulips.qmp"), 1), 1);
+    EXPECT_EQ(uses[1].Folder, QStringLiteral("/tmp/out"));
+    EXPECT_EQ(uses[1].Name, QStringLiteral("Tulips.qmp"));
+    EXPECT_EQ(uses[1].Entry, 1);
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/tmp/out/b.QMP.qmp"));
+
+    // A cancel keeps the last choice.
+    answer.reset();
+    EXPECT_EQ(ErrorOf([&] { dialog.ShowSave(QStringLiteral("x.qmp"), 0); }), core::kErrCancel);
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/tmp/out/b.QMP.qmp"));
+    forms::CommonDialog::SetScript({});
+}
+
+TEST(SaveDialog, EndingTable) {
+    const struct {
+        const char* name;
+        const char* written;
+    } rows[] = {{"a", "a.qmp"},         {"a.qmp", "a.qmp"},
+                {"a.QMP", "a.QMP.qmp"}, {"a.qmp.txt", "a.qmp.txt.qmp"},
+                {".qmp", ".qmp"},       {"aqmp", "aqmp.qmp"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(forms::WithEnding(QString::fromLatin1(row.name), QStringLiteral(".qmp")),
+                  QString::fromLatin1(row.written))
+            << row.name;
+    EXPECT_EQ(forms::WithEnding(QStringLiteral("a"), QString()), QStringLiteral("a"));
+}
+
+// The real Save dialog, answered as the user does: `name` typed into its
+// name box, entry `entry` chosen, Enter pressed; a question whether to
+// replace a file is answered Yes, and its text kept.
+class RealSaveDialog : public support::TemporaryFolder {
+  protected:
+    void SetUp() override {
+        QObject::connect(&poll, &QTimer::timeout, [this] { Tick(); });
+        poll.start(5);
+    }
+    void Answer(const QString& name, int entry) {
+        m_name = name;
+        m_entry = entry;
+        m_answered = false;
+        replaceQuestion.clear();
+    }
+
+    QWidget owner;
+    QString title, shownName, replaceQuestion;
+
+  private:
+    void Tick() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            replaceQuestion = box->text();
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr || !dialog->isVisible() || std::exchange(m_answered, true)) return;
+        title = dialog->windowTitle();
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shownName = box->text();
+        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(m_entry);
+        box->setText(m_name);
+        // Pressed after this tick, which the question must not wait for.
+        QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    }
+
+    QTimer poll;
+    QString m_name;
+    int m_entry = 0;
+    bool m_answered = true;
+};
+
+TEST_F(RealSaveDialog, AddsTheEndingBeforeAskingToReplaceAndKeepsLinks) {
+    forms::CommonDialog dialog(&owner);
+    dialog.Filter = kTwoForms;
+    dialog.DefaultExt = QStringLiteral(".qmp");
+    const QString existing = Write(QStringLiteral("flower.qmp"), "old");
+
+    // "flower" is flower.qmp, which is there: the question names it.
+    Answer(QStringLiteral("flower"), 1);
+    EXPECT_EQ(dialog.ShowSave(m_dir.filePath(QStringLiteral("proposed.qmp")), 0), 1);
+    EXPECT_EQ(title, QStringLiteral("Save As"));
+    EXPECT_EQ(shownName, QStringLiteral("proposed.qmp"));
+    EXPECT_THAT(replaceQuestion.toStdString(), HasSubstr("flower.qmp already exists"));
+    EXPECT_EQ(dialog.FileName, existing);
+
+    // A link is given back as it is, not the file it leads to.
+    QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere"));
+    const QString target = Write(QStringLiteral("elsewhere/target.qmp"), "kept");
+    const QString link = m_dir.filePath(QStringLiteral("link.qmp"));
+    ASSERT_TRUE(QFile::link(target, link));
+    Answer(QStringLiteral("link.qmp"), 0);
+    EXPECT_EQ(dialog.ShowSave(QStringLiteral("x.qmp"), 1), 0);
+    EXPECT_EQ(dialog.FileName, link);
+    EXPECT_THAT(replaceQuestion.toStdString(), HasSubstr("link.qmp already exists"));
 }
 
 TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {

@@ -55,6 +55,8 @@ TEST_P(WriterRoundTrip, ReadsBackToThePatternWritten) {
     EXPECT_EQ(read.Pattern.Image.Value(), pattern.Image.Value());
     EXPECT_EQ(read.Pattern.Name, pattern.Name);
     EXPECT_EQ(read.Pattern.Palette, pattern.Palette);
+    // The reader tells which form it took the bytes as.
+    EXPECT_EQ(read.Form, form);
 }
 
 INSTANTIATE_TEST_SUITE_P(

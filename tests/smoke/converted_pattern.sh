@@ -16,9 +16,10 @@ work=$3
 source "$(dirname "$0")/helpers.sh"
 
 if [[ ${4:-} != --on-display ]]; then
-    need_tools xvfb-run xdotool import convert compare od
+    need_tools Xvfb xdotool import convert compare od
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$converter" "$work" --on-display
+    on_own_display "$0" "$program" "$converter" "$work" --on-display
+    exit $?
 fi
 
 width=528

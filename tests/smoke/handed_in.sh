@@ -30,10 +30,11 @@ manager=${6:-}
 source "$(dirname "$0")/helpers.sh"
 
 if [[ ${7:-} != --on-display ]]; then
-    need_tools xvfb-run xdotool import convert compare od xprop
+    need_tools Xvfb xdotool import convert compare od xprop
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$converter" "$drag_source" \
+    on_own_display "$0" "$program" "$converter" "$drag_source" \
         "$work" "$data" "$manager" --on-display
+    exit $?
 fi
 
 width=528

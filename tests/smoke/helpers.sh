@@ -45,6 +45,33 @@ stop_window_manager() {
     manager_pid=
 }
 
+# Runs the command on an X server of its own, 1024 x 768 x 24, and gives its
+# status. Xvfb picks a free display number itself (-displayfd), so tests
+# started at the same moment never share one, as they could with xvfb-run -a.
+on_own_display() {
+    local numbers server status
+    numbers=$(mktemp) || return 1
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$numbers" 2> "$numbers.log" &
+    server=$!
+    # The number written, or the server gone.
+    display_ready() {
+        [[ -s $numbers ]] && return 0
+        ! kill -0 "$server" 2> /dev/null
+    }
+    if ! wait_for 30 display_ready || [[ ! -s $numbers ]]; then
+        echo "FAIL: Xvfb did not start: $(cat "$numbers.log")"
+        kill "$server" 2> /dev/null
+        rm -f "$numbers" "$numbers.log"
+        return 1
+    fi
+    DISPLAY=:$(head -n1 "$numbers") "$@"
+    status=$?
+    kill "$server" 2> /dev/null
+    wait "$server" 2> /dev/null
+    rm -f "$numbers" "$numbers.log"
+    return $status
+}
+
 # Polls a command every 0.1 s until it succeeds or `seconds` have passed.
 wait_for() {
     local seconds=$1
@@ -74,11 +101,12 @@ find_titled() {
     [[ -n $found ]]
 }
 
-# A visible window titled Quiltmark of the main window's size (a message box
+# A visible window whose title ends in Quiltmark ("Quiltmark", "heart.qmp -
+# Quiltmark") of the main window's size (a message box
 # has the same title); its id in $found.
 find_main_window() {
     local id
-    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
+    for id in $(xdotool search --onlyvisible --name 'Quiltmark$' 2> /dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)"
         if [[ ${WIDTH:-} == "$width" && ${HEIGHT:-} == "$height" ]]; then
             found=$id
@@ -123,13 +151,69 @@ open_file() {
     fail "the Open dialog did not close"
 }
 
+# Whether the main window's title (which names the current file and marks a
+# changed pattern) is $1.
+titled() {
+    [[ $(xdotool getwindowname "$win" 2> /dev/null) == "$1" ]]
+}
+
+# Gives window $1 the keyboard focus (without a window manager the pointer
+# goes over it too, which the keyboard follows) and presses the keys given.
+keys_to() {
+    local window=$1
+    shift
+    xdotool mousemove --window "$window" 20 20 windowfocus --sync "$window"
+    xdotool key "$@"
+}
+
+# Answers the question box or the message box, a window titled exactly
+# "Quiltmark" (the main window's title names a file, or "Untitled", once the
+# pattern is changed), with key $1: s Save, d Discard, Escape Cancel, Return
+# OK.
+answer_box() {
+    wait_for 30 find_titled Quiltmark || fail "no box titled Quiltmark appeared"
+    keys_to "$found" "$1"
+    wait_for 10 eval '! find_titled Quiltmark' || fail "the box did not close after $1"
+}
+
+# In the Save dialog (it must be opening): types `path` into its name box,
+# picks entry $2 of its file types (0 the binary form, 1 the XML form) and
+# presses Enter. With $3 "replace" it answers the dialog's question whether
+# to replace the file Yes. Leaves the dialog closed.
+save_in_dialog() {
+    wait_for 30 find_titled 'Save As' || fail "the Save dialog did not appear"
+    local dialog=$found pick=Up
+    [[ $2 == 1 ]] && pick=Down
+    # Alt+N is the name box's letter; its text is then replaced.
+    keys_to "$dialog" alt+n ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Tab "$pick" Return
+    if [[ ${3:-} == replace ]]; then
+        replace_question() {
+            local w
+            for w in $(xdotool search --onlyvisible --name '^Save As$' 2> /dev/null); do
+                [[ $w != "$dialog" ]] && found=$w && return 0
+            done
+            return 1
+        }
+        wait_for 10 replace_question || fail "the Save dialog did not ask to replace $1"
+        keys_to "$found" y
+    fi
+    wait_for 10 eval '! find_titled "Save As"' || fail "the Save dialog did not close"
+}
+
 # Clicks the close button (imgClose at 4, 4) and checks the program ends with 0.
 close_designer() {
     xdotool mousemove --window "$win" 16 16 click 1
+    designer_ends
+}
+
+# Waits for the program to end and checks that it ended with status 0.
+designer_ends() {
     ended() {
         ! kill -0 "$pid" 2> /dev/null
     }
-    wait_for 30 ended || fail "the program did not end after the close button"
+    wait_for 30 ended || fail "the program did not end"
     wait "$pid"
     local status=$?
     pid=

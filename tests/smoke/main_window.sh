@@ -6,8 +6,9 @@
 # dialog and both choosers, checking on the way that the choosers offer no
 # minimise or maximise box and keep their size, that the disabled main window
 # hands a click or its activation on to the chooser, and that a double click
-# on a fitting does not choose a palette; then clicks the close button and
-# checks that the program ends with status 0.
+# on a fitting does not choose a palette; then clicks the close button, which
+# asks about the imported pattern: Escape keeps the program, Discard ends it,
+# with status 0.
 #
 #   main_window.sh PROGRAM WORK_FOLDER DATA_FOLDER [WINDOW_MANAGER]
 #
@@ -27,9 +28,10 @@ manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
 
 if [[ ${5:-} != --on-display ]]; then
-    need_tools xvfb-run xdotool import convert od xprop xwininfo
+    need_tools Xvfb xdotool import convert od xprop xwininfo
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" "$data" "$manager" --on-display
+    on_own_display "$0" "$program" "$work" "$data" "$manager" --on-display
+    exit $?
 fi
 
 width=528
@@ -289,15 +291,16 @@ wait_for 30 imported || fail "the imported pattern is not shown with palette $be
 cp "$work/current.png" "$work/imported.png"
 echo "photo imported with palette $best"
 
-# The close button (imgClose at 4, 4; 25 x 25 pixels).
+# The close button (imgClose at 4, 4; 25 x 25 pixels) asks about the
+# imported pattern: Cancel (Escape) keeps the program, Discard ends it.
+titled "*Untitled - Quiltmark" || fail "the title does not mark the imported pattern changed"
 xdotool mousemove --window "$win" 16 16 click 1
-ended() {
-    ! kill -0 "$pid" 2> /dev/null
-}
-wait_for 30 ended || fail "the program did not end after the close button"
-wait "$pid"
-status=$?
-pid=
-[[ $status == 0 ]] || fail "the program ended with status $status"
+answer_box Escape
+sleep 0.5
+kill -0 "$pid" 2> /dev/null || fail "the program ended after Cancel"
+echo "Cancel keeps the imported pattern"
+xdotool mousemove --window "$win" 16 16 click 1
+answer_box d
+designer_ends
 stop_window_manager
 echo "PASS: the program ended with status 0"

@@ -21,11 +21,25 @@ QString LoadError(int number, const QString& description) {
 
 void OpenSession::SetUp() {
     MainWindow::SetUp();
+    g_nextChoice.reset();
     forms::SetMessageBoxScript([this](const QString& prompt) { messages << prompt; });
-    forms::CommonDialog::SetScript([this](const auto&, const QString& folder) {
-        dialogFolders << folder;
-        return g_nextChoice;
+    forms::SetQuestionBoxScript([this](const QString& prompt, forms::Buttons) {
+        questions << prompt;
+        if (answers.empty()) return forms::Answer::Cancel;
+        const forms::Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
     });
+    forms::CommonDialog::SetScript(
+        [this](const forms::CommonDialog::Use& use) -> std::optional<forms::CommonDialog::Choice> {
+            if (use.Save) {
+                saveUses.push_back(use);
+                return nextSave;
+            }
+            dialogFolders << use.Folder;
+            if (!g_nextChoice) return std::nullopt;
+            return forms::CommonDialog::Choice{*g_nextChoice};
+        });
 }
 
 void OpenSession::TearDown() {
@@ -34,6 +48,7 @@ void OpenSession::TearDown() {
         if (chooser) chooser->Unload();
     forms::CommonDialog::SetScript({});
     forms::SetMessageBoxScript({});
+    forms::SetQuestionBoxScript({});
     MainWindow::TearDown();
 }
 
@@ -43,6 +58,16 @@ QString OpenSession::WriteFile(const QString& name, const QByteArray& bytes) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
     file.write(bytes);
     return path;
+}
+
+QString OpenSession::CopyPatternFixture(const QString& name) {
+    return WriteFile(name, ReadFile(QStringLiteral(QUILTMARK_TEST_DATA_DIR "/patterns/") + name));
+}
+
+QByteArray OpenSession::ReadFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
 }
 
 QString OpenSession::WritePicture(const QString& name, int w, int h, QRgb colour,

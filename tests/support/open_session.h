@@ -1,6 +1,7 @@
-// The main window with the Open dialog and the message box scripted: each
-// use of the dialog takes the next path given (or cancels), and every
-// message shown is kept.
+// The main window with the Open and Save dialogs, the message box and the
+// question box scripted: each use of the Open dialog takes the next path
+// given (or cancels), the Save dialog takes nextSave, the question box the
+// next of answers; every message and question shown is kept.
 #ifndef QUILTMARK_TESTS_SUPPORT_OPEN_SESSION_H
 #define QUILTMARK_TESTS_SUPPORT_OPEN_SESSION_H
 
@@ -9,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <optional>
+#include <vector>
+
+#include "platform/forms/common_dialog.h"
+#include "platform/forms/runtime.h"
 
 #include "tests/support/main_window_fixture.h"
 
@@ -20,6 +26,11 @@ class OpenSession : public MainWindow {
 
     // Writes a file into the test's folder and returns its path.
     QString WriteFile(const QString& name, const QByteArray& bytes);
+    // Copies a pattern file of tests/data/patterns into the test's folder,
+    // under the same name, and returns its path.
+    QString CopyPatternFixture(const QString& name);
+    // The bytes of a file.
+    static QByteArray ReadFile(const QString& path);
     // A picture file in the given format ("bmp", "jpeg") of w x h pixels,
     // every pixel `colour`.
     QString WritePicture(const QString& name, int w, int h, QRgb colour,
@@ -33,7 +44,16 @@ class OpenSession : public MainWindow {
     static QImage Square(HDC dc);
 
     QStringList messages;      // every message box, in order
-    QStringList dialogFolders; // the folder each use of the dialog started in
+    QStringList dialogFolders; // the folder each use of the Open dialog started in
+
+    // The Save dialog's answer at each use (nothing: a cancel), and what
+    // each use showed.
+    std::optional<forms::CommonDialog::Choice> nextSave;
+    std::vector<forms::CommonDialog::Use> saveUses;
+    // The question box's answers, in order (Cancel once none is left), and
+    // every question asked.
+    std::deque<forms::Answer> answers;
+    QStringList questions;
 };
 
 // The message of the Open command's error trap.
