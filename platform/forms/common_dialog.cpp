@@ -84,6 +84,14 @@ std::optional<QString> Run(QFileDialog& dialog) {
     return dialog.selectedFiles().first();
 }
 
+// The entry chosen, by its place: with the filters' patterns hidden Qt's
+// selectedNameFilter() gives the shown text alone, which matches no filter,
+// and entries may differ in that text alone.
+int ChosenEntry(const QFileDialog& dialog) {
+    const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    return types ? std::max(0, types->currentIndex()) : 0;
+}
+
 } // namespace
 
 QString WithEnding(const QString& name, const QString& ending) {
@@ -141,9 +149,7 @@ void CommonDialog::ShowOpen() {
         if (!filters.isEmpty()) dialog.selectNameFilter(filters[m_filterIndex]);
         if (fileInFolder) dialog.selectFile(QFileInfo(FileName).fileName());
         chosen = Run(dialog);
-        if (chosen)
-            m_filterIndex =
-                std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+        if (chosen) m_filterIndex = ChosenEntry(dialog);
     }
     Take(chosen);
 }
@@ -184,10 +190,7 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
         if (!filters.isEmpty()) dialog.selectNameFilter(filters[entry]);
         dialog.selectFile(name);
         chosen = Run(dialog);
-        // The entry by its place: entries may differ in their shown text
-        // alone, which Qt's selectedNameFilter() does not always give whole.
-        if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-            chosenEntry = std::max(0, types->currentIndex());
+        chosenEntry = ChosenEntry(dialog);
     }
     Take(chosen);
     return chosenEntry;

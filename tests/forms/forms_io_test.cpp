@@ -159,6 +159,7 @@ class RealSaveDialog : public support::TemporaryFolder {
 
     QWidget owner;
     QString title, shownName, replaceQuestion;
+    int shownEntry = -1;
 
   private:
     void Tick() {
@@ -173,7 +174,9 @@ class RealSaveDialog : public support::TemporaryFolder {
         title = dialog->windowTitle();
         auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         shownName = box->text();
-        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(m_entry);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        shownEntry = types->currentIndex();
+        types->setCurrentIndex(m_entry);
         box->setText(m_name);
         // Pressed after this tick, which the question must not wait for.
         QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
@@ -184,6 +187,20 @@ class RealSaveDialog : public support::TemporaryFolder {
     int m_entry = 0;
     bool m_answered = true;
 };
+
+// The Open dialog shows, at its next use, the entry chosen at the last.
+TEST_F(RealSaveDialog, OpenDialogRemembersTheEntryChosen) {
+    forms::CommonDialog dialog(&owner);
+    dialog.Filter = QStringLiteral("All |*.qmp;*.gif|Patterns (*.qmp)|*.qmp|Pictures|*.gif|");
+    const QString picture = Write(QStringLiteral("rose.gif"), "GIF89a");
+    Answer(picture, 2);
+    dialog.ShowOpen();
+    EXPECT_EQ(shownEntry, 0);
+    EXPECT_EQ(dialog.FileName, picture);
+    Answer(picture, 1);
+    dialog.ShowOpen();
+    EXPECT_EQ(shownEntry, 2);
+}
 
 TEST_F(RealSaveDialog, AddsTheEndingBeforeAskingToReplaceAndKeepsLinks) {
     forms::CommonDialog dialog(&owner);
