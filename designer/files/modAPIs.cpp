@@ -6,6 +6,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
+#include "designer/state/editing.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/grid_view.h"
@@ -34,8 +35,11 @@ void LoadPatternFile(const QString& s_FileName) {
         forms::MsgBox(QStringLiteral("This is not a valid QMP file!"));
         return;
     }
+    const modEdit::PatternState before = modGlobals::PatternNow();
     CurPattern = read.Pattern;
     if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
+    // Shown, it is a step of the history: Ctrl+Z brings the pattern back.
+    modGlobals::EndStep(before);
 
     Main().DrawGrid();
     Main().ChangePalette(CurPattern.Palette);
@@ -119,11 +123,13 @@ void PastePattern() {
     // A pattern's text: a new pattern, of no file yet.
     if (data->hasText())
         if (const auto pattern = patterns::ReadPatternText(data->text())) {
+            const modEdit::PatternState before = modGlobals::PatternNow();
             CurPattern.Image = pattern->Image;
             CurPattern.Palette = pattern->Palette;
             modGlobals::ForgetCurFile();
             Main().DrawGrid();
             Main().ChangePalette(CurPattern.Palette);
+            modGlobals::EndStep(before);
             return;
         }
 

@@ -3,6 +3,7 @@
 #include "designer/import/frmRender.h"
 
 #include "designer/state/current_file.h"
+#include "designer/state/editing.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "platform/core/ansi.h"
@@ -93,6 +94,7 @@ void frmRender::Form_Load() {
 void frmRender::picPalette_Click(int16_t Index) {
     using namespace modGlobals;
     int32_t scratchError = 0;
+    const modEdit::PatternState before = PatternNow();
 
     // The pattern becomes the preview converted afresh with the chosen palette.
     CurPattern.Image = ConvertPreview(static_cast<int16_t>(Index + 1), scratchError);
@@ -104,6 +106,8 @@ void frmRender::picPalette_Click(int16_t Index) {
     // Both views and the palette bar show it.
     Main().DrawGrid();
     Main().ChangePalette(static_cast<int16_t>(Index + 1));
+    // The import is one step of the history.
+    EndStep(before);
 
     // The chooser goes; its Unload gives the main window back.
     Unload();

@@ -11,6 +11,7 @@
 #include "designer/files/save_command.h"
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
 #include "platform/forms/runtime.h"
 #include "platform/gdi/gdi.h"
 
@@ -40,7 +41,9 @@ QImage Art(const char* name) {
 frmMain::frmMain()
     : dlgMain(this), Image3(this), txtName(this), imgClose(this), Label1(this), imgLoad(this),
       imgSave(this), Label2(this), Image2(this), picPreview(this), picEdit(this), imlPalDec(this),
-      lblPal(this), imlPalInc(this), shpPalette(this, modGlobals::kColourCount), picBG(this) {
+      lblPal(this), imlPalInc(this), shpPalette(this, modGlobals::kColourCount), picBG(this),
+      imgPencil(this), imgFill(this), imgPicker(this), shpColour(this), imgMirrorAcross(this),
+      imgMirrorDown(this) {
     SetCaption(QStringLiteral("Quiltmark"));
     SetBorderStyle(forms::BorderStyle::None);
     SetStartUpPosition(forms::StartUpPosition::CenterScreen);
@@ -103,6 +106,28 @@ frmMain::frmMain()
     picBG.SetPicture(Art("tile"));
     picBG.SetVisible(false);
 
+    // The Tools area: two columns under the heading, a key for each tool.
+    const auto tool = [](forms::Image& image, float left, float top, const char* art,
+                         const QString& tip) {
+        image.Move(left, top, 480, 480);
+        image.SetPicture(Art(art));
+        image.SetToolTipText(tip);
+    };
+    tool(imgPencil, 180, 3330, "pencil", QStringLiteral("Pencil (P)"));
+    tool(imgFill, 780, 3330, "fill", QStringLiteral("Fill (G)"));
+    tool(imgPicker, 180, 3930, "picker",
+         QStringLiteral("Picker (I); a right click on the grid picks with any tool"));
+    shpColour.Move(780, 3930, 480, 480);
+    shpColour.SetKind(forms::ShapeKind::RoundedRectangle);
+    shpColour.SetBorderWidth(3);
+    shpColour.SetFillOpaque(true);
+    shpColour.SetTakesMouse(true); // for its tooltip
+    shpColour.SetToolTipText(
+        QStringLiteral("Drawing colour: click a swatch, or press 1 to 9 or A to F"));
+    tool(imgMirrorAcross, 180, 4530, "mirror_across", QStringLiteral("Mirror across (M)"));
+    tool(imgMirrorDown, 780, 4530, "mirror_down", QStringLiteral("Mirror down (N)"));
+    for (int16_t i = 0; i < modGlobals::kColourCount; ++i) shpPalette(i).SetTakesMouse(true);
+
     SetKeyPreview(true);
 
     imgClose.Click = [this] { imgClose_Click(); };
@@ -115,6 +140,22 @@ frmMain::frmMain()
     imlPalInc.MouseUp = [this](int16_t Button, int16_t Shift, float X, float Y) {
         imlPalInc_MouseUp(Button, Shift, X, Y);
     };
+    picEdit.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        picEdit_MouseDown(Button, Shift, X, Y);
+    };
+    picEdit.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        picEdit_MouseMove(Button, Shift, X, Y);
+    };
+    picEdit.MouseUp = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        picEdit_MouseUp(Button, Shift, X, Y);
+    };
+    picEdit.ToolTipAt = [this](float X, float Y) { return picEdit_ToolTip(X, Y); };
+    shpPalette.Click = [this](int16_t Index) { shpPalette_Click(Index); };
+    imgPencil.Click = [this] { imgPencil_Click(); };
+    imgFill.Click = [this] { imgFill_Click(); };
+    imgPicker.Click = [this] { imgPicker_Click(); };
+    imgMirrorAcross.Click = [this] { imgMirrorAcross_Click(); };
+    imgMirrorDown.Click = [this] { imgMirrorDown_Click(); };
 }
 
 void frmMain::Form_Load() {
@@ -122,6 +163,7 @@ void frmMain::Form_Load() {
     // swatches, number and arrows of palette 1 and the first drawing, which
     // binds the library.
     modGlobals::StartUp();
+    modGlobals::StartEditing();
     modGlobals::ForgetChanges();
     ChangePalette(1);
 
@@ -151,6 +193,9 @@ void frmMain::Form_Resize() {
     // Light green frames around the two views.
     modGlobals::DrawLightGreenFrame(*this, picPreview);
     modGlobals::DrawLightGreenFrame(*this, picEdit);
+
+    // The chosen tool and the mirrors that are on.
+    DrawTools();
 
     // Both views of the pattern.
     DrawGrid();
@@ -211,6 +256,10 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
         KeyCode = 0;
         SaveCommand(true);
         return;
+    case KeyChord('N', kCtrlMask):
+        KeyCode = 0;
+        NewPattern();
+        return;
     default:
         break;
     }
@@ -234,9 +283,54 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
         KeyCode = 0;
         PasteCommand();
         return;
+    case KeyChord('Z', kCtrlMask):
+        KeyCode = 0;
+        Undo();
+        return;
+    case KeyChord('Y', kCtrlMask):
+    case KeyChord('Z', kCtrlMask | kShiftMask):
+        KeyCode = 0;
+        Redo();
+        return;
+    default:
+        break;
+    }
+
+    // The editing keys, without Ctrl or Alt: colour codes, tools, palette.
+    if (Shift & (kCtrlMask | forms::kAltMask)) return;
+    if (const int colour = palettes::ColourOf(static_cast<char>(KeyCode)); colour != 0) {
+        KeyCode = 0;
+        ChooseColour(static_cast<int16_t>(colour));
+        return;
+    }
+    switch (KeyCode) {
+    case 'P':
+        ChooseTool(modGlobals::Tool::Pencil);
+        break;
+    case 'G':
+        ChooseTool(modGlobals::Tool::Fill);
+        break;
+    case 'I':
+        ChooseTool(modGlobals::Tool::Picker);
+        break;
+    case 'M':
+        ToggleMirror(modEdit::kMirrorAcross);
+        break;
+    case 'N':
+        ToggleMirror(modEdit::kMirrorDown);
+        break;
+    case forms::kKeyLeft:
+    case forms::kKeyPageUp:
+        StepPalette(-1);
+        break;
+    case forms::kKeyRight:
+    case forms::kKeyPageDown:
+        StepPalette(+1);
+        break;
     default:
         return;
     }
+    KeyCode = 0;
 }
 
 void frmMain::SystemClose() {

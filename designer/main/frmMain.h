@@ -11,7 +11,9 @@
 #define QUILTMARK_DESIGNER_MAIN_FRMMAIN_H
 
 #include <cstdint>
+#include <optional>
 
+#include "designer/state/editing.h"
 #include "designer/state/main_window.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/controls.h"
@@ -38,6 +40,13 @@ class frmMain : public modGlobals::MainWindow {
     forms::Image imlPalInc;
     forms::ControlArray<forms::Shape> shpPalette; // indexes 0 to 14
     forms::PictureBox picBG;                      // the background tile; never visible
+    // The Tools area, made after the controls above, which keep their order.
+    forms::Image imgPencil;
+    forms::Image imgFill;
+    forms::Image imgPicker;
+    forms::Shape shpColour; // the drawing colour
+    forms::Image imgMirrorAcross;
+    forms::Image imgMirrorDown;
 
     // The two public operations (main_window.h says what they do).
     void DrawGrid() override;
@@ -55,6 +64,34 @@ class frmMain : public modGlobals::MainWindow {
     void imlPalDec_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     void imlPalInc_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
 
+    // The editing grid and the Tools area (editing.cpp).
+    void picEdit_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void picEdit_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    void picEdit_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    QString picEdit_ToolTip(float X, float Y); // the cell under the pointer
+    void shpPalette_Click(int16_t Index);      // its colour becomes the drawing colour
+    void imgPencil_Click();
+    void imgFill_Click();
+    void imgPicker_Click();
+    void imgMirrorAcross_Click();
+    void imgMirrorDown_Click();
+
+    // ---- Operations of the editing grid (editing.cpp) ----
+    // Paints the Tools area: the tiles under it, a light green frame around
+    // the chosen tool and each mirror that is on; the controls lie over it.
+    void DrawTools();
+    void ChooseTool(modGlobals::Tool i_Tool);
+    void ChooseColour(int16_t i_Colour); // 1 to 15
+    void ToggleMirror(unsigned i_Mirror);
+    // One palette step, i_Step -1 or +1, within 1 to 16: a step of the
+    // history, as the arrows' clicks are.
+    void StepPalette(int i_Step);
+    void Undo();
+    void Redo();
+    // A new pattern, as at start-up: every cell colour 15, palette 1, an
+    // empty name, no current file; a step of the history.
+    void NewPattern();
+
   protected:
     void Form_Load() override; // start-up
     void Form_Resize() override;
@@ -62,11 +99,24 @@ class frmMain : public modGlobals::MainWindow {
     // handed in (designer/files/open_command.h).
     void Form_OLEDragDrop(const QList<QUrl>& Urls) override;
     // The window's keys, wherever the focus is: Ctrl+O Open, Ctrl+S Save,
-    // Ctrl+Shift+S Save Pattern. Outside the name box: Ctrl+C and Ctrl+V
-    // (designer/files/clipboard_commands.h). In the name box every other key
-    // is its own, but Enter and Escape, which give the grid the focus.
+    // Ctrl+Shift+S Save Pattern, Ctrl+N a new pattern. Outside the name box:
+    // Ctrl+C and Ctrl+V (designer/files/clipboard_commands.h), Ctrl+Z undo,
+    // Ctrl+Y and Ctrl+Shift+Z redo, and without Ctrl or Alt the colour codes
+    // 1 to 9 and A to F (the drawing colour), P pencil, G fill, I picker, M
+    // and N the mirrors, Left and Page Up, Right and Page Down the palette.
+    // In the name box every other key is its own, but Enter and Escape,
+    // which give the grid the focus.
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
     void SystemClose() override;
+
+  private:
+    // Shows a state of the history: its codes and palette.
+    void ShowState(const modEdit::PatternState& state);
+
+    // The stroke under way: the pattern before it, and the cell the pointer
+    // was last in (none while it is outside the grid).
+    std::optional<modEdit::PatternState> m_strokeBefore;
+    std::optional<modEdit::Cell> m_strokeCell;
 };
 
 // The main window, loaded (start-up run) at the first call.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "designer/main/frmMain.h"
+#include "designer/state/editing.h"
 #include "designer/state/modGlobals.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // failed load CurPattern can hold a palette outside the range with either
 // arrow showing, and a step must then bring it back rather than pass the
 // bad number on to ChangePalette, which would end the program.
-int16_t StepPalette(int16_t palette, int step) {
+int16_t SteppedPalette(int16_t palette, int step) {
     return static_cast<int16_t>(std::clamp(palette + step, 1, int{modGlobals::kPaletteCount}));
 }
 
@@ -23,9 +24,11 @@ int16_t StepPalette(int16_t palette, int step) {
 void frmMain::ChangePalette(int16_t i_Palette) {
     using namespace modGlobals;
 
-    // Swatch i shows colour i + 1; the first read checks i_Palette.
+    // Swatch i shows colour i + 1; the first read checks i_Palette. The
+    // Tools area's swatch shows the drawing colour.
     for (int16_t i = 0; i < kColourCount; ++i)
         shpPalette(i).SetFillColor(Palettes(i_Palette).Colours(i + 1));
+    shpColour.SetFillColor(Palettes(i_Palette).Colours(DrawColour));
 
     // The palette number; the label sizes itself to the number.
     lblPal.SetCaption(QString::number(i_Palette));
@@ -41,14 +44,18 @@ void frmMain::ChangePalette(int16_t i_Palette) {
     DrawGrid();
 }
 
-void frmMain::imlPalDec_MouseUp(int16_t, int16_t, float, float) {
+void frmMain::StepPalette(int i_Step) {
     using namespace modGlobals;
-    CurPattern.Palette = StepPalette(CurPattern.Palette, -1);
+    const modEdit::PatternState before = PatternNow();
+    CurPattern.Palette = SteppedPalette(CurPattern.Palette, i_Step);
     ChangePalette(CurPattern.Palette);
+    EndStep(before);
+}
+
+void frmMain::imlPalDec_MouseUp(int16_t, int16_t, float, float) {
+    StepPalette(-1);
 }
 
 void frmMain::imlPalInc_MouseUp(int16_t, int16_t, float, float) {
-    using namespace modGlobals;
-    CurPattern.Palette = StepPalette(CurPattern.Palette, +1);
-    ChangePalette(CurPattern.Palette);
+    StepPalette(+1);
 }

@@ -75,17 +75,17 @@ TEST_F(MainWindow, LightGreenBandsHugThePreviewAndTheGrid) {
     EXPECT_EQ(At(shown, 110, 368), kLightGreen); // beside the banner
 }
 
-TEST_F(MainWindow, ClicksOnTheDecorationAndTheGridChangeNothing) {
+TEST_F(MainWindow, ClicksOnTheDecorationChangeNothing) {
     frmMain& form = StartUp();
     const modGlobals::PatternRecord before = modGlobals::CurPattern;
     const QImage shown = Grab();
     // The background, the tile column, the "File" and "Tools" headings, the
-    // banner, the name caption and the grid (imgSave, at 46, 112, saves).
-    for (QPoint p :
-         {QPoint(200, 200), QPoint(20, 95), QPoint(25, 198), QPoint(260, 400), QPoint(90, 24)})
+    // banner and the name caption (imgSave, at 46, 112, saves; the grid edits).
+    for (QPoint p : {QPoint(440, 200), QPoint(20, 95), QPoint(25, 198), QPoint(260, 400),
+                     QPoint(90, 24), QPoint(100, 380)})
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) ClickAt(p, button);
-    // The first click activates the window, which gives the grid the focus:
-    // it shows no mark, and the name box shows none either.
+    // The grid has had the focus from the start: it shows no mark, and the
+    // name box shows none either.
     EXPECT_EQ(form.ActiveControl(), &form.picEdit);
     const QImage after = Grab();
     for (int y = 0; y < shown.height(); ++y)

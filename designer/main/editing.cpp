@@ -1,0 +1,211 @@
+// The editing grid: strokes, fills and the picker on picEdit, the Tools
+// area, undo and redo, and a new pattern. Every change ends in DrawGrid (or
+// ChangePalette), so the preview and the grid never disagree.
+#include <QString>
+
+#include <algorithm>
+
+#include "designer/main/frmMain.h"
+#include "designer/state/current_file.h"
+#include "designer/state/editing.h"
+#include "designer/state/modGlobals.h"
+#include "palettes/palettes.h"
+#include "platform/gdi/gdi.h"
+
+using modGlobals::CurPattern;
+using modGlobals::Tool;
+
+namespace {
+
+// The Tools area, in pixels: the tools and their frames lie within it.
+constexpr int kToolsLeft = 6, kToolsTop = 214, kToolsRight = 98, kToolsBottom = 340;
+constexpr int kTile = 58;
+
+// The cell under a point of picEdit in twips, or none outside the grid.
+std::optional<modEdit::Cell> CellUnder(float X, float Y) {
+    return modEdit::CellAt(static_cast<int>(X / static_cast<float>(modGlobals::TwipsPerPixelX)),
+                           static_cast<int>(Y / static_cast<float>(modGlobals::TwipsPerPixelY)));
+}
+
+QChar DrawCode() {
+    return QChar::fromLatin1(palettes::ColourCode(modGlobals::DrawColour));
+}
+
+} // namespace
+
+void frmMain::DrawTools() {
+    using namespace modGlobals;
+
+    // The background under the area, as Resize tiles it.
+    for (int y = kToolsTop; y < kToolsBottom; y += kTile - y % kTile)
+        for (int x = kToolsLeft; x < kToolsRight; x += kTile - x % kTile)
+            BitBlt(hDC(), x, y, std::min(kTile - x % kTile, kToolsRight - x),
+                   std::min(kTile - y % kTile, kToolsBottom - y), picBG.hDC(), x % kTile, y % kTile,
+                   SRCCOPY);
+
+    // What is chosen, framed as the views are.
+    SetDrawWidth(3);
+    const forms::Image* chosen = CurTool == Tool::Pencil ? &imgPencil
+                                 : CurTool == Tool::Fill ? &imgFill
+                                                         : &imgPicker;
+    DrawLightGreenFrame(*this, *chosen);
+    if (Mirrors & modEdit::kMirrorAcross) DrawLightGreenFrame(*this, imgMirrorAcross);
+    if (Mirrors & modEdit::kMirrorDown) DrawLightGreenFrame(*this, imgMirrorDown);
+    Refresh();
+}
+
+void frmMain::ChooseTool(Tool i_Tool) {
+    using namespace modGlobals;
+    if (i_Tool == Tool::Picker && CurTool != Tool::Picker) ToolBeforePicker = CurTool;
+    CurTool = i_Tool;
+    DrawTools();
+}
+
+void frmMain::ChooseColour(int16_t i_Colour) {
+    using namespace modGlobals;
+    DrawColour = i_Colour;
+    if (palettes::IsPaletteNumber(CurPattern.Palette))
+        shpColour.SetFillColor(Palettes(CurPattern.Palette).Colours(DrawColour));
+}
+
+void frmMain::ToggleMirror(unsigned i_Mirror) {
+    modGlobals::Mirrors ^= i_Mirror;
+    DrawTools();
+}
+
+void frmMain::imgPencil_Click() {
+    ChooseTool(Tool::Pencil);
+}
+
+void frmMain::imgFill_Click() {
+    ChooseTool(Tool::Fill);
+}
+
+void frmMain::imgPicker_Click() {
+    ChooseTool(Tool::Picker);
+}
+
+void frmMain::imgMirrorAcross_Click() {
+    ToggleMirror(modEdit::kMirrorAcross);
+}
+
+void frmMain::imgMirrorDown_Click() {
+    ToggleMirror(modEdit::kMirrorDown);
+}
+
+void frmMain::shpPalette_Click(int16_t Index) {
+    ChooseColour(static_cast<int16_t>(Index + 1));
+    picEdit.SetFocus();
+}
+
+void frmMain::picEdit_MouseDown(int16_t Button, int16_t, float X, float Y) {
+    using namespace modGlobals;
+    const std::optional<modEdit::Cell> cell = CellUnder(X, Y);
+
+    // A right click picks the cell's colour, whatever the tool.
+    if (Button == 2 || (Button == 1 && CurTool == Tool::Picker)) {
+        if (!cell) return;
+        const int colour =
+            palettes::ColourOf(modEdit::CodeAt(CurPattern.Image.Value(), *cell).toLatin1());
+        if (colour != 0) ChooseColour(static_cast<int16_t>(colour));
+        if (Button == 1) ChooseTool(ToolBeforePicker);
+        return;
+    }
+    if (Button != 1) return;
+
+    if (CurTool == Tool::Fill) {
+        if (!cell) return;
+        const modEdit::PatternState before = PatternNow();
+        QString image = before.Image;
+        if (modEdit::Fill(image, *cell, DrawCode(), Mirrors)) {
+            CurPattern.Image = image;
+            DrawGrid();
+        }
+        EndStep(before);
+        return;
+    }
+
+    // The pencil: a stroke begins.
+    m_strokeBefore = PatternNow();
+    m_strokeCell = cell;
+    if (!cell) return;
+    QString image = m_strokeBefore->Image;
+    if (modEdit::PaintCell(image, *cell, DrawCode(), Mirrors)) {
+        CurPattern.Image = image;
+        DrawGrid();
+    }
+}
+
+void frmMain::picEdit_MouseMove(int16_t Button, int16_t, float X, float Y) {
+    if (!(Button & 1) || !m_strokeBefore) return;
+    const std::optional<modEdit::Cell> cell = CellUnder(X, Y);
+    // Outside the grid nothing is painted; coming back, the stroke goes on
+    // from where the pointer enters.
+    if (!cell || cell == m_strokeCell) {
+        m_strokeCell = cell;
+        return;
+    }
+    QString image = CurPattern.Image.Value();
+    const bool changed =
+        m_strokeCell
+            ? modEdit::PaintLine(image, *m_strokeCell, *cell, DrawCode(), modGlobals::Mirrors)
+            : modEdit::PaintCell(image, *cell, DrawCode(), modGlobals::Mirrors);
+    m_strokeCell = cell;
+    if (!changed) return;
+    CurPattern.Image = image;
+    DrawGrid();
+}
+
+void frmMain::picEdit_MouseUp(int16_t Button, int16_t, float, float) {
+    if (Button != 1 || !m_strokeBefore) return;
+    // The stroke, press to release, is one step.
+    modGlobals::EndStep(*m_strokeBefore);
+    m_strokeBefore.reset();
+    m_strokeCell.reset();
+}
+
+QString frmMain::picEdit_ToolTip(float X, float Y) {
+    const std::optional<modEdit::Cell> cell = CellUnder(X, Y);
+    if (!cell) return {};
+    const QChar code = modEdit::CodeAt(CurPattern.Image.Value(), *cell);
+    const QString colour = palettes::ColourOf(code.toLatin1()) != 0
+                               ? QStringLiteral("colour %1").arg(code)
+                               : QStringLiteral("no colour");
+    return QStringLiteral("Column %1, row %2: %3")
+        .arg(cell->Col + 1)
+        .arg(cell->Row + 1)
+        .arg(colour);
+}
+
+void frmMain::ShowState(const modEdit::PatternState& state) {
+    CurPattern.Image = state.Image;
+    CurPattern.Palette = state.Palette;
+    // A palette a failed load left outside 1 to 16 is drawn as it stands.
+    if (palettes::IsPaletteNumber(state.Palette))
+        ChangePalette(state.Palette);
+    else
+        DrawGrid();
+}
+
+void frmMain::Undo() {
+    if (const auto state = modGlobals::PatternHistory.Undo(modGlobals::PatternNow()))
+        ShowState(*state);
+}
+
+void frmMain::Redo() {
+    if (const auto state = modGlobals::PatternHistory.Redo(modGlobals::PatternNow()))
+        ShowState(*state);
+}
+
+void frmMain::NewPattern() {
+    using namespace modGlobals;
+    const modEdit::PatternState before = PatternNow();
+    CurPattern = PatternRecord{};
+    CurPattern.Image = QString(kImageLength, QLatin1Char('F'));
+    CurPattern.Palette = 1;
+    txtName.SetText(QString());
+    // As at start-up: of no file, and unchanged.
+    ForgetChanges();
+    ChangePalette(1);
+    EndStep(before);
+}

@@ -1,0 +1,42 @@
+// modGlobals: the editing grid's state (the drawing colour, the tool, the
+// mirrors) and the pattern's history, which undo and redo walk.
+//
+// A step of the history is each change of CurPattern's codes or palette made
+// by one action: a stroke (press to release), a fill, an import, a palette
+// step, and an open, drop, paste or new pattern that replaces the pattern.
+// The name is no part of it: the name box undoes its own typing. Saving and
+// opening keep the history.
+#ifndef QUILTMARK_DESIGNER_STATE_EDITING_H
+#define QUILTMARK_DESIGNER_STATE_EDITING_H
+
+#include <cstdint>
+
+#include "designer/state/modEdit.h"
+
+namespace modGlobals {
+
+enum class Tool { Pencil, Fill, Picker };
+
+// The colour number (1 to 15) that the pencil and the fill paint with.
+extern int16_t DrawColour;
+// The tool a press on the grid uses, and the one the picker goes back to.
+extern Tool CurTool;
+extern Tool ToolBeforePicker;
+// modEdit::Mirror values, added.
+extern unsigned Mirrors;
+
+extern modEdit::History PatternHistory;
+
+// Start-up's editing state: colour 1, the pencil, no mirror, no history.
+void StartEditing();
+
+// CurPattern's codes and palette.
+modEdit::PatternState PatternNow();
+
+// Ends a step that began when the pattern was `before`: recorded when the
+// pattern now differs from it, so an action that changes nothing is none.
+void EndStep(const modEdit::PatternState& before);
+
+} // namespace modGlobals
+
+#endif
