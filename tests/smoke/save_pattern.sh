@@ -84,11 +84,11 @@ save_in_dialog "$saved/binary" 0
 wait_for 10 titled "binary.qmp - Quiltmark" || fail "the saved file is not the current one"
 [[ -f $saved/binary.qmp ]] || fail "Save Pattern did not write binary.qmp"
 # The record: 1024 codes, the name counted, six empty extras, palette 3.
-[[ $(od -An -tu1 -j 1024 -N2 "$saved/binary.qmp" | xargs) == "15 0" ]] &&
-    [[ $(dd if="$saved/binary.qmp" bs=1 skip=1026 count=15 2> /dev/null) == "Heart of rubies" ]] &&
-    [[ $(od -An -tu1 -j 1053 -N2 "$saved/binary.qmp" | xargs) == "3 0" ]] &&
-    [[ $(stat -c %s "$saved/binary.qmp") == 1055 ]] ||
-    fail "binary.qmp is not the binary record of the pattern"
+record="name length $(od -An -tu1 -j 1024 -N2 "$saved/binary.qmp" | xargs),\
+ name '$(dd if="$saved/binary.qmp" bs=1 skip=1026 count=15 2> /dev/null)',\
+ palette $(od -An -tu1 -j 1053 -N2 "$saved/binary.qmp" | xargs), $(stat -c %s "$saved/binary.qmp") bytes"
+[[ $record == "name length 15 0, name 'Heart of rubies', palette 3 0, 1055 bytes" ]] ||
+    fail "binary.qmp is not the binary record of the pattern: $record"
 echo "saved in the binary form"
 
 click_save
