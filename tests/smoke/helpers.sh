@@ -159,6 +159,11 @@ titled() {
 
 # Gives window $1 the keyboard focus (without a window manager the pointer
 # goes over it too, which the keyboard follows) and presses the keys given.
+# The designer's visible windows, one id a line, in a fixed order.
+visible_windows() {
+    xdotool search --onlyvisible --pid "$pid" 2> /dev/null | sort
+}
+
 keys_to() {
     local window=$1
     shift
@@ -186,7 +191,17 @@ save_in_dialog() {
     [[ $2 == 1 ]] && pick=Down
     # Alt+N is the name box's letter; its text is then replaced.
     keys_to "$dialog" alt+n ctrl+a
+    local windows
+    windows=$(visible_windows)
     xdotool type --delay 2 "$1"
+    # The name box's list of completions, filled as the folder is read, would
+    # take the Tab: it must have gone first. On a busy machine it may show late.
+    no_completions() {
+        [[ $(visible_windows) == "$windows" ]]
+    }
+    sleep 0.3
+    wait_for 10 no_completions || xdotool key Escape
+    wait_for 10 no_completions || fail "the completions stay open over the Save dialog"
     xdotool key Tab "$pick" Return
     if [[ ${3:-} == replace ]]; then
         replace_question() {
