@@ -27,17 +27,17 @@
 #include <map>
 #include <vector>
 
-#include "convert/perceptual.h"
 #include "library/quiltmark.h"
+#include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "patterns/fitting.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 
-using convert::Dither;
-using convert::LinearPicture;
-using convert::Metric;
+using likeness::Dither;
+using likeness::LinearPicture;
+using likeness::Metric;
 using patterns::Fitting;
 
 QImage Load(const QString& path) {
@@ -71,9 +71,9 @@ struct Score {
 };
 
 Score ScoreOf(const LinearPicture& reference, const Pattern& pattern) {
-    const LinearPicture drawn = convert::Drawn(pattern.codes, int16_t(pattern.palette));
-    return {convert::MeanCiede2000(reference, drawn),
-            convert::MeanCiede2000(convert::Blurred(reference), convert::Blurred(drawn))};
+    const LinearPicture drawn = likeness::Drawn(pattern.codes, int16_t(pattern.palette));
+    return {likeness::MeanCiede2000(reference, drawn),
+            likeness::MeanCiede2000(likeness::Blurred(reference), likeness::Blurred(drawn))};
 }
 
 // The designer's result: the picture drawn into a white 32 x 32 DC as the
@@ -112,7 +112,7 @@ Pattern Perceptual(const LinearPicture& fitted, Dither dither, Metric metric) {
     Pattern best;
     double bestTotal = 0;
     for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
-        const convert::Rendering r = convert::RenderPerceptual(fitted, p, dither, metric);
+        const likeness::Rendering r = likeness::RenderPerceptual(fitted, p, dither, metric);
         if (p == 1 || r.total < bestTotal) {
             bestTotal = r.total;
             best = {p, r.codes};
@@ -250,7 +250,7 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
             continue;
         }
         const LinearPicture reference =
-            convert::FitLinear(picture, Fitting::AspectKept, picture.size());
+            likeness::FitLinear(picture, Fitting::AspectKept, picture.size());
         std::vector<Score> row;
         std::vector<Pattern> shown;
         std::printf("%-22s", qPrintable(Name(path).left(22)));

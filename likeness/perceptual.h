@@ -1,7 +1,8 @@
-// The converter's own matching: a fitted picture in linear light, matched to
-// a palette's colours by a perceptual distance, with or without dithering.
-#ifndef QUILTMARK_CONVERT_PERCEPTUAL_H
-#define QUILTMARK_CONVERT_PERCEPTUAL_H
+// The perceptual likeness of a picture, which the converter and the palette
+// chooser share: a fitted picture in linear light, matched to a palette's
+// colours by a perceptual distance, with or without dithering.
+#ifndef QUILTMARK_LIKENESS_PERCEPTUAL_H
+#define QUILTMARK_LIKENESS_PERCEPTUAL_H
 
 #include <QImage>
 #include <QSize>
@@ -11,10 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert/colour.h"
+#include "likeness/colour.h"
+#include "palettes/palettes.h"
 #include "patterns/fitting.h"
 
-namespace convert {
+namespace likeness {
 
 enum class Dither { None, FloydSteinberg, Ordered };
 
@@ -61,6 +63,15 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
 Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
                            Metric metric);
 
+// The picture rendered with each of the 16 palettes as RenderPerceptual
+// renders it, palette p at [p - 1].
+using Renderings = std::array<Rendering, palettes::kPaletteCount>;
+Renderings RenderPalettes(const LinearPicture& picture, Dither dither);
+
+// The best of 16 totals, palette p's at [p - 1]: the smallest, the lowest
+// palette of equal ones, as the palette chooser frames it.
+int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals);
+
 // The same matching against any 1 to 15 colours, coded as the slots of a
 // palette; more than 15 are cut to 15, none gives an empty rendering.
 Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
@@ -77,6 +88,6 @@ LinearPicture Drawn(const QString& codes, int16_t palette);
 // The mean CIEDE2000 difference of two pictures, pixel by pixel.
 double MeanCiede2000(const LinearPicture& first, const LinearPicture& second);
 
-} // namespace convert
+} // namespace likeness
 
 #endif

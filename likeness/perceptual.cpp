@@ -1,4 +1,4 @@
-#include "convert/perceptual.h"
+#include "likeness/perceptual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "palettes/palettes.h"
 
-namespace convert {
+namespace likeness {
 
 namespace {
 
@@ -437,6 +437,20 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
     return Render(picture, ColoursOf(palette), dither, metric);
 }
 
+Renderings RenderPalettes(const LinearPicture& picture, Dither dither) {
+    Renderings renderings;
+    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p)
+        renderings[size_t(p - 1)] = RenderPerceptual(picture, p, dither);
+    return renderings;
+}
+
+int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals) {
+    int16_t best = 1;
+    for (int16_t p = 2; p <= palettes::kPaletteCount; ++p)
+        if (totals[size_t(p - 1)] < totals[size_t(best - 1)]) best = p;
+    return best;
+}
+
 Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
                         Dither dither, Metric metric) {
     return Render(picture, Prepared(colours.data(), int(colours.size())), dither, metric);
@@ -492,4 +506,4 @@ double MeanCiede2000(const LinearPicture& first, const LinearPicture& second) {
     return sum / kCells;
 }
 
-} // namespace convert
+} // namespace likeness
