@@ -279,6 +279,18 @@ using Choices = std::array<int, kCells>;
 // with a palette without white, would otherwise pile up error without end.
 constexpr float kHeadroom = 0.5f;
 
+// The share of a pixel's error that Floyd-Steinberg passes on. All of it
+// makes the rendering right at viewing distance at the price of speckles of
+// colours far from the picture's, all over a photo; passing on most of it
+// keeps nearly all of that likeness and far fewer speckles.
+constexpr float kDiffusion = 0.8f;
+
+// How much of the plain total (each pixel against the colour chosen for it)
+// a Floyd-Steinberg total adds to the blurred one. The blurred total alone
+// favours palettes whose far-apart colours average to the picture, which
+// close up look like confetti.
+constexpr double kPlainShare = 0.3;
+
 void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
                     Choices& chosen) {
     LinearPicture work = picture;
@@ -303,7 +315,8 @@ void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const 
                                 std::clamp(carried.g, -kHeadroom, 1 + kHeadroom),
                                 std::clamp(carried.b, -kHeadroom, 1 + kHeadroom)};
             const Linear& got = colours.linear[size_t(slot)];
-            const Linear error{wanted.r - got.r, wanted.g - got.g, wanted.b - got.b};
+            const Linear error{kDiffusion * (wanted.r - got.r), kDiffusion * (wanted.g - got.g),
+                               kDiffusion * (wanted.b - got.b)};
             spread(x + step, y, error, 7.0f / 16);
             spread(x - step, y + 1, error, 3.0f / 16);
             spread(x, y + 1, error, 5.0f / 16);
@@ -390,6 +403,14 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
         for (int i = 0; i < kCells; ++i)
             rendering.total +=
                 matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
+    }
+    if (dither == Dither::FloydSteinberg) {
+        double plain = 0;
+        for (int i = 0; i < kCells; ++i)
+            plain += matcher.Between(forms.pixels[size_t(i)],
+                                     ColourForms{colours.lab[size_t(chosen[size_t(i)])],
+                                                 colours.ok[size_t(chosen[size_t(i)])]});
+        rendering.total += kPlainShare * plain;
     }
 
     rendering.codes.reserve(kCells);

@@ -47,11 +47,15 @@ struct Rendering {
 //     picture's colour to the colour chosen for it;
 //   - dithered: the same sum between the picture and the rendering both
 //     blurred (Blurred), which is how they compare at viewing distance; a
-//     per-pixel sum would count every dithered pixel as an error.
+//     per-pixel sum would count every dithered pixel as an error. For
+//     Floyd-Steinberg 0.3 times that per-pixel sum is added, so that of two
+//     palettes alike at viewing distance the one whose colours lie nearer
+//     the picture's is chosen, not one of speckles of far-apart colours.
 // Floyd-Steinberg runs serpentine (even rows left to right, odd rows right
-// to left) and spreads the error in linear light; each colour is chosen for
-// the carried value clamped to 0 to 1, and the error is kept up to half the
-// range beyond either end. Ordered dithering mixes two colours in
+// to left) and spreads 80 % of the error in linear light (all of it would
+// scatter colours far from the picture's all over a photo); each colour is
+// chosen for the carried value clamped to 0 to 1, and the error is kept up
+// to half the range beyond either end. Ordered dithering mixes two colours in
 // linear light: the nearest colour and the one that, mixed with it, comes
 // closest to the picture's colour; a 4 x 4 Bayer threshold picks the second
 // where the threshold is below its share of the mix, so the thresholds

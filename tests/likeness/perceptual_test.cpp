@@ -221,20 +221,27 @@ TEST(RenderPerceptual, TiesGoToTheLowestColourAndBadPalettesGiveNothing) {
 struct FlatGrey {
     Dither dither;
     float light;      // linear
-    double tolerance; // of the share of white
+    double white;     // the share of white expected
+    double tolerance; // of that share
 };
 
-// Black and white only: a flat grey must come out with as much white as the
-// grey has light, so the dither works in linear light. In sRGB, the 50 %
-// linear grey (sRGB 74 %) would come out about 74 % white, and sRGB 50 %
-// (linear 21.6 %) about 50 %. Floyd-Steinberg loses the error that leaves
-// past the last row and the row ends; the Bayer thresholds come in 16ths.
+// Black and white only. Ordered dithering gives a flat grey as much white as
+// the grey has light, so it works in linear light: in sRGB, the 50 % linear
+// grey (sRGB 74 %) would come out about 74 % white, and sRGB 50 % (linear
+// 21.6 %) about 50 %; the Bayer thresholds come in 16ths. Floyd-Steinberg
+// passes on only part of each error, so a grey between two colours this far
+// apart leans towards the nearer one (white above about 18 % linear), yet
+// 50 % and 21.6 % stay far from what an sRGB dither gives.
 const FlatGrey kFlatGreys[] = {
-    {Dither::FloydSteinberg, 0.5f, 0.025},   {Dither::FloydSteinberg, 0.2158605f, 0.025},
-    {Dither::FloydSteinberg, 0.1f, 0.025},   {Dither::FloydSteinberg, 0.8f, 0.025},
-    {Dither::Ordered, 0.5f, 1e-9},           {Dither::Ordered, 0.25f, 1e-9},
-    {Dither::Ordered, 0.125f, 1e-9},         {Dither::Ordered, 0.75f, 1e-9},
-    {Dither::Ordered, 0.2158605f, 1.0 / 32},
+    {Dither::FloydSteinberg, 0.5f, 0.578, 0.01},
+    {Dither::FloydSteinberg, 0.2158605f, 0.25, 0.01},
+    {Dither::FloydSteinberg, 0.1f, 0.1, 0.025},
+    {Dither::FloydSteinberg, 0.8f, 0.939, 0.01},
+    {Dither::Ordered, 0.5f, 0.5, 1e-9},
+    {Dither::Ordered, 0.25f, 0.25, 1e-9},
+    {Dither::Ordered, 0.125f, 0.125, 1e-9},
+    {Dither::Ordered, 0.75f, 0.75, 1e-9},
+    {Dither::Ordered, 0.2158605f, 0.2158605, 1.0 / 32},
 };
 
 class FlatGreyTest : public testing::TestWithParam<FlatGrey> {};
@@ -244,7 +251,7 @@ TEST_P(FlatGreyTest, KeepsItsLight) {
     LinearPicture grey;
     grey.fill({c.light, c.light, c.light});
     const QString codes = likeness::RenderColours(grey, {kWhite, kBlack}, c.dither).codes;
-    EXPECT_NEAR(double(codes.count(QChar(u'1'))) / codes.size(), c.light, c.tolerance);
+    EXPECT_NEAR(double(codes.count(QChar(u'1'))) / codes.size(), c.white, c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dithers, FlatGreyTest, testing::ValuesIn(kFlatGreys));
@@ -315,13 +322,29 @@ TEST(Totals, DitheredTotalsCompareAtViewingDistance) {
     // A flat grey halfway in light between two of the greys' colours: the
     // dithered mix of the two is right at viewing distance, and the total
     // says so, far below the error of the nearest grey alone.
+    // Floyd-Steinberg's adds a share of its plain total (each pixel against
+    // the grey chosen for it, as large as the nearest grey's), which keeps
+    // it well below that error all the same.
     const std::vector<Linear> greys = PaletteColours(15);
     const Linear a = greys[7], b = greys[8];
     LinearPicture picture;
     picture.fill({(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2});
     const double plain = likeness::RenderPerceptual(picture, 15, Dither::None).total;
-    EXPECT_LT(likeness::RenderPerceptual(picture, 15, Dither::FloydSteinberg).total, plain / 4);
+    EXPECT_LT(likeness::RenderPerceptual(picture, 15, Dither::FloydSteinberg).total, plain / 2);
     EXPECT_LT(likeness::RenderPerceptual(picture, 15, Dither::Ordered).total, plain / 4);
+}
+
+TEST(Totals, FloydSteinbergPrefersColoursNearThePictureToFarOnesThatAverageToIt) {
+    // A flat grey: black and white dither to it, and at viewing distance
+    // come closer to it than a plainly darker grey does; close up they are
+    // speckle, and the darker grey is the picture, only darker.
+    LinearPicture picture;
+    picture.fill({0.5f, 0.5f, 0.5f});
+    const Linear darker{0.35f, 0.35f, 0.35f};
+    const double blackAndWhite =
+        likeness::RenderColours(picture, {kBlack, kWhite}, Dither::FloydSteinberg).total;
+    const double near = likeness::RenderColours(picture, {darker}, Dither::FloydSteinberg).total;
+    EXPECT_LT(near, blackAndWhite);
 }
 
 TEST(Blurred, KeepsAFlatPictureAndTheMeanOfAnEdge) {
