@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "palettes/palettes.h"
@@ -54,9 +56,13 @@ struct Sum {
 };
 
 // The whole of `image` averaged over the placement's rectangle, each
-// destination pixel the exact area mean of the source it covers.
-void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted) {
-    std::array<float, 256> linear;
+// destination pixel the exact area mean of the source it covers. Bands of
+// destination rows go to up to `threads` threads; each destination pixel
+// is summed in the same order whatever the bands, so the result is the same
+// to the bit.
+void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted,
+            int threads) {
+    std::array<double, 256> linear;
     for (int v = 0; v < 256; ++v) linear[size_t(v)] = ByteToLinear(uint8_t(v));
 
     const std::vector<Span> columns = Spans(image.width(), at.width);
@@ -66,46 +72,67 @@ void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& f
     const int e0 = std::max(0, -at.y), e1 = std::min(at.height, kSide - at.y);
     if (d0 >= d1 || e0 >= e1) return;
 
-    std::vector<Sum> rowSums(size_t(d1 - d0));
-    int64_t summedRow = -1;
     const double area = double(image.width()) * double(image.height());
-    for (int e = e0; e < e1; ++e) {
-        const Span& ySpan = rows[size_t(e)];
-        std::vector<Sum> cells(size_t(d1 - d0));
-        for (int64_t r = ySpan.first; r <= ySpan.last; ++r) {
-            // A row cut by a destination edge feeds two destination rows;
-            // it is summed once.
-            if (r != summedRow) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(int(r)));
-                for (int d = d0; d < d1; ++d) {
-                    const Span& xSpan = columns[size_t(d)];
-                    Sum s;
-                    for (int64_t c = xSpan.first; c <= xSpan.last; ++c) {
-                        const QRgb p = line[c];
-                        const double w = double(xSpan.Weight(c));
-                        s.r += w * linear[size_t(qRed(p))];
-                        s.g += w * linear[size_t(qGreen(p))];
-                        s.b += w * linear[size_t(qBlue(p))];
+    auto band = [&](int first, int end) {
+        std::vector<Sum> rowSums(size_t(d1 - d0));
+        int64_t summedRow = -1;
+        for (int e = first; e < end; ++e) {
+            const Span& ySpan = rows[size_t(e)];
+            std::vector<Sum> cells(size_t(d1 - d0));
+            for (int64_t r = ySpan.first; r <= ySpan.last; ++r) {
+                // A row cut by a destination edge feeds two destination
+                // rows; it is summed once.
+                if (r != summedRow) {
+                    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(int(r)));
+                    for (int d = d0; d < d1; ++d) {
+                        const Span& xSpan = columns[size_t(d)];
+                        Sum s;
+                        auto add = [&](QRgb p, double w) {
+                            s.r += w * linear[size_t(qRed(p))];
+                            s.g += w * linear[size_t(qGreen(p))];
+                            s.b += w * linear[size_t(qBlue(p))];
+                        };
+                        add(line[xSpan.first], double(xSpan.firstWeight));
+                        const double inner = double(xSpan.innerWeight);
+                        for (int64_t c = xSpan.first + 1; c < xSpan.last; ++c) add(line[c], inner);
+                        if (xSpan.last != xSpan.first)
+                            add(line[xSpan.last], double(xSpan.lastWeight));
+                        rowSums[size_t(d - d0)] = s;
                     }
-                    rowSums[size_t(d - d0)] = s;
+                    summedRow = r;
                 }
-                summedRow = r;
+                const double w = double(ySpan.Weight(r));
+                for (int d = d0; d < d1; ++d) {
+                    Sum& cell = cells[size_t(d - d0)];
+                    const Sum& s = rowSums[size_t(d - d0)];
+                    cell.r += w * s.r;
+                    cell.g += w * s.g;
+                    cell.b += w * s.b;
+                }
             }
-            const double w = double(ySpan.Weight(r));
             for (int d = d0; d < d1; ++d) {
-                Sum& cell = cells[size_t(d - d0)];
-                const Sum& s = rowSums[size_t(d - d0)];
-                cell.r += w * s.r;
-                cell.g += w * s.g;
-                cell.b += w * s.b;
+                const Sum& cell = cells[size_t(d - d0)];
+                fitted[size_t(kSide * (at.y + e) + at.x + d)] = {
+                    float(cell.r / area), float(cell.g / area), float(cell.b / area)};
             }
         }
-        for (int d = d0; d < d1; ++d) {
-            const Sum& cell = cells[size_t(d - d0)];
-            fitted[size_t(kSide * (at.y + e) + at.x + d)] = {
-                float(cell.r / area), float(cell.g / area), float(cell.b / area)};
+    };
+
+    // A thread for a small picture costs more than it saves.
+    const int count = e1 - e0;
+    const int bands =
+        image.width() * int64_t(image.height()) < (1 << 20) ? 1 : std::clamp(threads, 1, count);
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < bands; ++k) {
+        const int first = e0 + count * k / bands, end = e0 + count * (k + 1) / bands;
+        try {
+            helpers.emplace_back(band, first, end);
+        } catch (const std::system_error&) {
+            band(first, end); // no thread to be had: this one does it
         }
     }
+    band(e0, e0 + count / bands);
+    for (std::thread& helper : helpers) helper.join();
 }
 
 // ---- Palettes ----------------------------------------------------------------
@@ -420,7 +447,8 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
 
 } // namespace
 
-LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural) {
+LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
+                        int threads) {
     LinearPicture fitted;
     fitted.fill(kWhite);
     const patterns::Placement at =
@@ -432,7 +460,7 @@ LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize 
             : picture.convertToFormat(QImage::Format_RGB32);
 
     if (fitting != patterns::Fitting::Centred) {
-        Reduce(image, at, fitted);
+        Reduce(image, at, fitted, threads);
         return fitted;
     }
     // Centred: the picture's own pixels, clipped to the square.

@@ -31,8 +31,11 @@ using LinearPicture = std::array<Linear, 1024>;
 // `natural` pixels (patterns::Place), reduced by area averaging in linear
 // light; white where the picture does not cover the square. `picture` is the
 // decoded picture, opaque (QImage::Format_RGB32), either at its natural size
-// or reduced (then only the stretching fittings are meaningful).
-LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural);
+// or reduced (then only the stretching fittings are meaningful). A picture
+// of a megapixel or more is shared out among up to `threads` threads, with
+// the same result as one.
+LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
+                        int threads = 1);
 
 // One palette's rendering of a fitted picture.
 struct Rendering {

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "palettes/palettes.h"
@@ -165,6 +166,19 @@ TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
             // The reduced picture is 4 pixels short where the size is not a
             // multiple of 4, and averaged in sRGB: close, not the same.
             EXPECT_LT(likeness::MeanCiede2000(whole, reduced), 1.0) << size.width();
+        }
+    }
+}
+
+TEST(FitLinear, ThreadsShareALargePictureWithTheSameResultToTheBit) {
+    // Over a megapixel, in bands of rows; the rows cut by a band's edge are
+    // summed by both bands.
+    const QImage photo = Photo(1300, 977);
+    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
+        const LinearPicture one = likeness::FitLinear(photo, fitting, photo.size());
+        for (const int threads : {2, 5, 64}) {
+            const LinearPicture shared = likeness::FitLinear(photo, fitting, photo.size(), threads);
+            EXPECT_EQ(std::memcmp(shared.data(), one.data(), sizeof one), 0) << threads;
         }
     }
 }
