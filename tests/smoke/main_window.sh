@@ -270,7 +270,11 @@ pattern_kept() {
 }
 wait_for 5 pattern_kept || fail "the pattern changed after a double click on a fitting"
 echo "a double click on a fitting leaves the palette chooser open"
-wait_for 10 fixed_with_close_box_only "$chooser" 344 161 ||
+# The palette chooser's client area: the renderings, and the row of
+# likenesses below them.
+chooser_width=344
+chooser_height=185
+wait_for 10 fixed_with_close_box_only "$chooser" $chooser_width $chooser_height ||
     fail "the palette chooser can be resized, minimised or maximised"
 import -window root "$work/palette_chooser.png" 2> /dev/null
 hands_on_to "$chooser" "palette chooser"
@@ -281,13 +285,14 @@ geometry "$chooser"
 chooser_framed() {
     local k x y left top
     import -window root "$work/screen.png" 2> /dev/null &&
-        convert "$work/screen.png" -crop "344x161+$X+$Y" +repage -depth 8 "rgb:$work/chooser.rgb" ||
+        convert "$work/screen.png" -crop "${chooser_width}x$chooser_height+$X+$Y" +repage -depth 8 \
+            "rgb:$work/chooser.rgb" ||
         return 1
     for k in $(seq 0 15); do
         x=$((16 + 40 * (k % 8)))
         y=$((k < 8 ? 38 : 98))
-        left=$(od -An -tu1 -j $((((y + 16) * 344 + x - 2) * 3)) -N3 "$work/chooser.rgb" | xargs)
-        top=$(od -An -tu1 -j $((((y - 2) * 344 + x + 16) * 3)) -N3 "$work/chooser.rgb" | xargs)
+        left=$(od -An -tu1 -j $((((y + 16) * chooser_width + x - 2) * 3)) -N3 "$work/chooser.rgb" | xargs)
+        top=$(od -An -tu1 -j $((((y - 2) * chooser_width + x + 16) * 3)) -N3 "$work/chooser.rgb" | xargs)
         if [[ $left == "128 255 128" && $top == "128 255 128" ]]; then
             best=$((k + 1))
             best_x=$((x + 16))
