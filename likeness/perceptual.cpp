@@ -20,6 +20,24 @@ constexpr int kCells = palettes::kCellCount;
 constexpr int kColours = palettes::kColourCount;
 constexpr Linear kWhite{1, 1, 1};
 
+// Runs work(first, end) over [0, count) in up to `threads` parts of about
+// equal size, each but the first on a thread of its own; returns when all
+// are done. A thread that cannot be had leaves its part to this one.
+template <typename Work> void Shared(int count, int threads, const Work& work) {
+    const int parts = std::clamp(threads, 1, std::max(count, 1));
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k) {
+        const int first = count * k / parts, end = count * (k + 1) / parts;
+        try {
+            helpers.emplace_back(work, first, end);
+        } catch (const std::system_error&) {
+            work(first, end);
+        }
+    }
+    work(0, count / parts);
+    for (std::thread& helper : helpers) helper.join();
+}
+
 // ---- Fitting ---------------------------------------------------------------
 
 // One destination pixel of an axis: the source pixels it covers and how
@@ -76,7 +94,7 @@ void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& f
     auto band = [&](int first, int end) {
         std::vector<Sum> rowSums(size_t(d1 - d0));
         int64_t summedRow = -1;
-        for (int e = first; e < end; ++e) {
+        for (int e = e0 + first; e < e0 + end; ++e) {
             const Span& ySpan = rows[size_t(e)];
             std::vector<Sum> cells(size_t(d1 - d0));
             for (int64_t r = ySpan.first; r <= ySpan.last; ++r) {
@@ -119,20 +137,7 @@ void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& f
     };
 
     // A thread for a small picture costs more than it saves.
-    const int count = e1 - e0;
-    const int bands =
-        image.width() * int64_t(image.height()) < (1 << 20) ? 1 : std::clamp(threads, 1, count);
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < bands; ++k) {
-        const int first = e0 + count * k / bands, end = e0 + count * (k + 1) / bands;
-        try {
-            helpers.emplace_back(band, first, end);
-        } catch (const std::system_error&) {
-            band(first, end); // no thread to be had: this one does it
-        }
-    }
-    band(e0, e0 + count / bands);
-    for (std::thread& helper : helpers) helper.join();
+    Shared(e1 - e0, image.width() * int64_t(image.height()) < (1 << 20) ? 1 : threads, band);
 }
 
 // ---- Palettes ----------------------------------------------------------------
@@ -486,10 +491,12 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
     return Render(picture, ColoursOf(palette), dither, metric);
 }
 
-Renderings RenderPalettes(const LinearPicture& picture, Dither dither) {
+Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threads) {
     Renderings renderings;
-    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p)
-        renderings[size_t(p - 1)] = RenderPerceptual(picture, p, dither);
+    Shared(palettes::kPaletteCount, threads, [&](int first, int end) {
+        for (int p = first; p < end; ++p)
+            renderings[size_t(p)] = RenderPerceptual(picture, int16_t(p + 1), dither);
+    });
     return renderings;
 }
 

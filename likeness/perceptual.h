@@ -71,9 +71,10 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
                            Metric metric);
 
 // The picture rendered with each of the 16 palettes as RenderPerceptual
-// renders it, palette p at [p - 1].
+// renders it, palette p at [p - 1]; the palettes shared out among up to
+// `threads` threads, with the same result as one.
 using Renderings = std::array<Rendering, palettes::kPaletteCount>;
-Renderings RenderPalettes(const LinearPicture& picture, Dither dither);
+Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threads = 1);
 
 // The best of 16 totals, palette p's at [p - 1]: the smallest, the lowest
 // palette of equal ones, as the palette chooser frames it.

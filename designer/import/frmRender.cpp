@@ -16,6 +16,10 @@ namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
 
+// The perceptual likenesses render the palettes on this many threads, so a
+// key redraws them in a few milliseconds.
+constexpr int kMatchingThreads = 4;
+
 // The colour codes of palette i_Palette for the picture in the main
 // window's preview. The result string arrives as 8-bit text with a zero
 // after every code; the zeros go and the first 1024 characters stay.
@@ -92,9 +96,10 @@ void frmRender::DrawRenderings() {
     // The perceptual likenesses match all 16 palettes at once.
     likeness::Renderings matched;
     if (CurLikeness != kDesigner)
-        matched = likeness::RenderPalettes(FittedPicture, CurLikeness == kDithered
-                                                              ? likeness::Dither::FloydSteinberg
-                                                              : likeness::Dither::None);
+        matched = likeness::RenderPalettes(
+            FittedPicture,
+            CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
+            kMatchingThreads);
 
     // The frame of another likeness goes.
     Cls();

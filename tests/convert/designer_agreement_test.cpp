@@ -139,7 +139,9 @@ QByteArray GradientGif() {
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b) colours.push_back(qRgb(51 * r, 51 * g, 51 * b));
-    gif::Frame frame{0, 0, 48, 40, {}};
+    gif::Frame frame;
+    frame.width = 48;
+    frame.height = 40;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 48; ++x)
             frame.pixels.push_back(uint8_t(36 * (x / 8) + 6 * (y * 6 / 40) + (x + y) % 6));

@@ -220,6 +220,20 @@ TEST_P(OwnColoursTest, ComeBackUnchangedInEveryDither) {
 
 INSTANTIATE_TEST_SUITE_P(Palettes, OwnColoursTest, testing::Range(1, 17));
 
+TEST(RenderPalettes, IsEachPalettesRenderingOnAnyNumberOfThreads) {
+    LinearPicture picture = likeness::FitLinear(Photo(64, 48), Fitting::Stretched, {64, 48});
+    for (const Dither dither : kDithers)
+        for (const int threads : {1, 3, 16, 40}) {
+            const likeness::Renderings renderings =
+                likeness::RenderPalettes(picture, dither, threads);
+            for (int16_t p = 1; p <= 16; ++p) {
+                const likeness::Rendering one = likeness::RenderPerceptual(picture, p, dither);
+                ASSERT_EQ(renderings[p - 1].codes, one.codes) << threads << " " << p;
+                ASSERT_EQ(renderings[p - 1].total, one.total) << threads << " " << p;
+            }
+        }
+}
+
 TEST(RenderPerceptual, TiesGoToTheLowestColourAndBadPalettesGiveNothing) {
     LinearPicture black;
     black.fill(kBlack);
