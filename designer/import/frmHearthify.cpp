@@ -20,7 +20,7 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 
 // A large photo's reduction in linear light is shared by this many threads:
 // more gain little, as it is bound by reading the memory.
-constexpr int kReductionThreads = 4;
+constexpr int kReductionThreads = 8;
 
 // A picture box's bitmap as an image that shares its pixels.
 QImage BitmapOf(const forms::PictureBox& box) {

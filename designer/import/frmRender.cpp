@@ -18,7 +18,7 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 
 // The perceptual likenesses render the palettes on this many threads, so a
 // key redraws them in a few milliseconds.
-constexpr int kMatchingThreads = 4;
+constexpr int kMatchingThreads = 8;
 
 // The colour codes of palette i_Palette for the picture in the main
 // window's preview. The result string arrives as 8-bit text with a zero
