@@ -1,5 +1,6 @@
-// The converter's matching of one fitted picture, all 16 palettes, in each
-// dither and metric: what choosing the best palette costs per picture.
+// The perceptual matching of one fitted picture, all 16 palettes, in each
+// dither and metric: what choosing the best palette costs per picture, on
+// one thread (the converter) and shared among eight (the palette chooser).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,5 +45,17 @@ BENCHMARK_CAPTURE(AllPalettes, OkLabNone, likeness::Dither::None, likeness::Metr
 BENCHMARK_CAPTURE(AllPalettes, OkLabFloydSteinberg, likeness::Dither::FloydSteinberg,
                   likeness::Metric::OkLab)
     ->Unit(benchmark::kMillisecond);
+
+void SharedPalettes(benchmark::State& state, likeness::Dither dither) {
+    const likeness::LinearPicture picture = Photo();
+    for (auto _ : state) benchmark::DoNotOptimize(likeness::RenderPalettes(picture, dither, 8));
+}
+
+BENCHMARK_CAPTURE(SharedPalettes, Ciede2000None, likeness::Dither::None)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(SharedPalettes, Ciede2000FloydSteinberg, likeness::Dither::FloydSteinberg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
