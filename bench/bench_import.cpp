@@ -154,8 +154,13 @@ void BM_KeyToLikeness(benchmark::State& state, Qt::Key key, const char* text) {
     EndImport();
     frmRender::CurLikeness = frmRender::kDesigner;
 }
-BENCHMARK_CAPTURE(BM_KeyToLikeness, Closer, Qt::Key_C, "c")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KeyToLikeness, Dithered, Qt::Key_I, "i")->Unit(benchmark::kMillisecond);
+// A set number of keys: each needs an import of the photo before it.
+BENCHMARK_CAPTURE(BM_KeyToLikeness, Closer, Qt::Key_C, "c")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(BM_KeyToLikeness, Dithered, Qt::Key_I, "i")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 } // namespace
 
