@@ -1,15 +1,19 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
-// fitting chooser shown (the picture is decoded twice by design), and from a
-// click on a fitting to the palette chooser complete; beside them one plain
-// decode of the same file with Qt's reader, and LoadPicture's, whole and reduced. The first step
-// also reports the process's peak memory above the idle designer. Offscreen, in the build's program
-// folder.
+// fitting chooser shown (the picture is decoded twice by design), from a
+// click on a fitting to the palette chooser complete (the Designer likeness,
+// the fitting reduced in linear light for the others), and from the key of
+// the Closer or the Dithered likeness to its 16 renderings and frame shown;
+// beside them one plain decode of the same file with Qt's reader, and
+// LoadPicture's, whole and reduced. The first step also reports the
+// process's peak memory above the idle designer. Offscreen, in the build's
+// program folder.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -136,6 +140,43 @@ void BM_FittingClickToPaletteChooser(benchmark::State& state) {
     EndImport();
 }
 BENCHMARK(BM_FittingClickToPaletteChooser)->Unit(benchmark::kMillisecond);
+
+// A key pressed alone on a window, as the keyboard sends it.
+void PressKey(QWidget& window, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&window, &release);
+}
+
+// Each key on a palette chooser just opened on the stretched photo, in
+// Designer: the likeness is worked out afresh.
+void BM_KeyToLikeness(benchmark::State& state, Qt::Key key, const char* text) {
+    const QString path = PhotoFile();
+    MainForm().Show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        EndImport();
+        frmRender::CurLikeness = frmRender::kDesigner;
+        StartImport(path);
+        forms::Instance<frmHearthify>().picStretch_Click();
+        QCoreApplication::processEvents();
+        frmRender& chooser = forms::Instance<frmRender>();
+        state.ResumeTiming();
+
+        PressKey(chooser, key, QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+    }
+    EndImport();
+    frmRender::CurLikeness = frmRender::kDesigner;
+}
+// A set number of keys: each needs an import of the photo before it.
+BENCHMARK_CAPTURE(BM_KeyToLikeness, Closer, Qt::Key_C, "c")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(BM_KeyToLikeness, Dithered, Qt::Key_I, "i")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 } // namespace
 

@@ -88,24 +88,24 @@ void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
 
 void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
                        Conversion& conversion) {
-    LinearPicture fitted;
+    likeness::LinearPicture fitted;
     if (settings.fitting == patterns::Fitting::Centred) {
         QImage decoded;
         file.Decode(decoded);
         const QImage picture = pictures::Opaque(decoded);
         decoded = QImage();
         conversion.naturalSize = picture.size();
-        fitted = FitLinear(picture, settings.fitting, picture.size());
+        fitted = likeness::FitLinear(picture, settings.fitting, picture.size());
     } else {
         const pictures::ReducedPicture picture = file.DecodeReduced(
             [&](QSize natural) { return DecodeDenominator(settings.fitting, natural); });
         conversion.naturalSize = picture.naturalSize;
-        fitted = FitLinear(picture.image, settings.fitting, picture.naturalSize);
+        fitted = likeness::FitLinear(picture.image, settings.fitting, picture.naturalSize);
     }
-    for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
-        Rendering rendering = RenderPerceptual(fitted, p, settings.dither);
-        conversion.codes[p - 1] = std::move(rendering.codes);
-        conversion.totals[p - 1] = rendering.total;
+    likeness::Renderings renderings = likeness::RenderPalettes(fitted, settings.dither);
+    for (int p = 0; p < palettes::kPaletteCount; ++p) {
+        conversion.codes[p] = std::move(renderings[p].codes);
+        conversion.totals[p] = renderings[p].total;
     }
 }
 
@@ -129,13 +129,6 @@ int DecodeDenominator(patterns::Fitting fitting, QSize natural) {
         if (w >= 2 * at.width && h >= 2 * at.height) denominator = d;
     }
     return denominator;
-}
-
-int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals) {
-    int16_t best = 1;
-    for (int16_t p = 2; p <= palettes::kPaletteCount; ++p)
-        if (totals[p - 1] < totals[best - 1]) best = p;
-    return best;
 }
 
 Conversion ConvertPicture(const QString& path, const Settings& settings,

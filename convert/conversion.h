@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "convert/settings.h"
+#include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/picture.h"
@@ -49,9 +50,8 @@ Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
 // copied into when it cannot be decoded straight into one.
 qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings);
 
-// The best of 16 totals: the smallest, the lowest palette of equal ones, as
-// the palette chooser frames it.
-int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals);
+// The best of 16 totals (likeness/perceptual.h).
+using likeness::BestPalette;
 
 // The reduction a JPEG may be decoded at for a fitting: the largest of 1, 2,
 // 4 and 8 that leaves at least two decoded pixels per pattern cell across

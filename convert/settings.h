@@ -8,13 +8,14 @@
 #include <optional>
 
 #include "convert/choices.h"
-#include "convert/perceptual.h"
+#include "likeness/perceptual.h"
 #include "patterns/fitting.h"
 #include "patterns/pattern_writer.h"
 
 namespace convert {
 
 enum class Match { Library, Perceptual };
+using likeness::Dither;
 
 // What becomes of a picture whose outputs exist already.
 enum class ExistingOutputs {

@@ -1,17 +1,18 @@
-// The converter's matching of one fitted picture, all 16 palettes, in each
-// dither and metric: what choosing the best palette costs per picture.
+// The perceptual matching of one fitted picture, all 16 palettes, in each
+// dither and metric: what choosing the best palette costs per picture, on
+// one thread (the converter) and shared among eight (the palette chooser).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
-#include "convert/perceptual.h"
+#include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 
 namespace {
 
 // A photo-like picture: smooth gradients of many hues with fine detail.
-convert::LinearPicture Photo() {
-    convert::LinearPicture picture;
+likeness::LinearPicture Photo() {
+    likeness::LinearPicture picture;
     for (int i = 0; i < 1024; ++i) {
         const double u = (i % 32) / 31.0, v = (i / 32) / 31.0;
         const double detail = ((i % 32 + i / 32) % 2) * 0.1;
@@ -21,28 +22,40 @@ convert::LinearPicture Photo() {
     return picture;
 }
 
-void AllPalettes(benchmark::State& state, convert::Dither dither, convert::Metric metric) {
-    const convert::LinearPicture picture = Photo();
+void AllPalettes(benchmark::State& state, likeness::Dither dither, likeness::Metric metric) {
+    const likeness::LinearPicture picture = Photo();
     for (auto _ : state) {
         double total = 0;
         for (int16_t p = 1; p <= palettes::kPaletteCount; ++p)
-            total += convert::RenderPerceptual(picture, p, dither, metric).total;
+            total += likeness::RenderPerceptual(picture, p, dither, metric).total;
         benchmark::DoNotOptimize(total);
     }
 }
 
-BENCHMARK_CAPTURE(AllPalettes, Ciede2000None, convert::Dither::None, convert::Metric::Ciede2000)
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000None, likeness::Dither::None, likeness::Metric::Ciede2000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(AllPalettes, Ciede2000FloydSteinberg, convert::Dither::FloydSteinberg,
-                  convert::Metric::Ciede2000)
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000FloydSteinberg, likeness::Dither::FloydSteinberg,
+                  likeness::Metric::Ciede2000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(AllPalettes, Ciede2000Ordered, convert::Dither::Ordered,
-                  convert::Metric::Ciede2000)
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000Ordered, likeness::Dither::Ordered,
+                  likeness::Metric::Ciede2000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(AllPalettes, OkLabNone, convert::Dither::None, convert::Metric::OkLab)
+BENCHMARK_CAPTURE(AllPalettes, OkLabNone, likeness::Dither::None, likeness::Metric::OkLab)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(AllPalettes, OkLabFloydSteinberg, convert::Dither::FloydSteinberg,
-                  convert::Metric::OkLab)
+BENCHMARK_CAPTURE(AllPalettes, OkLabFloydSteinberg, likeness::Dither::FloydSteinberg,
+                  likeness::Metric::OkLab)
     ->Unit(benchmark::kMillisecond);
+
+void SharedPalettes(benchmark::State& state, likeness::Dither dither) {
+    const likeness::LinearPicture picture = Photo();
+    for (auto _ : state) benchmark::DoNotOptimize(likeness::RenderPalettes(picture, dither, 8));
+}
+
+BENCHMARK_CAPTURE(SharedPalettes, Ciede2000None, likeness::Dither::None)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(SharedPalettes, Ciede2000FloydSteinberg, likeness::Dither::FloydSteinberg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

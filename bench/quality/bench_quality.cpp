@@ -2,18 +2,23 @@
 // made from, on a corpus of real pictures; driven by bench/quality/run.sh.
 //
 //   bench_quality jobs WORK PICTURE...   writes the palettes as pictures into
-//       WORK/palettes and prints one ImageMagick job per picture and palette:
-//       "PICTURE WIDTH HEIGHT X Y PALETTE.png OUT.png"
-//   bench_quality score WORK PICTURE...  prints the table, reading the
-//       ImageMagick results from WORK/im, and writes WORK/previews/NAME.png:
-//       the picture, then the library's, perceptual, Floyd-Steinberg,
-//       ordered and ImageMagick's pattern, 10 times enlarged.
+//       WORK/palettes and prints one ImageMagick job per picture, palette
+//       and quantising colour space (sRGB, Lab):
+//       "PICTURE WIDTH HEIGHT X Y PALETTE.png OUT.png SPACE"
+//   bench_quality score WORK PICTURE...  prints the mean scores of each
+//       mode, reading ImageMagick's results from WORK/im-SPACE; writes each
+//       picture's scores to WORK/pictures.txt, the lightness of the
+//       reference and of each pattern to WORK/lightness/NAME.txt (for
+//       ssim_check.py), and WORK/previews/NAME.png: the picture, then the
+//       library's, perceptual, Floyd-Steinberg, ordered and ImageMagick's
+//       Lab pattern, 10 times enlarged.
 //
 // Every pattern is scored against the same reference, the picture fitted
 // with its aspect kept and area averaged in linear light into 32 x 32:
 // "plain" is the mean CIEDE2000 of its pixels drawn in the palette's colours,
 // "blurred" the same after a Gaussian blur of sigma 1 pixel on both, in
-// linear light.
+// linear light, and "SSIM L*" the structural similarity of their CIELAB
+// lightness.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,23 +26,27 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "convert/perceptual.h"
 #include "library/quiltmark.h"
+#include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "patterns/fitting.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 
-using convert::Dither;
-using convert::LinearPicture;
-using convert::Metric;
+using likeness::Dither;
+using likeness::LinearPicture;
+using likeness::Metric;
 using patterns::Fitting;
 
 QImage Load(const QString& path) {
@@ -67,13 +76,74 @@ struct Pattern {
 };
 
 struct Score {
-    double plain = 0, blurred = 0;
+    double plain = 0, blurred = 0, ssim = 0;
 };
 
+using Lightness = std::array<double, 1024>;
+
+Lightness LightnessOf(const LinearPicture& picture) {
+    Lightness lightness;
+    for (size_t i = 0; i < 1024; ++i) lightness[i] = likeness::CieLab(picture[i]).L;
+    return lightness;
+}
+
+// scipy.ndimage.gaussian_filter of sigma 1.5 cut at 3.5 sigma (11 taps),
+// edges reflected (d c b a | a b c d | d c b a), as structural_similarity
+// calls it.
+Lightness Gaussian(const Lightness& picture) {
+    constexpr int kRadius = 5;
+    static const std::array<double, 2 * kRadius + 1> kernel = [] {
+        std::array<double, 2 * kRadius + 1> k{};
+        double sum = 0;
+        for (int i = -kRadius; i <= kRadius; ++i)
+            sum += k[size_t(i + kRadius)] = std::exp(-0.5 * i * i / 2.25);
+        for (double& w : k) w /= sum;
+        return k;
+    }();
+    auto reflect = [](int i) { return i < 0 ? -i - 1 : i > 31 ? 63 - i : i; };
+    auto pass = [&](const Lightness& from, bool across) {
+        Lightness to{};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                double s = 0;
+                for (int i = -kRadius; i <= kRadius; ++i)
+                    s += kernel[size_t(i + kRadius)] *
+                         (across ? from[size_t(32 * y + reflect(x + i))]
+                                 : from[size_t(32 * reflect(y + i) + x)]);
+                to[size_t(32 * y + x)] = s;
+            }
+        return to;
+    };
+    return pass(pass(picture, false), true);
+}
+
+// The mean structural similarity of two lightness pictures as
+// scikit-image's structural_similarity gives it with data_range=100,
+// gaussian_weights=True, sigma=1.5, use_sample_covariance=False: the map of
+// local similarities, its 5 pixels along the edges left out.
+double Ssim(const Lightness& x, const Lightness& y) {
+    Lightness xx, yy, xy;
+    for (size_t i = 0; i < 1024; ++i) xx[i] = x[i] * x[i], yy[i] = y[i] * y[i], xy[i] = x[i] * y[i];
+    const Lightness ux = Gaussian(x), uy = Gaussian(y), uxx = Gaussian(xx), uyy = Gaussian(yy),
+                    uxy = Gaussian(xy);
+    const double c1 = 1.0, c2 = 9.0; // (0.01 R)^2, (0.03 R)^2 with R = 100
+    double sum = 0;
+    for (int row = 5; row < 27; ++row)
+        for (int column = 5; column < 27; ++column) {
+            const size_t i = size_t(32 * row + column);
+            const double vx = uxx[i] - ux[i] * ux[i], vy = uyy[i] - uy[i] * uy[i],
+                         vxy = uxy[i] - ux[i] * uy[i];
+            sum += (2 * ux[i] * uy[i] + c1) * (2 * vxy + c2) /
+                   ((ux[i] * ux[i] + uy[i] * uy[i] + c1) * (vx + vy + c2));
+        }
+    return sum / (22 * 22);
+}
+
 Score ScoreOf(const LinearPicture& reference, const Pattern& pattern) {
-    const LinearPicture drawn = convert::Drawn(pattern.codes, int16_t(pattern.palette));
-    return {convert::MeanCiede2000(reference, drawn),
-            convert::MeanCiede2000(convert::Blurred(reference), convert::Blurred(drawn))};
+    const LinearPicture drawn = likeness::Drawn(pattern.codes, int16_t(pattern.palette));
+    return {likeness::MeanCiede2000(reference, drawn),
+            likeness::MeanCiede2000(likeness::Blurred(reference), likeness::Blurred(drawn)),
+            Ssim(LightnessOf(reference), LightnessOf(drawn))};
 }
 
 // The designer's result: the picture drawn into a white 32 x 32 DC as the
@@ -112,7 +182,7 @@ Pattern Perceptual(const LinearPicture& fitted, Dither dither, Metric metric) {
     Pattern best;
     double bestTotal = 0;
     for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
-        const convert::Rendering r = convert::RenderPerceptual(fitted, p, dither, metric);
+        const likeness::Rendering r = likeness::RenderPerceptual(fitted, p, dither, metric);
         if (p == 1 || r.total < bestTotal) {
             bestTotal = r.total;
             best = {p, r.codes};
@@ -121,14 +191,20 @@ Pattern Perceptual(const LinearPicture& fitted, Dither dither, Metric metric) {
     return best;
 }
 
-QString ImPath(const QString& work, const QString& name, int palette) {
-    return QStringLiteral("%1/im/%2-%3.png").arg(work, name).arg(palette, 2, 10, QChar(u'0'));
+// ImageMagick's remaps, one folder per quantising colour space.
+const char* const kImSpaces[] = {"sRGB", "Lab"};
+
+QString ImPath(const QString& work, const QString& space, const QString& name, int palette) {
+    return QStringLiteral("%1/im-%2/%3-%4.png")
+        .arg(work, space, name)
+        .arg(palette, 2, 10, QChar(u'0'));
 }
 
 // ImageMagick's remap read back as codes: every pixel is one of the
-// palette's colours; one that is not (there should be none) takes the
-// nearest by channel differences and is counted.
-Pattern ImPattern(const QImage& image, int palette, int* strays) {
+// palette's colours, or within a level or two of one when quantised in Lab
+// (the way back to sRGB rounds); it takes the nearest by channel
+// differences, and the largest of those differences is kept.
+Pattern ImPattern(const QImage& image, int palette, int* offPalette) {
     Pattern pattern{palette, QString()};
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -140,7 +216,7 @@ Pattern ImPattern(const QImage& image, int palette, int* strays) {
                               std::abs(qBlue(p) - qBlue(c));
                 if (d < bestDistance) best = k, bestDistance = d;
             }
-            if (bestDistance != 0) ++*strays;
+            *offPalette = std::max(*offPalette, bestDistance);
             pattern.codes.append(QLatin1Char(palettes::ColourCode(best)));
         }
     return pattern;
@@ -148,20 +224,21 @@ Pattern ImPattern(const QImage& image, int palette, int* strays) {
 
 // ImageMagick's best palette by the same blurred score; none without its
 // results.
-bool ImageMagick(const QString& work, const QString& name, const LinearPicture& reference,
-                 Pattern* best, int* strays) {
+std::optional<Pattern> ImageMagick(const QString& work, const QString& space, const QString& name,
+                                   const LinearPicture& reference, int* offPalette) {
+    std::optional<Pattern> best;
     double bestBlurred = 0;
     for (int p = 1; p <= palettes::kPaletteCount; ++p) {
-        const QImage image(ImPath(work, name, p));
-        if (image.width() != 32 || image.height() != 32) return false;
-        const Pattern pattern = ImPattern(image, p, strays);
+        const QImage image(ImPath(work, space, name, p));
+        if (image.width() != 32 || image.height() != 32) return {};
+        const Pattern pattern = ImPattern(image, p, offPalette);
         const double blurred = ScoreOf(reference, pattern).blurred;
         if (p == 1 || blurred < bestBlurred) {
             bestBlurred = blurred;
-            *best = pattern;
+            best = pattern;
         }
     }
-    return true;
+    return best;
 }
 
 QImage Enlarged(const Pattern& pattern) {
@@ -189,7 +266,7 @@ void WritePreview(const QString& path, const QImage& picture,
 
 int Jobs(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/palettes");
-    QDir().mkpath(work + "/im");
+    for (const char* space : kImSpaces) QDir().mkpath(work + "/im-" + space);
     for (int p = 1; p <= palettes::kPaletteCount; ++p) {
         QImage palette(15, 1, QImage::Format_RGB32);
         for (int k = 1; k <= palettes::kColourCount; ++k)
@@ -201,121 +278,168 @@ int Jobs(const QString& work, const QStringList& pictures) {
         if (picture.isNull()) continue;
         const patterns::Placement at =
             patterns::Place(Fitting::AspectKept, float(picture.width()), float(picture.height()));
-        for (int p = 1; p <= palettes::kPaletteCount; ++p)
-            std::printf(
-                "%s %d %d %d %d %s %s\n", qPrintable(path), at.width, at.height, at.x, at.y,
-                qPrintable(
-                    QStringLiteral("%1/palettes/%2.png").arg(work).arg(p, 2, 10, QChar(u'0'))),
-                qPrintable(ImPath(work, Name(path), p)));
+        for (const char* space : kImSpaces)
+            for (int p = 1; p <= palettes::kPaletteCount; ++p)
+                std::printf(
+                    "%s %d %d %d %d %s %s %s\n", qPrintable(path), at.width, at.height, at.x, at.y,
+                    qPrintable(
+                        QStringLiteral("%1/palettes/%2.png").arg(work).arg(p, 2, 10, QChar(u'0'))),
+                    qPrintable(ImPath(work, QLatin1String(space), Name(path), p)), space);
     }
     return 0;
 }
 
+// One way of making a pattern of a picture; nothing when it has no result
+// for the picture.
 struct Mode {
     const char* name;
-    std::function<Pattern(const QImage&, const LinearPicture&)> run;
+    std::function<std::optional<Pattern>(const QImage&, const LinearPicture&, const QString&)> run;
+    bool timed = true;
 };
 
 Mode PerceptualMode(const char* name, Dither dither, Metric metric) {
-    return {name, [=](const QImage&, const LinearPicture& fitted) {
-                return Perceptual(fitted, dither, metric);
+    return {name, [=](const QImage&, const LinearPicture& fitted, const QString&) {
+                return std::optional(Perceptual(fitted, dither, metric));
             }};
+}
+
+void PrintLightness(FILE* file, const char* name, double ssim, const LinearPicture& picture) {
+    std::fprintf(file, "%s %.9f", name, ssim);
+    for (const double l : LightnessOf(picture)) std::fprintf(file, " %.9f", l);
+    std::fprintf(file, "\n");
 }
 
 int ScoreAll(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/previews");
-    const std::vector<Mode> modes = {
-        {"library", [](const QImage& p, const LinearPicture&) { return Library(p); }},
+    QDir().mkpath(work + "/lightness");
+    int offPalette = 0;
+    std::vector<Mode> modes = {
+        {"library", [](const QImage& p, const LinearPicture&,
+                       const QString&) { return std::optional(Library(p)); }},
         PerceptualMode("perceptual", Dither::None, Metric::Ciede2000),
         PerceptualMode("floyd-steinberg", Dither::FloydSteinberg, Metric::Ciede2000),
         PerceptualMode("ordered", Dither::Ordered, Metric::Ciede2000),
         PerceptualMode("oklab", Dither::None, Metric::OkLab),
         PerceptualMode("fs-oklab", Dither::FloydSteinberg, Metric::OkLab),
     };
-    const size_t im = modes.size(); // ImageMagick's column
+    for (const char* space : kImSpaces)
+        modes.push_back({space == std::string_view("Lab") ? "imagemagick-lab" : "imagemagick",
+                         [&offPalette, work, space](const QImage&, const LinearPicture& reference,
+                                                    const QString& name) {
+                             return ImageMagick(work, QLatin1String(space), name, reference,
+                                                &offPalette);
+                         },
+                         false});
+    // The columns of each table, and the patterns the previews show.
+    enum { kLibrary, kPerceptual, kFloydSteinberg, kOrdered, kOkLab, kFsOkLab, kIm, kImLab };
+    const int shownModes[] = {kLibrary, kPerceptual, kFloydSteinberg, kOrdered, kImLab};
 
-    std::vector<std::vector<Score>> scores;
+    FILE* table = std::fopen(qPrintable(work + "/pictures.txt"), "w");
+    if (!table) return 1;
+    std::fprintf(table, "%-22s", "picture");
+    for (const Mode& m : modes) std::fprintf(table, " %23s", m.name);
+    std::fprintf(table, "\n%-22s", "");
+    for (size_t i = 0; i < modes.size(); ++i)
+        std::fprintf(table, " %7s %7s %7s", "plain", "blur", "ssim");
+    std::fprintf(table, "\n");
+
+    std::vector<std::vector<std::optional<Score>>> scores;
     std::vector<double> seconds(modes.size(), 0);
-    int strays = 0, imMissing = 0;
-    std::printf("%-22s", "picture");
-    for (const Mode& m : modes) std::printf(" %15s", m.name);
-    std::printf(" %15s\n%-22s", "imagemagick", "");
-    for (size_t i = 0; i <= modes.size(); ++i) std::printf(" %7s %7s", "plain", "blur");
-    std::printf("\n");
-
     for (const QString& path : pictures) {
         const QImage picture = Load(path);
         if (picture.isNull()) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             continue;
         }
+        const QString name = Name(path);
         const LinearPicture reference =
-            convert::FitLinear(picture, Fitting::AspectKept, picture.size());
-        std::vector<Score> row;
-        std::vector<Pattern> shown;
-        std::printf("%-22s", qPrintable(Name(path).left(22)));
+            likeness::FitLinear(picture, Fitting::AspectKept, picture.size());
+        FILE* lightness = std::fopen(qPrintable(work + "/lightness/" + name + ".txt"), "w");
+        if (!lightness) return 1;
+        PrintLightness(lightness, "reference", 1, reference);
+        std::vector<std::optional<Score>> row;
+        std::map<int, Pattern> patterns;
+        std::fprintf(table, "%-22s", qPrintable(name.left(22)));
         for (size_t m = 0; m < modes.size(); ++m) {
             const auto start = std::chrono::steady_clock::now();
-            const Pattern pattern = modes[m].run(picture, reference);
+            const std::optional<Pattern> pattern = modes[m].run(picture, reference, name);
             seconds[m] +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            row.push_back(ScoreOf(reference, pattern));
-            std::printf(" %7.3f %7.3f", row.back().plain, row.back().blurred);
-            if (m < 4) shown.push_back(pattern);
+            if (!pattern) {
+                row.emplace_back();
+                std::fprintf(table, " %7s %7s %7s", "-", "-", "-");
+                continue;
+            }
+            row.push_back(ScoreOf(reference, *pattern));
+            std::fprintf(table, " %7.3f %7.3f %7.4f", row.back()->plain, row.back()->blurred,
+                         row.back()->ssim);
+            PrintLightness(lightness, modes[m].name, row.back()->ssim,
+                           likeness::Drawn(pattern->codes, int16_t(pattern->palette)));
+            patterns[int(m)] = *pattern;
         }
-        Pattern imBest;
-        if (ImageMagick(work, Name(path), reference, &imBest, &strays)) {
-            row.push_back(ScoreOf(reference, imBest));
-            std::printf(" %7.3f %7.3f", row.back().plain, row.back().blurred);
-            shown.push_back(imBest);
-        } else {
-            row.push_back({-1, -1});
-            ++imMissing;
-            std::printf(" %7s %7s", "-", "-");
-        }
-        std::printf("\n");
+        std::fclose(lightness);
+        std::fprintf(table, "\n");
         scores.push_back(row);
-        WritePreview(QStringLiteral("%1/previews/%2.png").arg(work, Name(path)), picture, shown);
+        std::vector<Pattern> shown;
+        for (const int m : shownModes)
+            if (patterns.count(m)) shown.push_back(patterns[m]);
+        WritePreview(QStringLiteral("%1/previews/%2.png").arg(work, name), picture, shown);
     }
+    std::fclose(table);
     if (scores.empty()) return 1;
 
-    std::vector<Score> mean(modes.size() + 1);
-    for (size_t m = 0; m <= modes.size(); ++m) {
-        int n = 0;
+    // The means over the pictures that each mode has a result for.
+    std::vector<Score> mean(modes.size());
+    std::vector<int> counted(modes.size(), 0);
+    for (size_t m = 0; m < modes.size(); ++m) {
         for (const auto& row : scores) {
-            if (row[m].plain < 0) continue;
-            mean[m].plain += row[m].plain;
-            mean[m].blurred += row[m].blurred;
-            ++n;
+            if (!row[m]) continue;
+            mean[m].plain += row[m]->plain;
+            mean[m].blurred += row[m]->blurred;
+            mean[m].ssim += row[m]->ssim;
+            ++counted[m];
         }
-        if (n > 0) mean[m].plain /= n, mean[m].blurred /= n;
+        if (counted[m] > 0)
+            mean[m].plain /= counted[m], mean[m].blurred /= counted[m], mean[m].ssim /= counted[m];
     }
-    std::printf("%-22s", "mean");
-    for (const Score& s : mean) std::printf(" %7.3f %7.3f", s.plain, s.blurred);
-    std::printf("\n\n%zu pictures", scores.size());
-    if (imMissing) std::printf(" (ImageMagick missing for %d)", imMissing);
-    if (strays) std::printf(", %d ImageMagick pixels off the palette", strays);
-    std::printf("\nms per picture, all 16 palettes (fitting excluded):");
-    for (size_t m = 0; m < modes.size(); ++m)
-        std::printf(" %s %.2f", modes[m].name, 1000 * seconds[m] / double(scores.size()));
-    std::printf("\n\n");
+    std::printf("%zu pictures; each one's scores in %s\n\n", scores.size(),
+                qPrintable(work + "/pictures.txt"));
+    std::printf("%-18s %10s %12s %8s %10s\n", "mean", "plain", "blurred", "SSIM L*", "ms");
+    for (size_t m = 0; m < modes.size(); ++m) {
+        std::printf("%-18s %10.3f %12.3f %8.4f", modes[m].name, mean[m].plain, mean[m].blurred,
+                    mean[m].ssim);
+        if (modes[m].timed) std::printf(" %10.2f", 1000 * seconds[m] / double(scores.size()));
+        if (counted[m] != int(scores.size())) std::printf("  (%d pictures)", counted[m]);
+        std::printf("\n");
+    }
+    std::printf("ms: per picture, all 16 palettes, the fitting left out\n");
+    if (offPalette)
+        std::printf("ImageMagick's pixels lie up to %d levels (summed over the channels) off "
+                    "the palette's colours\n",
+                    offPalette);
+    std::printf("\n");
 
     auto below = [](double ours, double theirs) { return 100 * (1 - ours / theirs); };
-    const double p1 = below(mean[1].plain, mean[0].plain);
-    const double p2 = below(mean[2].blurred, mean[0].blurred);
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    const double p1 = below(mean[kPerceptual].plain, mean[kLibrary].plain);
+    const double p2 = below(mean[kFloydSteinberg].blurred, mean[kLibrary].blurred);
     std::printf("perceptual vs library, plain:        %5.1f %% below (goal 15 %%)  %s\n", p1,
-                p1 >= 15 ? "met" : "MISSED");
+                verdict(p1 >= 15));
     std::printf("floyd-steinberg vs library, blurred: %5.1f %% below (goal 60 %%)  %s\n", p2,
-                p2 >= 60 ? "met" : "MISSED");
-    if (mean[im].plain > 0) {
-        const double p3 = below(mean[2].blurred, mean[im].blurred);
-        std::printf("floyd-steinberg vs ImageMagick, blurred: %5.1f %% below (goal 25 %%)  %s\n",
-                    p3, p3 >= 25 ? "met" : "MISSED");
+                verdict(p2 >= 60));
+    if (counted[kImLab] > 0) {
+        const Score& fs = mean[kFloydSteinberg];
+        const Score& im = mean[kImLab];
+        std::printf("floyd-steinberg vs imagemagick-lab, at least as good on all three: plain "
+                    "%.3f / %.3f %s, blurred %.3f / %.3f %s, SSIM %.4f / %.4f %s\n",
+                    fs.plain, im.plain, verdict(fs.plain <= im.plain), fs.blurred, im.blurred,
+                    verdict(fs.blurred <= im.blurred), fs.ssim, im.ssim,
+                    verdict(fs.ssim >= im.ssim));
     }
     std::printf("oklab vs perceptual (CIEDE2000), plain: %+.1f %%; fs-oklab vs floyd-steinberg, "
                 "blurred: %+.1f %%\n",
-                100 * (mean[4].plain / mean[1].plain - 1),
-                100 * (mean[5].blurred / mean[2].blurred - 1));
+                100 * (mean[kOkLab].plain / mean[kPerceptual].plain - 1),
+                100 * (mean[kFsOkLab].blurred / mean[kFloydSteinberg].blurred - 1));
     return 0;
 }
 

@@ -1,17 +1,19 @@
 #!/bin/sh
-# The converter's matching on a corpus of real pictures that ship in Debian
+# The perceptual matching on a corpus of real pictures that ship in Debian
 # packages: the photos of python3-skimage's data folder, mate-backgrounds'
 # nature photos, and a few logos and text graphics. Each picture is turned
 # into a pattern by the designer's rule (the library), by the perceptual
 # matching without dithering, with Floyd-Steinberg and ordered dithering, and
-# by ImageMagick's dithered remap with every palette, and each pattern is
-# scored against the picture. Never run in CI.
+# by ImageMagick's dithered remap with every palette (quantised in sRGB and
+# in Lab), and each pattern is scored against the picture: CIEDE2000 plain
+# and blurred, and the structural similarity of the lightness, which
+# ssim_check.py holds to scikit-image's. Never run in CI.
 #
 #   bench/quality/run.sh [WORK]     (default WORK: build-bench/quality)
 #
 # Installs what is missing (scripts/setup.sh bench: python3-skimage,
 # mate-backgrounds, imagemagick), builds bench_quality in build-bench/, and
-# prints the table;
+# prints the means;
 # WORK/previews/ holds each picture beside its patterns, 10 times enlarged.
 set -eu
 
@@ -54,7 +56,8 @@ mkdir -p "$work"
 # ImageMagick as people use it: reduced in linear light to the size the
 # aspect-kept fitting gives, put on white where the fitting puts it (so that
 # both sides are scored on the same 32 x 32 square and the margins are
-# dithered too), then remapped with Floyd-Steinberg to each palette.
+# dithered too), then remapped with Floyd-Steinberg to each palette,
+# quantised in sRGB and in Lab.
 step "ImageMagick: every picture with every palette"
 # shellcheck disable=SC2086  # the list of pictures is split on purpose
 "$bench" jobs "$work" $pictures >"$work/jobs.txt"
@@ -63,8 +66,11 @@ xargs -P "$(nproc)" -L 1 sh -c '
     [ -s "$7" ] && exit 0
     "$0" -size 32x32 xc:white \( "$1" -auto-orient -colorspace RGB -resize "$2x$3!" \
         -colorspace sRGB \) -geometry "+$4+$5" -composite -type TrueColor \
-        -dither FloydSteinberg -remap "$6" "PNG24:$7"' "$magick" <"$work/jobs.txt"
+        -quantize "$8" -dither FloydSteinberg -remap "$6" "PNG24:$7"' "$magick" <"$work/jobs.txt"
 
 step "scoring"
 # shellcheck disable=SC2086
 "$bench" score "$work" $pictures
+
+step "SSIM against scikit-image"
+/usr/bin/python3 bench/quality/ssim_check.py "$work"

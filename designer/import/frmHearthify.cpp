@@ -2,12 +2,15 @@
 // its aspect ratio kept, each 32 x 32.
 #include "designer/import/frmHearthify.h"
 
+#include <QImage>
+#include <QSize>
+
 #include <utility>
 
 #include "designer/import/frmRender.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
-#include "patterns/fitting.h"
+#include "likeness/perceptual.h"
 #include "platform/forms/fonts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/picture.h"
@@ -17,6 +20,18 @@ using modGlobals::Main;
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
+
+// A large photo's reduction in linear light is shared by this many threads:
+// more gain little, as it is bound by reading the memory.
+constexpr int kReductionThreads = 8;
+
+// A picture box's bitmap as an image that shares its pixels.
+QImage BitmapOf(const forms::PictureBox& box) {
+    int width = 0, height = 0, stride = 0;
+    uint32_t* bits = GetMemoryDCBits(box.hDC(), &width, &height, &stride);
+    return QImage(reinterpret_cast<const uchar*>(bits), width, height, qsizetype(stride) * 4,
+                  QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -101,21 +116,27 @@ void frmHearthify::Form_Load() {
 }
 
 void frmHearthify::picCentered_Click() {
-    ChooseFitting(picCentered);
+    ChooseFitting(picCentered, patterns::Fitting::Centred);
 }
 
 void frmHearthify::picStretch_Click() {
-    ChooseFitting(picStretch);
+    ChooseFitting(picStretch, patterns::Fitting::Stretched);
 }
 
 void frmHearthify::picScaled_Click() {
-    ChooseFitting(picScaled);
+    ChooseFitting(picScaled, patterns::Fitting::AspectKept);
 }
 
-void frmHearthify::ChooseFitting(forms::PictureBox& box) {
+void frmHearthify::ChooseFitting(forms::PictureBox& box, patterns::Fitting fitting) {
     // The preview's bitmap becomes the picture to convert; the screen
     // keeps the pattern until the views are next drawn.
     BitBlt(Main().Preview().hDC(), 0, 0, 32, 32, box.hDC(), 0, 0, SRCCOPY);
+
+    // The palette chooser's closer likenesses match the same fitting reduced
+    // in linear light from the decoded picture, as the converter does.
+    const QImage picture = BitmapOf(picTemp);
+    frmRender::FittedPicture =
+        likeness::FitLinear(picture, fitting, picture.size(), kReductionThreads);
 
     // Loading the palette chooser renders all 16 palettes.
     forms::Instance<frmRender>().Show();

@@ -1,6 +1,7 @@
 // frmHearthify: the first step of a picture import. It shows the picture
 // fitted into 32 x 32 in three ways; a click on one copies it into the main
-// window's preview and goes on to the palette chooser.
+// window's preview, reduces the same fitting in linear light for the palette
+// chooser (frmRender::FittedPicture) and goes on to it.
 //
 // Loading it (referring to it through forms::Instance) takes the picture
 // pasted (modGlobals::PastedPicture) or else decodes the one named by the
@@ -9,6 +10,7 @@
 #ifndef QUILTMARK_DESIGNER_IMPORT_FRMHEARTHIFY_H
 #define QUILTMARK_DESIGNER_IMPORT_FRMHEARTHIFY_H
 
+#include "patterns/fitting.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
@@ -34,7 +36,7 @@ class frmHearthify : public forms::Form {
     void SystemClose() override;
 
   private:
-    void ChooseFitting(forms::PictureBox& box);
+    void ChooseFitting(forms::PictureBox& box, patterns::Fitting fitting);
 };
 
 #endif

@@ -1,5 +1,5 @@
 // The palette chooser: the fitted picture rendered with each of the 16
-// palettes, the best fit framed.
+// palettes in one of three likenesses, the best fit framed.
 #include "designer/import/frmRender.h"
 
 #include "designer/state/current_file.h"
@@ -11,9 +11,16 @@
 
 using modGlobals::Main;
 
+likeness::LinearPicture frmRender::FittedPicture{};
+int16_t frmRender::CurLikeness = frmRender::kDesigner;
+
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
+
+// The perceptual likenesses render the palettes on this many threads, so a
+// key redraws them in a few milliseconds.
+constexpr int kMatchingThreads = 8;
 
 // The colour codes of palette i_Palette for the picture in the main
 // window's preview. The result string arrives as 8-bit text with a zero
@@ -30,7 +37,7 @@ QString ConvertPreview(int16_t i_Palette, int32_t& totalError) {
 
 frmRender::frmRender()
     : Label1(this), picPalette(this, modGlobals::kPaletteCount),
-      lblPalette(this, modGlobals::kPaletteCount) {
+      lblPalette(this, modGlobals::kPaletteCount), optLikeness(this, 3) {
     SetCaption(QStringLiteral("Choose Palette"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
@@ -39,7 +46,7 @@ frmRender::frmRender()
     // that the user has not seen.
     SetClickGuard(true);
     setFont(forms::DialogFont());
-    SetClientSize(5160, 2415);
+    SetClientSize(5160, 2775);
 
     Label1.Move(450, 60, 4320, 195);
     Label1.SetAutoSize(true);
@@ -56,15 +63,21 @@ frmRender::frmRender()
         lblPalette(k).SetCaption(QStringLiteral("Label2"));
     }
 
+    // The likenesses in a row below the renderings.
+    const QString captions[] = {QStringLiteral("&Designer"), QStringLiteral("&Closer"),
+                                QStringLiteral("D&ithered")};
+    for (int16_t k = 0; k < 3; ++k) {
+        optLikeness(k).Move(780 + 1200 * k, 2385, 1200, 300);
+        optLikeness(k).SetCaption(captions[k]);
+    }
+
     picPalette.Click = [this](int16_t Index) { picPalette_Click(Index); };
     lblPalette.Click = [this](int16_t Index) { lblPalette_Click(Index); };
+    optLikeness.Click = [this](int16_t Index) { optLikeness_Click(Index); };
 }
 
 void frmRender::Form_Load() {
     using namespace modGlobals;
-    int32_t currentError = 0;
-    int32_t bestError = 0;
-    int16_t bestPalette = 0;
 
     // Shown at once, on a clear surface.
     Show();
@@ -73,19 +86,43 @@ void frmRender::Form_Load() {
     // The palette numbers under the boxes.
     for (int16_t i = 1; i <= kPaletteCount; ++i) lblPalette(i - 1).SetCaption(QString::number(i));
 
-    // The preview rendered with every palette, each rendering shown as soon
-    // as it is drawn; of equal totals the lowest palette stays the best.
+    // The likeness chosen last, rendered.
+    optLikeness(CurLikeness).SetValue(true);
+    DrawRenderings();
+}
+
+void frmRender::DrawRenderings() {
+    using namespace modGlobals;
+    std::array<double, kPaletteCount> totals{};
+
+    // The perceptual likenesses match all 16 palettes at once.
+    likeness::Renderings matched;
+    if (CurLikeness != kDesigner)
+        matched = likeness::RenderPalettes(
+            FittedPicture,
+            CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
+            kMatchingThreads);
+
+    // The frame of another likeness goes.
+    Cls();
+
+    // Each rendering shown as soon as it is drawn.
     for (int16_t i = 1; i <= kPaletteCount; ++i) {
-        const QString codes = ConvertPreview(i, currentError);
-        DrawImage(core::ToAnsi(codes).constData(), i, picPalette(i - 1).hDC());
-        picPalette(i - 1).Refresh();
-        if (i == 1 || currentError < bestError) {
-            bestError = currentError;
-            bestPalette = i;
+        if (CurLikeness == kDesigner) {
+            int32_t currentError = 0;
+            m_codes[i - 1] = ConvertPreview(i, currentError);
+            totals[i - 1] = currentError;
+        } else {
+            m_codes[i - 1] = std::move(matched[i - 1].codes);
+            totals[i - 1] = matched[i - 1].total;
         }
+        DrawImage(core::ToAnsi(m_codes[i - 1]).constData(), i, picPalette(i - 1).hDC());
+        picPalette(i - 1).Refresh();
     }
 
-    // The frame around the best box and its number.
+    // The frame around the best box and its number; of equal totals the
+    // lowest palette.
+    const int16_t bestPalette = likeness::BestPalette(totals);
     SetDrawWidth(3);
     DrawLightGreenFrame(*this, picPalette(bestPalette - 1));
     DrawLightGreenFrame(*this, lblPalette(bestPalette - 1));
@@ -93,11 +130,10 @@ void frmRender::Form_Load() {
 
 void frmRender::picPalette_Click(int16_t Index) {
     using namespace modGlobals;
-    int32_t scratchError = 0;
     const modEdit::PatternState before = PatternNow();
 
-    // The pattern becomes the preview converted afresh with the chosen palette.
-    CurPattern.Image = ConvertPreview(static_cast<int16_t>(Index + 1), scratchError);
+    // The pattern becomes the rendering shown in the box.
+    CurPattern.Image = m_codes[Index];
     CurPattern.Palette = static_cast<int16_t>(Index + 1);
 
     // A new pattern, of no file yet.
@@ -115,6 +151,11 @@ void frmRender::picPalette_Click(int16_t Index) {
 
 void frmRender::lblPalette_Click(int16_t Index) {
     picPalette_Click(Index);
+}
+
+void frmRender::optLikeness_Click(int16_t Index) {
+    CurLikeness = Index;
+    DrawRenderings();
 }
 
 void frmRender::Form_Unload() {

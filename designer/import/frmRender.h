@@ -1,12 +1,27 @@
-// frmRender: the second step of a picture import. It converts the fitted
-// picture in the main window's preview with each of the 16 palettes, shows
-// the renderings with the best fit framed, and makes the one clicked the
-// current pattern. However it closes, the main window is given back.
+// frmRender: the second step of a picture import. It renders the fitted
+// picture with each of the 16 palettes in the likeness chosen below them,
+// frames the best fit, and makes the rendering clicked the current pattern.
+// However it closes, the main window is given back.
+//
+// The likenesses, optLikeness(Index), and what quiltmark-convert gives for
+// each:
+//   0 Designer  the picture in the main window's preview through the
+//               library's Hearthify (--match library);
+//   1 Closer    FittedPicture matched by CIEDE2000, likeness/perceptual.h
+//               (--match perceptual);
+//   2 Dithered  the same with Floyd-Steinberg (--dither floyd-steinberg).
+// Either choice, by the mouse or by the keys D, C and I (with Alt or alone),
+// redraws the renderings and the frame at once.
 #ifndef QUILTMARK_DESIGNER_IMPORT_FRMRENDER_H
 #define QUILTMARK_DESIGNER_IMPORT_FRMRENDER_H
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 
+#include "likeness/perceptual.h"
+#include "palettes/palettes.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
@@ -15,15 +30,36 @@ class frmRender : public forms::Form {
     frmRender();
 
     forms::Label Label1;
-    forms::ControlArray<forms::PictureBox> picPalette; // Index k: palette k + 1
-    forms::ControlArray<forms::Label> lblPalette;      // the number under box k
+    forms::ControlArray<forms::PictureBox> picPalette;    // Index k: palette k + 1
+    forms::ControlArray<forms::Label> lblPalette;         // the number under box k
+    forms::ControlArray<forms::OptionButton> optLikeness; // Designer, Closer, Dithered
+
+    // The indexes of optLikeness.
+    static constexpr int16_t kDesigner = 0, kCloser = 1, kDithered = 2;
+
+    // The picture that Closer and Dithered match: the fitting clicked,
+    // reduced in linear light from the decoded picture. The fitting chooser
+    // sets it before it shows this window.
+    static likeness::LinearPicture FittedPicture;
+    // The likeness the chooser opens with: Designer at each start of the
+    // program, then the one chosen last.
+    static int16_t CurLikeness;
 
     void picPalette_Click(int16_t Index);
     void lblPalette_Click(int16_t Index);
+    void optLikeness_Click(int16_t Index);
 
   protected:
     void Form_Load() override;
     void Form_Unload() override;
+
+  private:
+    // Renders the 16 palettes in CurLikeness into the boxes, and frames the
+    // one with the smallest total (of equal totals the lowest palette).
+    void DrawRenderings();
+
+    // The renderings shown, palette p's at [p - 1].
+    std::array<QString, palettes::kPaletteCount> m_codes;
 };
 
 #endif

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadioButton>
+#include <QShortcutEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -378,6 +380,138 @@ void TextBox::SetText(const QString& text) {
 
 void TextBox::GeometryChanged() {
     m_edit->setGeometry(rect());
+}
+
+// ---- OptionButton -----------------------------------------------------------
+
+// The system's radio button, under the window's click guard, choosing at
+// once on its access key (Qt's own button waits a tenth of a second),
+// staying chosen when clicked again, and taking a click anywhere on the
+// control, as a Windows option button does.
+class OptionButton::Button : public QRadioButton {
+  public:
+    explicit Button(OptionButton& owner) : QRadioButton(&owner), m_owner(owner) {
+        // The group is the option buttons of one parent, which are not
+        // siblings of one another's buttons.
+        setAutoExclusive(false);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (!m_becameChosen) return;
+            m_becameChosen = false;
+            m_owner.Chosen();
+        });
+    }
+
+  protected:
+    bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+
+    void nextCheckState() override {
+        m_becameChosen = !isChecked();
+        setChecked(true);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const auto* guard = dynamic_cast<const ClickGuard*>(window());
+        m_refused = guard && !guard->TakesClicks();
+        if (m_refused)
+            event->accept();
+        else
+            QRadioButton::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_refused)
+            event->accept();
+        else
+            QRadioButton::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (m_refused) {
+            m_refused = false;
+            event->accept();
+        } else {
+            QRadioButton::mouseReleaseEvent(event);
+        }
+    }
+
+    bool event(QEvent* event) override {
+        // The one shortcut a button takes is its access key.
+        if (event->type() == QEvent::Shortcut &&
+            !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            m_owner.Choose();
+            return true;
+        }
+        return QRadioButton::event(event);
+    }
+
+  private:
+    OptionButton& m_owner;
+    bool m_becameChosen = false;
+    bool m_refused = false; // the press came while the window took no clicks
+};
+
+OptionButton::OptionButton(QWidget* parent) : Control(parent), m_button(new Button(*this)) {
+    m_button->show(); // also on a window that is shown already
+}
+
+OptionButton::~OptionButton() = default;
+
+QString OptionButton::Caption() const {
+    return m_button->text();
+}
+
+void OptionButton::SetCaption(const QString& caption) {
+    m_button->setText(caption);
+}
+
+bool OptionButton::Value() const {
+    return m_button->isChecked();
+}
+
+void OptionButton::SetValue(bool value) {
+    m_button->setChecked(value);
+    if (!value || !parentWidget()) return;
+    for (QObject* sibling : parentWidget()->children())
+        if (auto* other = dynamic_cast<OptionButton*>(sibling); other && other != this)
+            other->m_button->setChecked(false);
+}
+
+QChar OptionButton::AccessKey() const {
+    const QString caption = Caption();
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] != u'&') return caption[i + 1].toUpper();
+        ++i; // "&&"
+    }
+    return {};
+}
+
+void OptionButton::Choose() {
+    if (!isVisibleTo(window()) || !isEnabled()) return;
+    m_button->setFocus(Qt::ShortcutFocusReason);
+    m_button->click();
+}
+
+bool OptionButton::ChooseByAccessKey(QWidget& window, QChar key) {
+    if (key.isNull()) return false;
+    // Controls have no meta-object of their own, so they are told apart by
+    // their C++ type.
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<OptionButton*>(widget);
+        if (!button || button->AccessKey() != key.toUpper() || !button->isVisibleTo(&window) ||
+            !button->isEnabled())
+            continue;
+        button->Choose();
+        return true;
+    }
+    return false;
+}
+
+void OptionButton::Chosen() {
+    SetValue(true);
+    if (Click) Dispatch([this] { Click(); });
+}
+
+void OptionButton::GeometryChanged() {
+    m_button->setGeometry(rect());
 }
 
 } // namespace forms

@@ -1,5 +1,5 @@
 // The controls of the forms runtime: picture boxes, images, labels, shapes,
-// a one-line text box, and indexed sets of them.
+// a one-line text box, option buttons, and indexed sets of them.
 //
 // A control is made with its window (or another control) as Qt parent and
 // lives as long as it; designer windows hold their controls as members. A
@@ -8,9 +8,9 @@
 // to the nearest pixel, ties to even. Colours are COLORREF 0x00BBGGRR.
 //
 // Labels, images and shapes are drawn on the window's surface, over its
-// persistent bitmap, and their transparent parts show it; picture boxes and
-// text boxes are windows of their own and lie above them (Form::Show puts
-// them on top).
+// persistent bitmap, and their transparent parts show it; picture boxes,
+// text boxes and option buttons are windows of their own and lie above them
+// (Form::Show puts them on top).
 //
 // Events are public std::function members that the window sets to its
 // handlers. The control calls them through forms::Dispatch, so an error a
@@ -52,6 +52,7 @@
 #include "platform/pictures/picture.h"
 
 class QLineEdit;
+class QRadioButton;
 
 namespace forms {
 
@@ -274,6 +275,56 @@ class TextBox : public Control {
 
   private:
     QLineEdit* m_edit; // a child of the control
+};
+
+// An option button: a round button with a caption beside it, in the
+// system's look, one of a group of which one at a time is chosen. The option
+// buttons with the same parent are a group: choosing one clears the others.
+// None is chosen at first.
+//
+// An "&" in the caption marks the letter after it as the access key, which
+// the caption shows underlined ("&&" is a plain "&"). Alt and that letter
+// choose the button while its window is the active one, and so does the
+// letter alone while the control with the focus takes no text (see
+// Form::keyPressEvent). A hidden or disabled button cannot be chosen so.
+//   Click(): the user chose the button while another one, or none, was:
+//     with the mouse (under the window's click guard, as the other
+//     controls), its access key, or the space bar while it has the focus.
+//     Choosing the chosen one again gives no Click, and neither does
+//     SetValue. There is no MouseUp.
+class OptionButton : public Control {
+  public:
+    explicit OptionButton(QWidget* parent);
+    ~OptionButton() override;
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+    // Whether it is the chosen one. Setting it true clears the others.
+    bool Value() const;
+    void SetValue(bool value);
+
+    // The caption's access key as an upper-case letter or digit; a null
+    // QChar without one.
+    QChar AccessKey() const;
+
+    // Chooses the button as its access key does, and gives it the focus.
+    void Choose();
+
+    // Chooses the option button on `window` whose access key is `key`, as
+    // Choose does; false when no shown and enabled one has it.
+    static bool ChooseByAccessKey(QWidget& window, QChar key);
+
+    bool IsWindowed() const override { return true; }
+
+  protected:
+    void GeometryChanged() override;
+
+  private:
+    class Button;
+    void Chosen();
+
+    Button* m_button; // a child of the control
 };
 
 // An indexed set of like controls, indexes 0 to count - 1, made at once with

@@ -325,6 +325,11 @@ void Form::keyPressEvent(QKeyEvent* event) {
         Dispatch([this] { SystemClose(); });
         return;
     }
+    // A letter alone that no control took, as on a Windows dialog: the
+    // option button whose access key it is.
+    if (event->modifiers() == Qt::NoModifier && event->text().size() == 1 &&
+        OptionButton::ChooseByAccessKey(*this, event->text()[0]))
+        return;
     QWidget::keyPressEvent(event);
 }
 

@@ -30,6 +30,11 @@
 // that is still loaded, visible and enabled back to the front, restored if
 // it was minimised, with the focus. Without such a window nothing happens.
 //
+// A key that no control takes comes to the window: Escape closes a tool
+// window as its close box does (SystemClose), and a letter or digit pressed
+// alone chooses the option button whose access key it is (controls.h), as on
+// a Windows dialog.
+//
 // A window is a surface (surface.h): its persistent bitmap has the size of
 // its client area, the window paints itself from it, and its drawing
 // methods work in twips by default.

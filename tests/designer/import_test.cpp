@@ -1,5 +1,6 @@
 // The picture import: the fitting chooser's three renderings, the palette
-// chooser's suggestion and choice, and what closing either one leaves.
+// chooser's suggestion and choice in each likeness, and what closing either
+// one leaves.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRect>
@@ -9,6 +10,7 @@
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
+#include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "platform/core/ansi.h"
 #include "tests/support/open_session.h"
@@ -197,6 +199,166 @@ TEST_F(PaletteChooser, TakesNoClickUntilTheDoubleClickIntervalHasPassed) {
     hints.setMouseDoubleClickInterval(interval);
     EXPECT_FALSE(forms::IsLoaded<frmRender>());
     EXPECT_EQ(CurPattern.Palette, 7);
+}
+
+// ---- The likenesses -----------------------------------------------------------
+
+// A picture of many colours, 48 x 40, which each likeness renders otherwise.
+QImage Gradient() {
+    QImage picture(48, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x)
+            picture.setPixel(x, y, qRgb(5 * x + 10, 6 * y, (37 * x + 91 * y) % 256));
+    return picture;
+}
+
+class Likenesses : public PaletteChooser {
+  protected:
+    // What the 16 boxes show.
+    static std::vector<QImage> Shown(frmRender& chooser) {
+        std::vector<QImage> boxes;
+        for (int k = 0; k < 16; ++k) boxes.push_back(Square(chooser.picPalette(k).hDC()));
+        return boxes;
+    }
+
+    // What the boxes should show in a likeness, and the palette to frame:
+    // the library's renderings of the preview, or likeness/'s of the
+    // picture fitted as the fitting chooser's stretched box fits it.
+    static std::pair<std::vector<QImage>, int> Expected(int16_t index, const QImage& picture) {
+        std::array<QString, 16> codes;
+        std::array<double, 16> totals{};
+        if (index == frmRender::kDesigner) {
+            for (int16_t p = 1; p <= 16; ++p) {
+                int32_t error = 0;
+                codes[p - 1] = core::TakeBstrAsAnsiText(
+                    modGlobals::Hearthify(MainForm().picPreview.hDC(), p, &error));
+                codes[p - 1].remove(QChar(u'\0'));
+                totals[p - 1] = error;
+            }
+        } else {
+            const likeness::Renderings renderings = likeness::RenderPalettes(
+                likeness::FitLinear(picture, patterns::Fitting::Stretched, picture.size()),
+                index == frmRender::kDithered ? likeness::Dither::FloydSteinberg
+                                              : likeness::Dither::None);
+            for (int p = 0; p < 16; ++p) {
+                codes[p] = renderings[p].codes;
+                totals[p] = renderings[p].total;
+            }
+        }
+        std::vector<QImage> boxes;
+        for (int16_t p = 1; p <= 16; ++p) {
+            QImage box(32, 32, QImage::Format_RGB32);
+            for (int i = 0; i < 1024; ++i)
+                box.setPixel(i % 32, i / 32,
+                             ::Shown(palettes::PaletteColour(
+                                 p, palettes::ColourOf(codes[p - 1][i].toLatin1()))));
+            boxes.push_back(box);
+        }
+        return {boxes, likeness::BestPalette(totals)};
+    }
+
+    // The palettes framed.
+    static std::vector<int> FramedPalettes(frmRender& chooser) {
+        std::vector<int> framed;
+        for (int k = 0; k < 16; ++k)
+            if (Framed(chooser, k)) framed.push_back(k + 1);
+        return framed;
+    }
+
+    frmRender& ActiveChooser(const QImage& picture) {
+        frmRender& chooser = ImportUpToPalettes(picture);
+        chooser.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&chooser));
+        return chooser;
+    }
+};
+
+TEST_F(Likenesses, TheWindowGrowsByTheirRowAndTheRenderingsStayWhereTheyWere) {
+    frmRender& chooser = ImportUpToPalettes(Gradient());
+    EXPECT_EQ(chooser.size(), QSize(344, 185));
+    for (int k = 0; k < 16; ++k) {
+        const int left = 16 + 40 * (k % 8);
+        EXPECT_EQ(chooser.picPalette(k).geometry(), QRect(left, k < 8 ? 38 : 98, 32, 32)) << k;
+        EXPECT_EQ(chooser.lblPalette(k).geometry(), QRect(left, k < 8 ? 70 : 130, 32, 15)) << k;
+    }
+    const QString captions[] = {QStringLiteral("&Designer"), QStringLiteral("&Closer"),
+                                QStringLiteral("D&ithered")};
+    for (int16_t k = 0; k < 3; ++k) {
+        const QRect row = chooser.optLikeness(k).geometry();
+        EXPECT_EQ(chooser.optLikeness(k).Caption(), captions[k]);
+        EXPECT_GT(row.top(), 145) << "below the numbers";
+        EXPECT_LE(row.bottom(), 185);
+    }
+    EXPECT_TRUE(chooser.optLikeness(frmRender::kDesigner).Value());
+}
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int16_t likeness;
+};
+
+TEST_F(Likenesses, EachKeyRedrawsTheRenderingsAndTheFrameAtOnce) {
+    const QImage picture = Gradient();
+    frmRender& chooser = ActiveChooser(picture);
+    const std::vector<QImage> designer = Shown(chooser);
+    ASSERT_EQ(designer, Expected(frmRender::kDesigner, picture).first);
+    const int designerBest = Expected(frmRender::kDesigner, picture).second;
+    EXPECT_NE(Expected(frmRender::kCloser, picture).second, designerBest) << "a frame that moves";
+    EXPECT_NE(Expected(frmRender::kDithered, picture).second, designerBest);
+
+    const Key keys[] = {
+        {Qt::Key_C, Qt::NoModifier, frmRender::kCloser},
+        {Qt::Key_I, Qt::AltModifier, frmRender::kDithered},
+        {Qt::Key_D, Qt::AltModifier, frmRender::kDesigner},
+        {Qt::Key_I, Qt::NoModifier, frmRender::kDithered},
+        {Qt::Key_C, Qt::AltModifier, frmRender::kCloser},
+        {Qt::Key_D, Qt::NoModifier, frmRender::kDesigner},
+    };
+    for (const Key& key : keys) {
+        QTest::keyClick(&chooser, key.key, key.modifiers);
+        const auto [boxes, best] = Expected(key.likeness, picture);
+        for (int16_t k = 0; k < 3; ++k)
+            EXPECT_EQ(chooser.optLikeness(k).Value(), k == key.likeness) << key.likeness;
+        EXPECT_EQ(Shown(chooser), boxes) << key.likeness;
+        EXPECT_EQ(FramedPalettes(chooser), std::vector<int>{best}) << key.likeness;
+    }
+    EXPECT_EQ(Shown(chooser), designer) << "Designer as it opened";
+}
+
+TEST_F(Likenesses, TheChooserOpensInTheOneChosenLastAndAClickStoresWhatItShows) {
+    const QImage picture = Gradient();
+    QTest::keyClick(&ActiveChooser(picture), Qt::Key_I);
+    QTest::keyClick(&forms::Instance<frmRender>(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(forms::IsLoaded<frmRender>());
+
+    frmRender& chooser = ImportUpToPalettes(picture);
+    EXPECT_TRUE(chooser.optLikeness(frmRender::kDithered).Value());
+    const auto [boxes, best] = Expected(frmRender::kDithered, picture);
+    EXPECT_EQ(Shown(chooser), boxes);
+    EXPECT_EQ(FramedPalettes(chooser), std::vector<int>{best});
+
+    const QImage shown = Square(chooser.picPalette(4).hDC());
+    chooser.picPalette_Click(4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CurPattern.Palette, 5);
+    EXPECT_EQ(Square(MainForm().picPreview.hDC()), shown);
+}
+
+TEST_F(Likenesses, TheRenderingsTakeNoClickInsideTheDoubleClickIntervalWhateverTheKeys) {
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int interval = hints.mouseDoubleClickInterval();
+    hints.setMouseDoubleClickInterval(60000);
+    frmRender& chooser = ActiveChooser(Gradient());
+    const modGlobals::PatternRecord before = CurPattern;
+    QTest::keyClick(&chooser, Qt::Key_C);
+    QTest::mouseClick(&chooser.picPalette(6), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hints.setMouseDoubleClickInterval(interval);
+    EXPECT_TRUE(forms::IsLoaded<frmRender>());
+    EXPECT_TRUE(chooser.optLikeness(frmRender::kCloser).Value());
+    EXPECT_EQ(CurPattern, before);
 }
 
 TEST_F(OpenSession, ClosingEitherChooserChangesNothing) {

@@ -209,4 +209,68 @@ TEST_F(OnAWindow, PlaceRoundsTwipsToPixelsTiesToEven) {
     EXPECT_FLOAT_EQ(box.Left(), 22.5f);
 }
 
+// Three option buttons on the window, 20 pixels apart, and one on a frame of
+// its own, which is another group.
+class OptionButtons : public OnAWindow {
+  protected:
+    OptionButtons() : buttons(&window, 3), frame(&window), other(&frame) {
+        for (int16_t i = 0; i < 3; ++i) {
+            buttons(i).Move(0, 300.0f * i, 1500, 300);
+            buttons(i).SetCaption(QStringLiteral("Option &%1").arg(i));
+        }
+        buttons.Click = [this](int16_t index) { clicked.push_back(index); };
+        frame.setGeometry(120, 0, 80, 80);
+        other.Move(0, 0, 1200, 300);
+        other.SetValue(true);
+    }
+
+    void ClickButton(int index) { ClickAt({8, 20 * index + 10}); }
+
+    forms::ControlArray<forms::OptionButton> buttons;
+    QWidget frame;
+    forms::OptionButton other;
+    std::vector<int> clicked;
+};
+
+TEST_F(OptionButtons, ChoosingOneClearsTheOthersOfItsGroupWithOneClick) {
+    ClickButton(1);
+    EXPECT_EQ(clicked, std::vector<int>{1});
+    ClickButton(2);
+    EXPECT_EQ(clicked, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(buttons(1).Value());
+    EXPECT_TRUE(buttons(2).Value());
+    EXPECT_TRUE(other.Value()) << "another parent's group";
+
+    ClickButton(2); // the chosen one again: it stays, without a Click
+    EXPECT_TRUE(buttons(2).Value());
+    buttons(0).SetValue(true); // chosen by the program: no Click either
+    EXPECT_FALSE(buttons(2).Value());
+    EXPECT_EQ(clicked, (std::vector<int>{1, 2}));
+
+    buttons(0).SetEnabled(false);
+    buttons(1).SetVisible(false);
+    buttons(0).Choose();
+    buttons(1).Choose();
+    EXPECT_TRUE(buttons(0).Value());
+    EXPECT_EQ(clicked, (std::vector<int>{1, 2}));
+    buttons(2).Choose();
+    EXPECT_EQ(clicked, (std::vector<int>{1, 2, 2}));
+}
+
+TEST_F(OptionButtons, TheAccessKeyIsTheLetterAfterTheFirstSingleAmpersand) {
+    const struct {
+        const char* caption;
+        char16_t key; // 0: none
+    } rows[] = {{"&Designer", u'D'}, {"D&ithered", u'I'}, {"Fish && &chips", u'C'}, {"&&Co", 0},
+                {"Ends in &", 0},    {"No key", 0},       {"&2 up", u'2'}};
+    for (const auto& row : rows) {
+        buttons(0).SetCaption(QString::fromLatin1(row.caption));
+        EXPECT_EQ(buttons(0).AccessKey(), row.key ? QChar(row.key) : QChar()) << row.caption;
+    }
+    EXPECT_TRUE(forms::OptionButton::ChooseByAccessKey(window, u'1'));
+    EXPECT_TRUE(buttons(1).Value());
+    EXPECT_FALSE(forms::OptionButton::ChooseByAccessKey(window, u'x'));
+    EXPECT_EQ(clicked, std::vector<int>{1});
+}
+
 } // namespace

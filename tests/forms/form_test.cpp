@@ -430,6 +430,86 @@ TEST_F(ClickGuard, TheIntervalRunsFromTheFirstShowWhenThatComesAfterLoad) {
     EXPECT_TRUE(Taken(form, 0));
 }
 
+// ---- Keys for option buttons --------------------------------------------------
+
+// A guarded tool window with two option buttons and a text box.
+class OptionForm : public forms::Form {
+  public:
+    OptionForm() : optFirst(this), optSecond(this), txtName(this) {
+        SetClickGuard(true);
+        SetClientSize(1500, 1500);
+        optFirst.Move(0, 0, 1500, 300);
+        optFirst.SetCaption(QStringLiteral("&First"));
+        optSecond.Move(0, 300, 1500, 300);
+        optSecond.SetCaption(QStringLiteral("Se&cond"));
+        txtName.Move(0, 900, 1500, 300);
+        optFirst.Click = [this] { clicks.push_back("First"); };
+        optSecond.Click = [this] { clicks.push_back("Second"); };
+    }
+    forms::OptionButton optFirst, optSecond;
+    forms::TextBox txtName;
+    std::vector<std::string> clicks;
+};
+
+class OptionKeys : public ClickGuard {
+  protected:
+    OptionForm& ShownForm() {
+        SetInterval(0);
+        OptionForm& form = forms::Instance<OptionForm>();
+        form.Show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return form;
+    }
+    void TearDown() override {
+        if (forms::IsLoaded<OptionForm>()) forms::Instance<OptionForm>().Unload();
+        ClickGuard::TearDown();
+    }
+};
+
+TEST_F(OptionKeys, TheAccessKeyChoosesAloneOrWithAltAtOnce) {
+    OptionForm& form = ShownForm();
+    QTest::keyClick(&form, Qt::Key_C);
+    EXPECT_TRUE(form.optSecond.Value());
+    QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(form.optFirst.Value()) << "chosen at once, not after a pause";
+    EXPECT_FALSE(form.optSecond.Value());
+    EXPECT_EQ(form.clicks, (std::vector<std::string>{"Second", "First"}));
+
+    // The same key again, a disabled button's key, another letter: nothing.
+    QTest::keyClick(&form, Qt::Key_F);
+    form.optSecond.SetEnabled(false);
+    QTest::keyClick(&form, Qt::Key_C);
+    QTest::keyClick(&form, Qt::Key_X);
+    EXPECT_TRUE(form.optFirst.Value());
+    EXPECT_EQ(form.clicks.size(), 2u);
+    EXPECT_TRUE(form.IsLoaded());
+}
+
+TEST_F(OptionKeys, ALetterTypedIntoATextBoxStaysThere) {
+    OptionForm& form = ShownForm();
+    QWidget* edit = form.txtName.findChild<QWidget*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_C);
+    EXPECT_EQ(form.txtName.Text(), QStringLiteral("c"));
+    EXPECT_FALSE(form.optSecond.Value());
+    EXPECT_TRUE(form.clicks.empty());
+}
+
+TEST_F(OptionKeys, TheMouseIsUnderTheClickGuardTheKeysAreNot) {
+    OptionForm& form = ShownForm();
+    SetInterval(60000);
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 30)); // optSecond
+    EXPECT_FALSE(form.optSecond.Value());
+    QTest::keyClick(&form, Qt::Key_C);
+    EXPECT_TRUE(form.optSecond.Value());
+    SetInterval(0);
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 10)); // optFirst
+    EXPECT_TRUE(form.optFirst.Value());
+    EXPECT_EQ(form.clicks, (std::vector<std::string>{"Second", "First"}));
+}
+
 // What the box shown next holds, read when it shows; `answer` then closes
 // it.
 struct ShownBox {

@@ -6,9 +6,13 @@
 # dialog and both choosers, checking on the way that the choosers offer no
 # minimise or maximise box and keep their size, that the disabled main window
 # hands a click or its activation on to the chooser, and that a double click
-# on a fitting does not choose a palette; then clicks the close button, which
-# asks about the imported pattern: Escape keeps the program, Discard ends it,
-# with status 0.
+# on a fitting does not choose a palette; that the palette chooser opens
+# with the Designer likeness, and that the keys C, Alt+I and D switch it to
+# Closer, Dithered and back, each drawing and framing what quiltmark-convert
+# gives for the same photo and fitting; that a click in Dithered makes the
+# rendering shown the pattern, and a second import opens in Dithered; then
+# clicks the close button, which asks about the imported pattern: Escape
+# keeps the program, Discard ends it, with status 0.
 #
 #   main_window.sh PROGRAM WORK_FOLDER DATA_FOLDER [WINDOW_MANAGER]
 #
@@ -28,7 +32,7 @@ manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
 
 if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert od xprop xwininfo
+    need_tools Xvfb xdotool import convert compare od xprop xwininfo
     mkdir -p "$work"
     on_own_display "$0" "$program" "$work" "$data" "$manager" --on-display
     exit $?
@@ -251,24 +255,31 @@ pattern_kept() {
 }
 wait_for 5 pattern_kept || fail "the pattern changed after a double click on a fitting"
 echo "a double click on a fitting leaves the palette chooser open"
-wait_for 10 fixed_with_close_box_only "$chooser" 344 161 ||
+# The palette chooser's client area: the renderings, and the row of
+# likenesses below them.
+chooser_width=344
+chooser_height=185
+wait_for 10 fixed_with_close_box_only "$chooser" $chooser_width $chooser_height ||
     fail "the palette chooser can be resized, minimised or maximised"
 import -window root "$work/palette_chooser.png" 2> /dev/null
 hands_on_to "$chooser" "palette chooser"
 geometry "$chooser"
 
 # The framed box: light green just left of and above it. Box k lies at
-# (16 + 40 (k mod 8), 38 or 98), 32 x 32 pixels.
+# (16 + 40 (k mod 8), 38 or 98), 32 x 32 pixels. The chooser as shown is
+# left in chooser.png.
 chooser_framed() {
     local k x y left top
     import -window root "$work/screen.png" 2> /dev/null &&
-        convert "$work/screen.png" -crop "344x161+$X+$Y" +repage -depth 8 "rgb:$work/chooser.rgb" ||
+        convert "$work/screen.png" -crop "${chooser_width}x$chooser_height+$X+$Y" +repage \
+            "$work/chooser.png" &&
+        convert "$work/chooser.png" -depth 8 "rgb:$work/chooser.rgb" ||
         return 1
     for k in $(seq 0 15); do
         x=$((16 + 40 * (k % 8)))
         y=$((k < 8 ? 38 : 98))
-        left=$(od -An -tu1 -j $((((y + 16) * 344 + x - 2) * 3)) -N3 "$work/chooser.rgb" | xargs)
-        top=$(od -An -tu1 -j $((((y - 2) * 344 + x + 16) * 3)) -N3 "$work/chooser.rgb" | xargs)
+        left=$(od -An -tu1 -j $((((y + 16) * chooser_width + x - 2) * 3)) -N3 "$work/chooser.rgb" | xargs)
+        top=$(od -An -tu1 -j $((((y - 2) * chooser_width + x + 16) * 3)) -N3 "$work/chooser.rgb" | xargs)
         if [[ $left == "128 255 128" && $top == "128 255 128" ]]; then
             best=$((k + 1))
             best_x=$((x + 16))
@@ -278,18 +289,91 @@ chooser_framed() {
     done
     return 1
 }
+
+# ---- The likenesses against the converter -----------------------------------
+
+converter=$program_folder/quiltmark-convert
+# What the converter makes of the photo in the stretched fitting with the
+# options given: NAME-P.png in $work, palette P's rendering at true size,
+# for each palette; prints the palette it chooses.
+converted() {
+    local name=$1 p
+    shift
+    for p in $(seq 1 16); do
+        "$converter" "$work/holiday.jpg" --fit stretched "$@" --palette "$p" -o "$work/$name" \
+            --force -q 2> /dev/null &&
+            "$converter" --render "$work/$name/holiday.qmp" -o "$work/$name-$p.png" --force \
+                2> /dev/null || return 1
+    done
+    "$converter" "$work/holiday.jpg" --fit stretched "$@" -o "$work/$name" --force -q \
+        --report "$work/$name.csv" 2> /dev/null &&
+        awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "palette") column = i }
+                 NR == 2 { print $column }' "$work/$name.csv"
+}
+designer_best=$(converted designer --match library) || fail "the converter failed (library)"
+closer_best=$(converted closer --match perceptual) || fail "the converter failed (perceptual)"
+dithered_best=$(converted dithered --match perceptual --dither floyd-steinberg) ||
+    fail "the converter failed (floyd-steinberg)"
+
+# The chooser's boxes show the converter's renderings NAME-P.png, and the
+# frame is on palette $2.
+chooser_shows() {
+    local k
+    chooser_framed && [[ $best == "$2" ]] || return 1
+    for k in $(seq 0 15); do
+        [[ $(compare -metric AE "$work/chooser.png[32x32+$((16 + 40 * (k % 8)))+$((k < 8 ? 38 : 98))]" \
+            "$work/$1-$((k + 1)).png" null: 2>&1) == 0 ]] || return 1
+    done
+}
+# Presses key $1 in the chooser, which gets the keyboard first.
+press() {
+    xdotool mousemove --window "$chooser" 172 8 windowfocus --sync "$chooser" key "$1"
+}
+
+wait_for 30 chooser_shows designer "$designer_best" ||
+    fail "the palette chooser does not open with the Designer likeness, the converter's library mode"
+echo "Designer: the converter's library mode, palette $designer_best framed"
+press c
+wait_for 30 chooser_shows closer "$closer_best" ||
+    fail "C does not show the Closer likeness, the converter's perceptual mode"
+echo "C: the converter's perceptual mode, palette $closer_best framed"
+press alt+i
+wait_for 30 chooser_shows dithered "$dithered_best" ||
+    fail "Alt+I does not show the Dithered likeness, the converter's Floyd-Steinberg"
+echo "Alt+I: the converter's Floyd-Steinberg, palette $dithered_best framed"
+import -window root "$work/palette_chooser_dithered.png" 2> /dev/null
+
 wait_for 30 chooser_framed || fail "no palette is framed"
 echo "palette $best framed"
 xdotool mousemove --window "$chooser" "$best_x" "$best_y" click 1
 wait_for 30 eval '! find_titled "Choose Palette"' || fail "the palette chooser did not close"
 
+# The preview (picPreview at 38, 46) shows the rendering that was clicked.
 imported() {
     shoot current && swatches_show current "$best" && views_agree current &&
-        [[ $(pixel current 38 46) != "$(pixel pattern 38 46)" || $best != 1 ]]
+        [[ $(pixel current 38 46) != "$(pixel pattern 38 46)" || $best != 1 ]] &&
+        [[ $(compare -metric AE "$work/current.png[32x32+38+46]" "$work/dithered-$best.png" null: \
+            2>&1) == 0 ]]
 }
 wait_for 30 imported || fail "the imported pattern is not shown with palette $best"
 cp "$work/current.png" "$work/imported.png"
 echo "photo imported with palette $best"
+
+# A second import: the palette chooser opens in the likeness chosen last; D
+# brings back Designer, Escape closes it.
+open_file "$work/holiday.jpg"
+wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear again"
+xdotool mousemove --window "$found" 157 68 click 1
+wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear again"
+chooser=$found
+geometry "$chooser"
+wait_for 30 chooser_shows dithered "$dithered_best" ||
+    fail "the palette chooser does not open with the likeness chosen last"
+press d
+wait_for 30 chooser_shows designer "$designer_best" || fail "D does not bring the Designer likeness back"
+echo "the second import opens in Dithered, and D brings Designer back"
+press Escape
+wait_for 30 eval '! find_titled "Choose Palette"' || fail "Escape did not close the palette chooser"
 
 # The close button (imgClose at 4, 4; 25 x 25 pixels) asks about the
 # imported pattern: Cancel (Escape) keeps the program, Discard ends it.

@@ -46,6 +46,7 @@ void OpenSession::TearDown() {
     for (forms::Form* chooser :
          {forms::FindLoadedForm(typeid(frmRender)), forms::FindLoadedForm(typeid(frmHearthify))})
         if (chooser) chooser->Unload();
+    frmRender::CurLikeness = frmRender::kDesigner; // as the next start of the program has it
     forms::CommonDialog::SetScript({});
     forms::SetMessageBoxScript({});
     forms::SetQuestionBoxScript({});

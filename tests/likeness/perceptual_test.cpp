@@ -1,8 +1,8 @@
-// The converter's fitting in linear light and its perceptual matching:
+// The fitting in linear light and its perceptual matching:
 // where the picture lands, what area averaging in linear light gives, that
 // a palette's own colours come back unchanged, that error diffusion keeps
 // the light of the picture, and that the totals choose a sensible palette.
-#include "convert/perceptual.h"
+#include "likeness/perceptual.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,16 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "palettes/palettes.h"
 
 namespace {
 
-using convert::Dither;
-using convert::Linear;
-using convert::LinearPicture;
+using likeness::Dither;
+using likeness::Linear;
+using likeness::LinearPicture;
 using patterns::Fitting;
 
 constexpr Linear kWhite{1, 1, 1};
@@ -65,7 +66,7 @@ TEST_P(HalvesTest, StretchedAveragesInLinearLight) {
     const Halves& c = GetParam();
     QImage image = Filled(c.width, 64, qRgb(255, 255, 255));
     QPainter(&image).fillRect(0, 0, c.split, 64, Qt::black);
-    const LinearPicture fitted = convert::FitLinear(image, Fitting::Stretched, image.size());
+    const LinearPicture fitted = likeness::FitLinear(image, Fitting::Stretched, image.size());
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const float expected = x < c.column ? 0 : x > c.column ? 1 : c.coverage;
@@ -100,9 +101,9 @@ class PlacedTest : public testing::TestWithParam<Placed> {};
 
 TEST_P(PlacedTest, FillsThePlacementAndLeavesTheRestWhite) {
     const Placed& c = GetParam();
-    const Linear orange = convert::LinearOfBytes(240, 120, 10);
+    const Linear orange = likeness::LinearOfBytes(240, 120, 10);
     const LinearPicture fitted =
-        convert::FitLinear(Filled(c.w, c.h, qRgb(240, 120, 10)), c.fitting, QSize(c.w, c.h));
+        likeness::FitLinear(Filled(c.w, c.h, qRgb(240, 120, 10)), c.fitting, QSize(c.w, c.h));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
@@ -116,12 +117,12 @@ TEST(FitLinear, CentredCopiesPixelsOneToOne) {
     QImage image(40, 36, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(6 * x, 7 * y, 100));
-    const LinearPicture fitted = convert::FitLinear(image, Fitting::Centred, image.size());
+    const LinearPicture fitted = likeness::FitLinear(image, Fitting::Centred, image.size());
     // At -4, -2: pixel (x, y) of the square is (x + 4, y + 2) of the picture.
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             ASSERT_TRUE(
-                Same(At(fitted, x, y), convert::LinearOfBytes(6 * (x + 4), 7 * (y + 2), 100)))
+                Same(At(fitted, x, y), likeness::LinearOfBytes(6 * (x + 4), 7 * (y + 2), 100)))
                 << x << ", " << y;
 }
 
@@ -160,11 +161,24 @@ TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
     for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
         for (const QSize size : {QSize(640, 480), QSize(700, 500), QSize(480, 656)}) {
             const QImage photo = Photo(size.width(), size.height());
-            const LinearPicture whole = convert::FitLinear(photo, fitting, size);
-            const LinearPicture reduced = convert::FitLinear(ReducedBy(photo, 4), fitting, size);
+            const LinearPicture whole = likeness::FitLinear(photo, fitting, size);
+            const LinearPicture reduced = likeness::FitLinear(ReducedBy(photo, 4), fitting, size);
             // The reduced picture is 4 pixels short where the size is not a
             // multiple of 4, and averaged in sRGB: close, not the same.
-            EXPECT_LT(convert::MeanCiede2000(whole, reduced), 1.0) << size.width();
+            EXPECT_LT(likeness::MeanCiede2000(whole, reduced), 1.0) << size.width();
+        }
+    }
+}
+
+TEST(FitLinear, ThreadsShareALargePictureWithTheSameResultToTheBit) {
+    // Over a megapixel, in bands of rows; the rows cut by a band's edge are
+    // summed by both bands.
+    const QImage photo = Photo(1300, 977);
+    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
+        const LinearPicture one = likeness::FitLinear(photo, fitting, photo.size());
+        for (const int threads : {2, 5, 64}) {
+            const LinearPicture shared = likeness::FitLinear(photo, fitting, photo.size(), threads);
+            EXPECT_EQ(std::memcmp(shared.data(), one.data(), sizeof one), 0) << threads;
         }
     }
 }
@@ -174,7 +188,7 @@ TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
 std::vector<Linear> PaletteColours(int16_t palette) {
     std::vector<Linear> colours;
     for (int k = 1; k <= palettes::kColourCount; ++k)
-        colours.push_back(convert::LinearOfColorref(palettes::PaletteColour(palette, k)));
+        colours.push_back(likeness::LinearOfColorref(palettes::PaletteColour(palette, k)));
     return colours;
 }
 
@@ -192,11 +206,12 @@ class OwnColoursTest : public testing::TestWithParam<int> {};
 TEST_P(OwnColoursTest, ComeBackUnchangedInEveryDither) {
     const int16_t palette = int16_t(GetParam());
     const QString codes = Scattered();
-    const LinearPicture picture = convert::Drawn(codes, palette);
+    const LinearPicture picture = likeness::Drawn(codes, palette);
     for (const Dither dither : kDithers) {
-        for (const convert::Metric metric : {convert::Metric::Ciede2000, convert::Metric::OkLab}) {
-            const convert::Rendering r =
-                convert::RenderPerceptual(picture, palette, dither, metric);
+        for (const likeness::Metric metric :
+             {likeness::Metric::Ciede2000, likeness::Metric::OkLab}) {
+            const likeness::Rendering r =
+                likeness::RenderPerceptual(picture, palette, dither, metric);
             EXPECT_EQ(r.codes, codes) << int(dither);
             EXPECT_NEAR(r.total, 0, 1e-3) << int(dither);
         }
@@ -205,35 +220,56 @@ TEST_P(OwnColoursTest, ComeBackUnchangedInEveryDither) {
 
 INSTANTIATE_TEST_SUITE_P(Palettes, OwnColoursTest, testing::Range(1, 17));
 
+TEST(RenderPalettes, IsEachPalettesRenderingOnAnyNumberOfThreads) {
+    LinearPicture picture = likeness::FitLinear(Photo(64, 48), Fitting::Stretched, {64, 48});
+    for (const Dither dither : kDithers)
+        for (const int threads : {1, 3, 16, 40}) {
+            const likeness::Renderings renderings =
+                likeness::RenderPalettes(picture, dither, threads);
+            for (int16_t p = 1; p <= 16; ++p) {
+                const likeness::Rendering one = likeness::RenderPerceptual(picture, p, dither);
+                ASSERT_EQ(renderings[p - 1].codes, one.codes) << threads << " " << p;
+                ASSERT_EQ(renderings[p - 1].total, one.total) << threads << " " << p;
+            }
+        }
+}
+
 TEST(RenderPerceptual, TiesGoToTheLowestColourAndBadPalettesGiveNothing) {
     LinearPicture black;
     black.fill(kBlack);
     for (const Dither dither : kDithers) {
-        EXPECT_EQ(convert::RenderColours(black, {kWhite, kBlack, kBlack}, dither).codes,
+        EXPECT_EQ(likeness::RenderColours(black, {kWhite, kBlack, kBlack}, dither).codes,
                   QString(1024, QChar(u'2')));
-        EXPECT_TRUE(convert::RenderPerceptual(black, 0, dither).codes.isEmpty());
-        EXPECT_TRUE(convert::RenderPerceptual(black, 17, dither).codes.isEmpty());
-        EXPECT_TRUE(convert::RenderColours(black, {}, dither).codes.isEmpty());
+        EXPECT_TRUE(likeness::RenderPerceptual(black, 0, dither).codes.isEmpty());
+        EXPECT_TRUE(likeness::RenderPerceptual(black, 17, dither).codes.isEmpty());
+        EXPECT_TRUE(likeness::RenderColours(black, {}, dither).codes.isEmpty());
     }
 }
 
 struct FlatGrey {
     Dither dither;
     float light;      // linear
-    double tolerance; // of the share of white
+    double white;     // the share of white expected
+    double tolerance; // of that share
 };
 
-// Black and white only: a flat grey must come out with as much white as the
-// grey has light, so the dither works in linear light. In sRGB, the 50 %
-// linear grey (sRGB 74 %) would come out about 74 % white, and sRGB 50 %
-// (linear 21.6 %) about 50 %. Floyd-Steinberg loses the error that leaves
-// past the last row and the row ends; the Bayer thresholds come in 16ths.
+// Black and white only. Ordered dithering gives a flat grey as much white as
+// the grey has light, so it works in linear light: in sRGB, the 50 % linear
+// grey (sRGB 74 %) would come out about 74 % white, and sRGB 50 % (linear
+// 21.6 %) about 50 %; the Bayer thresholds come in 16ths. Floyd-Steinberg
+// passes on only part of each error, so a grey between two colours this far
+// apart leans towards the nearer one (white above about 18 % linear), yet
+// 50 % and 21.6 % stay far from what an sRGB dither gives.
 const FlatGrey kFlatGreys[] = {
-    {Dither::FloydSteinberg, 0.5f, 0.025},   {Dither::FloydSteinberg, 0.2158605f, 0.025},
-    {Dither::FloydSteinberg, 0.1f, 0.025},   {Dither::FloydSteinberg, 0.8f, 0.025},
-    {Dither::Ordered, 0.5f, 1e-9},           {Dither::Ordered, 0.25f, 1e-9},
-    {Dither::Ordered, 0.125f, 1e-9},         {Dither::Ordered, 0.75f, 1e-9},
-    {Dither::Ordered, 0.2158605f, 1.0 / 32},
+    {Dither::FloydSteinberg, 0.5f, 0.578, 0.01},
+    {Dither::FloydSteinberg, 0.2158605f, 0.25, 0.01},
+    {Dither::FloydSteinberg, 0.1f, 0.1, 0.025},
+    {Dither::FloydSteinberg, 0.8f, 0.939, 0.01},
+    {Dither::Ordered, 0.5f, 0.5, 1e-9},
+    {Dither::Ordered, 0.25f, 0.25, 1e-9},
+    {Dither::Ordered, 0.125f, 0.125, 1e-9},
+    {Dither::Ordered, 0.75f, 0.75, 1e-9},
+    {Dither::Ordered, 0.2158605f, 0.2158605, 1.0 / 32},
 };
 
 class FlatGreyTest : public testing::TestWithParam<FlatGrey> {};
@@ -242,8 +278,8 @@ TEST_P(FlatGreyTest, KeepsItsLight) {
     const FlatGrey& c = GetParam();
     LinearPicture grey;
     grey.fill({c.light, c.light, c.light});
-    const QString codes = convert::RenderColours(grey, {kWhite, kBlack}, c.dither).codes;
-    EXPECT_NEAR(double(codes.count(QChar(u'1'))) / codes.size(), c.light, c.tolerance);
+    const QString codes = likeness::RenderColours(grey, {kWhite, kBlack}, c.dither).codes;
+    EXPECT_NEAR(double(codes.count(QChar(u'1'))) / codes.size(), c.white, c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dithers, FlatGreyTest, testing::ValuesIn(kFlatGreys));
@@ -260,7 +296,7 @@ TEST(FloydSteinberg, RunsEvenRowsRightwardAndOddRowsLeftward) {
         picture.fill(kBlack);
         picture[size_t(32 * row.y + 10)] = picture[size_t(32 * row.y + 11)] = {0.15f, 0.15f, 0.15f};
         const QString codes =
-            convert::RenderColours(picture, {kWhite, kBlack}, Dither::FloydSteinberg).codes;
+            likeness::RenderColours(picture, {kWhite, kBlack}, Dither::FloydSteinberg).codes;
         QString expected(1024, QChar(u'2'));
         expected[32 * row.y + row.whiteX] = QChar(u'1');
         EXPECT_EQ(codes, expected) << row.y;
@@ -276,7 +312,7 @@ TEST(FloydSteinberg, AValuePushedOutOfTheGamutDoesNotRunAway) {
     for (int i = 0; i < 1024; ++i) picture[size_t(i)] = i < 24 * 32 ? kWhite : kBlack;
     const Linear light{0.8f, 0.8f, 0.8f}, dark{0.05f, 0.05f, 0.05f};
     const QString codes =
-        convert::RenderColours(picture, {light, dark}, Dither::FloydSteinberg).codes;
+        likeness::RenderColours(picture, {light, dark}, Dither::FloydSteinberg).codes;
     EXPECT_EQ(codes.left(24 * 32), QString(24 * 32, QChar(u'1')));
     EXPECT_EQ(codes.mid(26 * 32), QString(6 * 32, QChar(u'2')));
 }
@@ -285,7 +321,7 @@ int BestPalette(const LinearPicture& picture, Dither dither) {
     int best = 1;
     double bestTotal = 0;
     for (int16_t p = 1; p <= 16; ++p) {
-        const double total = convert::RenderPerceptual(picture, p, dither).total;
+        const double total = likeness::RenderPerceptual(picture, p, dither).total;
         if (p == 1 || total < bestTotal) {
             best = p;
             bestTotal = total;
@@ -299,13 +335,13 @@ TEST(Totals, ChooseASensiblePalette) {
     // palette's colours in that palette, whatever the dither.
     LinearPicture ramp;
     for (int i = 0; i < 1024; ++i) {
-        const float v = float(convert::SrgbToLinear((i % 32) / 31.0));
+        const float v = float(likeness::SrgbToLinear((i % 32) / 31.0));
         ramp[size_t(i)] = {v, v, v};
     }
     for (const Dither dither : kDithers) {
         EXPECT_EQ(BestPalette(ramp, dither), 15) << int(dither);
         for (const int16_t palette : {1, 7, 12})
-            EXPECT_EQ(BestPalette(convert::Drawn(Scattered(), palette), dither), palette)
+            EXPECT_EQ(BestPalette(likeness::Drawn(Scattered(), palette), dither), palette)
                 << int(dither);
     }
 }
@@ -314,26 +350,42 @@ TEST(Totals, DitheredTotalsCompareAtViewingDistance) {
     // A flat grey halfway in light between two of the greys' colours: the
     // dithered mix of the two is right at viewing distance, and the total
     // says so, far below the error of the nearest grey alone.
+    // Floyd-Steinberg's adds a share of its plain total (each pixel against
+    // the grey chosen for it, as large as the nearest grey's), which keeps
+    // it well below that error all the same.
     const std::vector<Linear> greys = PaletteColours(15);
     const Linear a = greys[7], b = greys[8];
     LinearPicture picture;
     picture.fill({(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2});
-    const double plain = convert::RenderPerceptual(picture, 15, Dither::None).total;
-    EXPECT_LT(convert::RenderPerceptual(picture, 15, Dither::FloydSteinberg).total, plain / 4);
-    EXPECT_LT(convert::RenderPerceptual(picture, 15, Dither::Ordered).total, plain / 4);
+    const double plain = likeness::RenderPerceptual(picture, 15, Dither::None).total;
+    EXPECT_LT(likeness::RenderPerceptual(picture, 15, Dither::FloydSteinberg).total, plain / 2);
+    EXPECT_LT(likeness::RenderPerceptual(picture, 15, Dither::Ordered).total, plain / 4);
+}
+
+TEST(Totals, FloydSteinbergPrefersColoursNearThePictureToFarOnesThatAverageToIt) {
+    // A flat grey: black and white dither to it, and at viewing distance
+    // come closer to it than a plainly darker grey does; close up they are
+    // speckle, and the darker grey is the picture, only darker.
+    LinearPicture picture;
+    picture.fill({0.5f, 0.5f, 0.5f});
+    const Linear darker{0.35f, 0.35f, 0.35f};
+    const double blackAndWhite =
+        likeness::RenderColours(picture, {kBlack, kWhite}, Dither::FloydSteinberg).total;
+    const double near = likeness::RenderColours(picture, {darker}, Dither::FloydSteinberg).total;
+    EXPECT_LT(near, blackAndWhite);
 }
 
 TEST(Blurred, KeepsAFlatPictureAndTheMeanOfAnEdge) {
     LinearPicture flat;
     flat.fill({0.3f, 0.6f, 0.9f});
-    const LinearPicture blurredFlat = convert::Blurred(flat);
+    const LinearPicture blurredFlat = likeness::Blurred(flat);
     for (const Linear& c : blurredFlat) ASSERT_TRUE(Same(c, {0.3f, 0.6f, 0.9f}, 1e-5f));
 
     // A black and white edge: symmetric about it, edges repeated (the
     // columns at the border stay as they are).
     LinearPicture edge;
     for (int i = 0; i < 1024; ++i) edge[size_t(i)] = i % 32 < 16 ? kBlack : kWhite;
-    const LinearPicture blurred = convert::Blurred(edge);
+    const LinearPicture blurred = likeness::Blurred(edge);
     for (int x = 0; x < 16; ++x)
         EXPECT_NEAR(At(blurred, x, 5).r + At(blurred, 31 - x, 5).r, 1, 1e-5);
     EXPECT_NEAR(At(blurred, 0, 0).r, 0, 1e-6);

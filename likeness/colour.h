@@ -1,11 +1,11 @@
-// The colour science of the converter: the sRGB transfer curve, CIELAB
+// The colour science of the perceptual matching: the sRGB transfer curve, CIELAB
 // (D65), OKLab and the CIEDE2000 colour difference. No Qt.
-#ifndef QUILTMARK_CONVERT_COLOUR_H
-#define QUILTMARK_CONVERT_COLOUR_H
+#ifndef QUILTMARK_LIKENESS_COLOUR_H
+#define QUILTMARK_LIKENESS_COLOUR_H
 
 #include <cstdint>
 
-namespace convert {
+namespace likeness {
 
 // Linear-light RGB with the sRGB primaries, each channel 0 to 1.
 struct Linear {
@@ -57,6 +57,6 @@ double Ciede2000SquaredLowerBound(const LabC& first, const LabC& second);
 // Euclidean distance, the difference in OKLab.
 double Distance(const Lab& first, const Lab& second);
 
-} // namespace convert
+} // namespace likeness
 
 #endif

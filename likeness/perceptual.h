@@ -1,7 +1,8 @@
-// The converter's own matching: a fitted picture in linear light, matched to
-// a palette's colours by a perceptual distance, with or without dithering.
-#ifndef QUILTMARK_CONVERT_PERCEPTUAL_H
-#define QUILTMARK_CONVERT_PERCEPTUAL_H
+// The perceptual likeness of a picture, which the converter and the palette
+// chooser share: a fitted picture in linear light, matched to a palette's
+// colours by a perceptual distance, with or without dithering.
+#ifndef QUILTMARK_LIKENESS_PERCEPTUAL_H
+#define QUILTMARK_LIKENESS_PERCEPTUAL_H
 
 #include <QImage>
 #include <QSize>
@@ -11,10 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert/colour.h"
+#include "likeness/colour.h"
+#include "palettes/palettes.h"
 #include "patterns/fitting.h"
 
-namespace convert {
+namespace likeness {
 
 enum class Dither { None, FloydSteinberg, Ordered };
 
@@ -29,8 +31,11 @@ using LinearPicture = std::array<Linear, 1024>;
 // `natural` pixels (patterns::Place), reduced by area averaging in linear
 // light; white where the picture does not cover the square. `picture` is the
 // decoded picture, opaque (QImage::Format_RGB32), either at its natural size
-// or reduced (then only the stretching fittings are meaningful).
-LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural);
+// or reduced (then only the stretching fittings are meaningful). A picture
+// of a megapixel or more is shared out among up to `threads` threads, with
+// the same result as one.
+LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
+                        int threads = 1);
 
 // One palette's rendering of a fitted picture.
 struct Rendering {
@@ -45,11 +50,15 @@ struct Rendering {
 //     picture's colour to the colour chosen for it;
 //   - dithered: the same sum between the picture and the rendering both
 //     blurred (Blurred), which is how they compare at viewing distance; a
-//     per-pixel sum would count every dithered pixel as an error.
+//     per-pixel sum would count every dithered pixel as an error. For
+//     Floyd-Steinberg 0.3 times that per-pixel sum is added, so that of two
+//     palettes alike at viewing distance the one whose colours lie nearer
+//     the picture's is chosen, not one of speckles of far-apart colours.
 // Floyd-Steinberg runs serpentine (even rows left to right, odd rows right
-// to left) and spreads the error in linear light; each colour is chosen for
-// the carried value clamped to 0 to 1, and the error is kept up to half the
-// range beyond either end. Ordered dithering mixes two colours in
+// to left) and spreads 80 % of the error in linear light (all of it would
+// scatter colours far from the picture's all over a photo); each colour is
+// chosen for the carried value clamped to 0 to 1, and the error is kept up
+// to half the range beyond either end. Ordered dithering mixes two colours in
 // linear light: the nearest colour and the one that, mixed with it, comes
 // closest to the picture's colour; a 4 x 4 Bayer threshold picks the second
 // where the threshold is below its share of the mix, so the thresholds
@@ -60,6 +69,16 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
 // The same by either metric (the one above uses CIEDE2000).
 Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
                            Metric metric);
+
+// The picture rendered with each of the 16 palettes as RenderPerceptual
+// renders it, palette p at [p - 1]; the palettes shared out among up to
+// `threads` threads, with the same result as one.
+using Renderings = std::array<Rendering, palettes::kPaletteCount>;
+Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threads = 1);
+
+// The best of 16 totals, palette p's at [p - 1]: the smallest, the lowest
+// palette of equal ones, as the palette chooser frames it.
+int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals);
 
 // The same matching against any 1 to 15 colours, coded as the slots of a
 // palette; more than 15 are cut to 15, none gives an empty rendering.
@@ -77,6 +96,6 @@ LinearPicture Drawn(const QString& codes, int16_t palette);
 // The mean CIEDE2000 difference of two pictures, pixel by pixel.
 double MeanCiede2000(const LinearPicture& first, const LinearPicture& second);
 
-} // namespace convert
+} // namespace likeness
 
 #endif

@@ -1,7 +1,7 @@
-// The converter's colour science against published data: CIEDE2000 on the
+// The colour science of the perceptual matching against published data: CIEDE2000 on the
 // test pairs of Sharma, Wu and Dalal (2005), CIELAB and OKLab of the sRGB
 // primaries, and the sRGB curve.
-#include "convert/colour.h"
+#include "likeness/colour.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 namespace {
 
-using convert::Lab;
+using likeness::Lab;
 
 // CIEDE2000 as its defining paper writes it, with hue angles in degrees:
-// an independent second form to hold the converter's angle-free one to.
+// an independent second form to hold the angle-free one to.
 double Ciede2000ByAngles(const Lab& x, const Lab& y) {
     const double pi = std::acos(-1.0), deg = pi / 180;
     const double c1 = std::hypot(x.a, x.b), c2 = std::hypot(y.a, y.b);
@@ -105,8 +105,8 @@ class SharmaPair : public testing::TestWithParam<Pair> {};
 TEST_P(SharmaPair, BothFormsGiveThePublishedDifference) {
     const Pair& p = GetParam();
     // The table gives four decimals.
-    EXPECT_NEAR(convert::Ciede2000(p.first, p.second), p.difference, 0.5e-4);
-    EXPECT_NEAR(convert::Ciede2000(p.second, p.first), p.difference, 0.5e-4);
+    EXPECT_NEAR(likeness::Ciede2000(p.first, p.second), p.difference, 0.5e-4);
+    EXPECT_NEAR(likeness::Ciede2000(p.second, p.first), p.difference, 0.5e-4);
     EXPECT_NEAR(Ciede2000ByAngles(p.first, p.second), p.difference, 0.5e-4);
 }
 
@@ -134,12 +134,12 @@ TEST(Ciede2000, AgreesWithTheAngleFormAndItsLowerBoundHolds) {
         else if (kind < 0.40)
             x.L = y.L, y.a = x.a + unit(random), y.b = x.b + unit(random);
         const double expected = Ciede2000ByAngles(x, y);
-        const double got = convert::Ciede2000(x, y);
+        const double got = likeness::Ciede2000(x, y);
         ASSERT_NEAR(got, expected, 1e-6 * (1 + expected))
             << i << " " << x.L << " " << x.a << " " << x.b << " " << y.L << " " << y.a << " "
             << y.b;
         ASSERT_LE(
-            convert::Ciede2000SquaredLowerBound(convert::WithChroma(x), convert::WithChroma(y)),
+            likeness::Ciede2000SquaredLowerBound(likeness::WithChroma(x), likeness::WithChroma(y)),
             got * got * (1 + 1e-6) + 1e-12)
             << i;
     }
@@ -155,7 +155,7 @@ TEST(Ciede2000, ExactlyOppositeHuesFollowTheMeanHueRule) {
         {{40, -3, 0}, {60, 3, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(convert::Ciede2000(c[0], c[1]), Ciede2000ByAngles(c[0], c[1]), 1e-6);
+        EXPECT_NEAR(likeness::Ciede2000(c[0], c[1]), Ciede2000ByAngles(c[0], c[1]), 1e-6);
 }
 
 struct KnownColour {
@@ -182,13 +182,13 @@ class KnownColourTest : public testing::TestWithParam<KnownColour> {};
 
 TEST_P(KnownColourTest, HasItsPublishedLabAndOkLab) {
     const KnownColour& k = GetParam();
-    const convert::Linear linear = convert::LinearOfBytes(k.r, k.g, k.b);
-    const Lab lab = convert::CieLab(linear);
+    const likeness::Linear linear = likeness::LinearOfBytes(k.r, k.g, k.b);
+    const Lab lab = likeness::CieLab(linear);
     EXPECT_NEAR(lab.L, k.lab.L, 0.01);
     EXPECT_NEAR(lab.a, k.lab.a, 0.03);
     EXPECT_NEAR(lab.b, k.lab.b, 0.03);
     if (!std::isnan(k.okLab.L)) {
-        const Lab ok = convert::OkLab(linear);
+        const Lab ok = likeness::OkLab(linear);
         EXPECT_NEAR(ok.L, k.okLab.L, 1e-4);
         EXPECT_NEAR(ok.a, k.okLab.a, 1e-4);
         EXPECT_NEAR(ok.b, k.okLab.b, 1e-4);
@@ -200,21 +200,21 @@ INSTANTIATE_TEST_SUITE_P(Srgb, KnownColourTest, testing::ValuesIn(kKnownColours)
 
 TEST(SrgbCurve, EveryByteComesBackAndTheCurveIsContinuous) {
     for (int v = 0; v < 256; ++v) {
-        const float linear = convert::ByteToLinear(uint8_t(v));
-        EXPECT_EQ(convert::LinearToByte(linear), v);
-        EXPECT_NEAR(convert::LinearToSrgb(convert::SrgbToLinear(v / 255.0)), v / 255.0, 1e-12);
+        const float linear = likeness::ByteToLinear(uint8_t(v));
+        EXPECT_EQ(likeness::LinearToByte(linear), v);
+        EXPECT_NEAR(likeness::LinearToSrgb(likeness::SrgbToLinear(v / 255.0)), v / 255.0, 1e-12);
     }
     // The two pieces meet where the straight part ends.
-    EXPECT_NEAR(convert::SrgbToLinear(0.04045), convert::SrgbToLinear(0.04045 + 1e-9), 1e-8);
-    EXPECT_NEAR(convert::ByteToLinear(128), 0.2158605, 1e-6);
+    EXPECT_NEAR(likeness::SrgbToLinear(0.04045), likeness::SrgbToLinear(0.04045 + 1e-9), 1e-8);
+    EXPECT_NEAR(likeness::ByteToLinear(128), 0.2158605, 1e-6);
     // The conversions' cube root, over the range they use.
     for (double t = 0.009; t < 2; t *= 1.01) {
-        const convert::Linear grey{float(t), float(t), float(t)};
-        EXPECT_NEAR(convert::CieLab(grey).L, 116 * std::cbrt(double(float(t))) - 16, 1e-9) << t;
+        const likeness::Linear grey{float(t), float(t), float(t)};
+        EXPECT_NEAR(likeness::CieLab(grey).L, 116 * std::cbrt(double(float(t))) - 16, 1e-9) << t;
     }
     // Out of range values are clamped.
-    EXPECT_EQ(convert::LinearToByte(-0.5f), 0);
-    EXPECT_EQ(convert::LinearToByte(1.5f), 255);
+    EXPECT_EQ(likeness::LinearToByte(-0.5f), 0);
+    EXPECT_EQ(likeness::LinearToByte(1.5f), 255);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "convert/colour.h"
+#include "likeness/colour.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
-namespace convert {
+namespace likeness {
 
 namespace {
 
@@ -279,4 +279,4 @@ double Distance(const Lab& first, const Lab& second) {
     return std::sqrt(dL * dL + da * da + db * db);
 }
 
-} // namespace convert
+} // namespace likeness

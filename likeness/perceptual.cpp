@@ -1,15 +1,17 @@
-#include "convert/perceptual.h"
+#include "likeness/perceptual.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "palettes/palettes.h"
 
-namespace convert {
+namespace likeness {
 
 namespace {
 
@@ -17,6 +19,24 @@ constexpr int kSide = 32;
 constexpr int kCells = palettes::kCellCount;
 constexpr int kColours = palettes::kColourCount;
 constexpr Linear kWhite{1, 1, 1};
+
+// Runs work(first, end) over [0, count) in up to `threads` parts of about
+// equal size, each but the first on a thread of its own; returns when all
+// are done. A thread that cannot be had leaves its part to this one.
+template <typename Work> void Shared(int count, int threads, const Work& work) {
+    const int parts = std::clamp(threads, 1, std::max(count, 1));
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k) {
+        const int first = count * k / parts, end = count * (k + 1) / parts;
+        try {
+            helpers.emplace_back(work, first, end);
+        } catch (const std::system_error&) {
+            work(first, end);
+        }
+    }
+    work(0, count / parts);
+    for (std::thread& helper : helpers) helper.join();
+}
 
 // ---- Fitting ---------------------------------------------------------------
 
@@ -54,9 +74,13 @@ struct Sum {
 };
 
 // The whole of `image` averaged over the placement's rectangle, each
-// destination pixel the exact area mean of the source it covers.
-void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted) {
-    std::array<float, 256> linear;
+// destination pixel the exact area mean of the source it covers. Bands of
+// destination rows go to up to `threads` threads; each destination pixel
+// is summed in the same order whatever the bands, so the result is the same
+// to the bit.
+void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted,
+            int threads) {
+    std::array<double, 256> linear;
     for (int v = 0; v < 256; ++v) linear[size_t(v)] = ByteToLinear(uint8_t(v));
 
     const std::vector<Span> columns = Spans(image.width(), at.width);
@@ -66,46 +90,54 @@ void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& f
     const int e0 = std::max(0, -at.y), e1 = std::min(at.height, kSide - at.y);
     if (d0 >= d1 || e0 >= e1) return;
 
-    std::vector<Sum> rowSums(size_t(d1 - d0));
-    int64_t summedRow = -1;
     const double area = double(image.width()) * double(image.height());
-    for (int e = e0; e < e1; ++e) {
-        const Span& ySpan = rows[size_t(e)];
-        std::vector<Sum> cells(size_t(d1 - d0));
-        for (int64_t r = ySpan.first; r <= ySpan.last; ++r) {
-            // A row cut by a destination edge feeds two destination rows;
-            // it is summed once.
-            if (r != summedRow) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(int(r)));
-                for (int d = d0; d < d1; ++d) {
-                    const Span& xSpan = columns[size_t(d)];
-                    Sum s;
-                    for (int64_t c = xSpan.first; c <= xSpan.last; ++c) {
-                        const QRgb p = line[c];
-                        const double w = double(xSpan.Weight(c));
-                        s.r += w * linear[size_t(qRed(p))];
-                        s.g += w * linear[size_t(qGreen(p))];
-                        s.b += w * linear[size_t(qBlue(p))];
+    auto band = [&](int first, int end) {
+        std::vector<Sum> rowSums(size_t(d1 - d0));
+        int64_t summedRow = -1;
+        for (int e = e0 + first; e < e0 + end; ++e) {
+            const Span& ySpan = rows[size_t(e)];
+            std::vector<Sum> cells(size_t(d1 - d0));
+            for (int64_t r = ySpan.first; r <= ySpan.last; ++r) {
+                // A row cut by a destination edge feeds two destination
+                // rows; it is summed once.
+                if (r != summedRow) {
+                    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(int(r)));
+                    for (int d = d0; d < d1; ++d) {
+                        const Span& xSpan = columns[size_t(d)];
+                        Sum s;
+                        auto add = [&](QRgb p, double w) {
+                            s.r += w * linear[size_t(qRed(p))];
+                            s.g += w * linear[size_t(qGreen(p))];
+                            s.b += w * linear[size_t(qBlue(p))];
+                        };
+                        add(line[xSpan.first], double(xSpan.firstWeight));
+                        const double inner = double(xSpan.innerWeight);
+                        for (int64_t c = xSpan.first + 1; c < xSpan.last; ++c) add(line[c], inner);
+                        if (xSpan.last != xSpan.first)
+                            add(line[xSpan.last], double(xSpan.lastWeight));
+                        rowSums[size_t(d - d0)] = s;
                     }
-                    rowSums[size_t(d - d0)] = s;
+                    summedRow = r;
                 }
-                summedRow = r;
+                const double w = double(ySpan.Weight(r));
+                for (int d = d0; d < d1; ++d) {
+                    Sum& cell = cells[size_t(d - d0)];
+                    const Sum& s = rowSums[size_t(d - d0)];
+                    cell.r += w * s.r;
+                    cell.g += w * s.g;
+                    cell.b += w * s.b;
+                }
             }
-            const double w = double(ySpan.Weight(r));
             for (int d = d0; d < d1; ++d) {
-                Sum& cell = cells[size_t(d - d0)];
-                const Sum& s = rowSums[size_t(d - d0)];
-                cell.r += w * s.r;
-                cell.g += w * s.g;
-                cell.b += w * s.b;
+                const Sum& cell = cells[size_t(d - d0)];
+                fitted[size_t(kSide * (at.y + e) + at.x + d)] = {
+                    float(cell.r / area), float(cell.g / area), float(cell.b / area)};
             }
         }
-        for (int d = d0; d < d1; ++d) {
-            const Sum& cell = cells[size_t(d - d0)];
-            fitted[size_t(kSide * (at.y + e) + at.x + d)] = {
-                float(cell.r / area), float(cell.g / area), float(cell.b / area)};
-        }
-    }
+    };
+
+    // A thread for a small picture costs more than it saves.
+    Shared(e1 - e0, image.width() * int64_t(image.height()) < (1 << 20) ? 1 : threads, band);
 }
 
 // ---- Palettes ----------------------------------------------------------------
@@ -279,6 +311,18 @@ using Choices = std::array<int, kCells>;
 // with a palette without white, would otherwise pile up error without end.
 constexpr float kHeadroom = 0.5f;
 
+// The share of a pixel's error that Floyd-Steinberg passes on. All of it
+// makes the rendering right at viewing distance at the price of speckles of
+// colours far from the picture's, all over a photo; passing on most of it
+// keeps nearly all of that likeness and far fewer speckles.
+constexpr float kDiffusion = 0.8f;
+
+// How much of the plain total (each pixel against the colour chosen for it)
+// a Floyd-Steinberg total adds to the blurred one. The blurred total alone
+// favours palettes whose far-apart colours average to the picture, which
+// close up look like confetti.
+constexpr double kPlainShare = 0.3;
+
 void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
                     Choices& chosen) {
     LinearPicture work = picture;
@@ -303,7 +347,8 @@ void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const 
                                 std::clamp(carried.g, -kHeadroom, 1 + kHeadroom),
                                 std::clamp(carried.b, -kHeadroom, 1 + kHeadroom)};
             const Linear& got = colours.linear[size_t(slot)];
-            const Linear error{wanted.r - got.r, wanted.g - got.g, wanted.b - got.b};
+            const Linear error{kDiffusion * (wanted.r - got.r), kDiffusion * (wanted.g - got.g),
+                               kDiffusion * (wanted.b - got.b)};
             spread(x + step, y, error, 7.0f / 16);
             spread(x - step, y + 1, error, 3.0f / 16);
             spread(x, y + 1, error, 5.0f / 16);
@@ -391,6 +436,14 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
             rendering.total +=
                 matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
     }
+    if (dither == Dither::FloydSteinberg) {
+        double plain = 0;
+        for (int i = 0; i < kCells; ++i)
+            plain += matcher.Between(forms.pixels[size_t(i)],
+                                     ColourForms{colours.lab[size_t(chosen[size_t(i)])],
+                                                 colours.ok[size_t(chosen[size_t(i)])]});
+        rendering.total += kPlainShare * plain;
+    }
 
     rendering.codes.reserve(kCells);
     for (int slot : chosen) rendering.codes.append(QLatin1Char(palettes::ColourCode(slot + 1)));
@@ -399,7 +452,8 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
 
 } // namespace
 
-LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural) {
+LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
+                        int threads) {
     LinearPicture fitted;
     fitted.fill(kWhite);
     const patterns::Placement at =
@@ -411,7 +465,7 @@ LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize 
             : picture.convertToFormat(QImage::Format_RGB32);
 
     if (fitting != patterns::Fitting::Centred) {
-        Reduce(image, at, fitted);
+        Reduce(image, at, fitted, threads);
         return fitted;
     }
     // Centred: the picture's own pixels, clipped to the square.
@@ -435,6 +489,22 @@ Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither
                            Metric metric) {
     if (!palettes::IsPaletteNumber(palette)) return {};
     return Render(picture, ColoursOf(palette), dither, metric);
+}
+
+Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threads) {
+    Renderings renderings;
+    Shared(palettes::kPaletteCount, threads, [&](int first, int end) {
+        for (int p = first; p < end; ++p)
+            renderings[size_t(p)] = RenderPerceptual(picture, int16_t(p + 1), dither);
+    });
+    return renderings;
+}
+
+int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals) {
+    int16_t best = 1;
+    for (int16_t p = 2; p <= palettes::kPaletteCount; ++p)
+        if (totals[size_t(p - 1)] < totals[size_t(best - 1)]) best = p;
+    return best;
 }
 
 Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
@@ -492,4 +562,4 @@ double MeanCiede2000(const LinearPicture& first, const LinearPicture& second) {
     return sum / kCells;
 }
 
-} // namespace convert
+} // namespace likeness
