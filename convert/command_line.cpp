@@ -70,7 +70,7 @@ struct Options {
     const QCommandLineOption match =
         Option({"match"},
                "perceptual (default): averaged in linear light, the nearest colour by a "
-               "perceptual distance; library: exactly what the designer gives.",
+               "perceptual distance; library: exactly what the designer's Designer likeness gives.",
                "HOW");
     const QCommandLineOption dither = Option({"dither"},
                                              QStringLiteral("%1; perceptual matching only.")
