@@ -499,41 +499,41 @@ TEST_P(Keys, WorkOutsideTheNameBoxOnly) {
 constexpr Qt::KeyboardModifiers kNone{};
 constexpr auto P = Tool::Pencil, G = Tool::Fill, I = Tool::Picker;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Keys,
-    testing::Combine(testing::Values(
-                         // title, key, modifiers, tool and palette before; colour, tool,
-                         // mirrors and palette after; what the name box gets
-                         KeyCase{"7", Qt::Key_7, kNone, P, 8, 7, P, 0, 8, "7"},
-                         KeyCase{"9", Qt::Key_9, kNone, P, 8, 9, P, 0, 8, "9"},
-                         KeyCase{"A", Qt::Key_A, kNone, P, 8, 10, P, 0, 8, "a"},
-                         KeyCase{"F", Qt::Key_F, kNone, P, 8, 15, P, 0, 8, "f"},
-                         KeyCase{"0 no colour", Qt::Key_0, kNone, P, 8, 1, P, 0, 8, "0"},
-                         KeyCase{"keypad 5", Qt::Key_5, Qt::KeypadModifier, P, 8, 1, P, 0, 8, "5"},
-                         // (QTest's text for a letter is lower case, with Shift too.)
-                         KeyCase{"Shift A", Qt::Key_A, Qt::ShiftModifier, P, 8, 10, P, 0, 8, "a"},
-                         KeyCase{"Ctrl 4", Qt::Key_4, Qt::ControlModifier, P, 8, 1, P, 0, 8, ""},
-                         KeyCase{"Alt 4", Qt::Key_4, Qt::AltModifier, P, 8, 1, P, 0, 8, "4"},
-                         KeyCase{"P", Qt::Key_P, kNone, G, 8, 1, P, 0, 8, "p"},
-                         KeyCase{"G", Qt::Key_G, kNone, P, 8, 1, G, 0, 8, "g"},
-                         KeyCase{"I", Qt::Key_I, kNone, G, 8, 1, I, 0, 8, "i"},
-                         KeyCase{"Alt G", Qt::Key_G, Qt::AltModifier, P, 8, 1, P, 0, 8, "g"},
-                         KeyCase{"M", Qt::Key_M, kNone, P, 8, 1, P, kMirrorAcross, 8, "m"},
-                         KeyCase{"N", Qt::Key_N, kNone, P, 8, 1, P, kMirrorDown, 8, "n"},
-                         KeyCase{"Left", Qt::Key_Left, kNone, P, 8, 1, P, 0, 7, ""},
-                         KeyCase{"Right", Qt::Key_Right, kNone, P, 8, 1, P, 0, 9, ""},
-                         KeyCase{"Page Up", Qt::Key_PageUp, kNone, P, 8, 1, P, 0, 7, ""},
-                         KeyCase{"Page Down", Qt::Key_PageDown, kNone, P, 8, 1, P, 0, 9, ""},
-                         KeyCase{"Left at 1", Qt::Key_Left, kNone, P, 1, 1, P, 0, 1, ""},
-                         KeyCase{"Page Up at 1", Qt::Key_PageUp, kNone, P, 1, 1, P, 0, 1, ""},
-                         KeyCase{"Right at 16", Qt::Key_Right, kNone, P, 16, 1, P, 0, 16, ""},
-                         KeyCase{"Page Down at 16", Qt::Key_PageDown, kNone, P, 16, 1, P, 0, 16,
-                                 ""}),
-                     testing::Bool()),
-    [](const auto& info) {
-        return NameOf(std::get<0>(info.param).title) +
-               (std::get<1>(info.param) ? "_InTheNameBox" : "");
-    });
+const KeyCase kKeyCases[] = {
+    // title, key, modifiers, tool and palette before; colour, tool,
+    // mirrors and palette after; what the name box gets
+    KeyCase{"7", Qt::Key_7, kNone, P, 8, 7, P, 0, 8, "7"},
+    KeyCase{"9", Qt::Key_9, kNone, P, 8, 9, P, 0, 8, "9"},
+    KeyCase{"A", Qt::Key_A, kNone, P, 8, 10, P, 0, 8, "a"},
+    KeyCase{"F", Qt::Key_F, kNone, P, 8, 15, P, 0, 8, "f"},
+    KeyCase{"0 no colour", Qt::Key_0, kNone, P, 8, 1, P, 0, 8, "0"},
+    KeyCase{"keypad 5", Qt::Key_5, Qt::KeypadModifier, P, 8, 1, P, 0, 8, "5"},
+    // (QTest's text for a letter is lower case, with Shift too.)
+    KeyCase{"Shift A", Qt::Key_A, Qt::ShiftModifier, P, 8, 10, P, 0, 8, "a"},
+    KeyCase{"Ctrl 4", Qt::Key_4, Qt::ControlModifier, P, 8, 1, P, 0, 8, ""},
+    KeyCase{"Alt 4", Qt::Key_4, Qt::AltModifier, P, 8, 1, P, 0, 8, "4"},
+    KeyCase{"P", Qt::Key_P, kNone, G, 8, 1, P, 0, 8, "p"},
+    KeyCase{"G", Qt::Key_G, kNone, P, 8, 1, G, 0, 8, "g"},
+    KeyCase{"I", Qt::Key_I, kNone, G, 8, 1, I, 0, 8, "i"},
+    KeyCase{"Alt G", Qt::Key_G, Qt::AltModifier, P, 8, 1, P, 0, 8, "g"},
+    KeyCase{"M", Qt::Key_M, kNone, P, 8, 1, P, kMirrorAcross, 8, "m"},
+    KeyCase{"N", Qt::Key_N, kNone, P, 8, 1, P, kMirrorDown, 8, "n"},
+    KeyCase{"Left", Qt::Key_Left, kNone, P, 8, 1, P, 0, 7, ""},
+    KeyCase{"Right", Qt::Key_Right, kNone, P, 8, 1, P, 0, 9, ""},
+    KeyCase{"Page Up", Qt::Key_PageUp, kNone, P, 8, 1, P, 0, 7, ""},
+    KeyCase{"Page Down", Qt::Key_PageDown, kNone, P, 8, 1, P, 0, 9, ""},
+    KeyCase{"Left at 1", Qt::Key_Left, kNone, P, 1, 1, P, 0, 1, ""},
+    KeyCase{"Page Up at 1", Qt::Key_PageUp, kNone, P, 1, 1, P, 0, 1, ""},
+    KeyCase{"Right at 16", Qt::Key_Right, kNone, P, 16, 1, P, 0, 16, ""},
+    KeyCase{"Page Down at 16", Qt::Key_PageDown, kNone, P, 16, 1, P, 0, 16, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Keys,
+                         testing::Combine(testing::ValuesIn(kKeyCases), testing::Bool()),
+                         [](const auto& info) {
+                             return NameOf(std::get<0>(info.param).title) +
+                                    (std::get<1>(info.param) ? "_InTheNameBox" : "");
+                         });
 
 TEST_F(Editing, MirrorKeysToggle) {
     Start();
