@@ -633,6 +633,30 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     EXPECT_EQ(modGlobals::PatternNow(), painted);
 }
 
+// Ctrl+Z in the middle of a drag: the stroke so far is a step, undone at
+// once, and the rest of the drag paints nothing.
+TEST_F(Editing, UndoDuringADragUndoesTheStrokeSoFarAndEndsIt) {
+    Start();
+    ClickCell(0, 5);
+    const QString clicked = CurPattern.Image.Value();
+    frmMain& form = MainForm();
+    QTest::mousePress(&form, Qt::LeftButton, {}, CellCentre(0, 0));
+    QTest::mouseMove(&form, CellCentre(5, 0));
+    const QString strokeSoFar = Painted(clicked, Row(0, 0, 5), u'1');
+    EXPECT_TRUE(Shows(strokeSoFar, 1));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(clicked, 1));
+    QTest::mouseMove(&form, CellCentre(10, 0));
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, CellCentre(10, 0));
+    EXPECT_TRUE(Shows(clicked, 1));
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(Blank(), 1));
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(strokeSoFar, 1));
+}
+
 // The reader keeps what it read before the error (here the codes); the
 // grid still shows the pattern before, which Ctrl+Z must bring back.
 TEST_F(Editing, ALoadThatFailsPartWayIsAStepToo) {
