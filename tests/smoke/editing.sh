@@ -268,10 +268,10 @@ wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not ap
 chooser=$found
 # Palette 1's box (16, 38): the chooser takes no click until the
 # double-click interval has passed, so the click is made again until it
-# closes.
+# closes (given time to close, so that no click falls on the grid beneath).
 chosen() {
     xdotool mousemove --window "$chooser" 32 54 click 1
-    wait_for 1 eval '! find_titled "Choose Palette"'
+    wait_for 3 eval '! find_titled "Choose Palette"'
 }
 wait_for 30 chosen || fail "the palette chooser did not close"
 views_agree() {
