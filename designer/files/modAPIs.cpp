@@ -37,9 +37,10 @@ void LoadPatternFile(const QString& s_FileName) {
     }
     const modEdit::PatternState before = modGlobals::PatternNow();
     CurPattern = read.Pattern;
-    if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
-    // Shown, it is a step of the history: Ctrl+Z brings the pattern back.
+    // A step of the history, so Ctrl+Z brings the pattern back; also when
+    // the read fails part way and keeps what it had read.
     modGlobals::EndStep(before);
+    if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
 
     Main().DrawGrid();
     Main().ChangePalette(CurPattern.Palette);

@@ -125,7 +125,8 @@ void frmMain::picEdit_MouseDown(int16_t Button, int16_t, float X, float Y) {
         return;
     }
 
-    // The pencil: a stroke begins.
+    // The pencil: a stroke begins (one whose release never came ends first).
+    EndStroke();
     m_strokeBefore = PatternNow();
     m_strokeCell = cell;
     if (!cell) return;
@@ -157,8 +158,12 @@ void frmMain::picEdit_MouseMove(int16_t Button, int16_t, float X, float Y) {
 }
 
 void frmMain::picEdit_MouseUp(int16_t Button, int16_t, float, float) {
-    if (Button != 1 || !m_strokeBefore) return;
     // The stroke, press to release, is one step.
+    if (Button == 1) EndStroke();
+}
+
+void frmMain::EndStroke() {
+    if (!m_strokeBefore) return;
     modGlobals::EndStep(*m_strokeBefore);
     m_strokeBefore.reset();
     m_strokeCell.reset();
@@ -188,17 +193,21 @@ void frmMain::ShowState(const modEdit::PatternState& state) {
 }
 
 void frmMain::Undo() {
+    // Amid a drag, the stroke so far is the step undone; the drag paints no more.
+    EndStroke();
     if (const auto state = modGlobals::PatternHistory.Undo(modGlobals::PatternNow()))
         ShowState(*state);
 }
 
 void frmMain::Redo() {
+    EndStroke();
     if (const auto state = modGlobals::PatternHistory.Redo(modGlobals::PatternNow()))
         ShowState(*state);
 }
 
 void frmMain::NewPattern() {
     using namespace modGlobals;
+    EndStroke();
     const modEdit::PatternState before = PatternNow();
     CurPattern = PatternRecord{};
     CurPattern.Image = QString(kImageLength, QLatin1Char('F'));

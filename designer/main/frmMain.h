@@ -112,6 +112,8 @@ class frmMain : public modGlobals::MainWindow {
   private:
     // Shows a state of the history: its codes and palette.
     void ShowState(const modEdit::PatternState& state);
+    // Ends the stroke under way, if any: a step when it changed the pattern.
+    void EndStroke();
 
     // The stroke under way: the pattern before it, and the cell the pointer
     // was last in (none while it is outside the grid).

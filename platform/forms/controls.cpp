@@ -1,6 +1,7 @@
 #include "platform/forms/controls.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -363,6 +364,7 @@ TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this))
     // A line edit types a dropped file's path in as text.
     m_edit->setAcceptDrops(false);
     setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
     QObject::connect(m_edit, &QLineEdit::textChanged, this, [this] {
         if (Change) Dispatch([this] { Change(); });
     });
@@ -380,6 +382,19 @@ void TextBox::SetText(const QString& text) {
 
 void TextBox::GeometryChanged() {
     m_edit->setGeometry(rect());
+}
+
+bool TextBox::eventFilter(QObject* watched, QEvent* event) {
+    // Qt's line edit redoes on Ctrl+Y only where the system's key scheme
+    // says so (not on X11), though the windows' own redo key is Ctrl+Y.
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier) {
+            m_edit->redo();
+            return true;
+        }
+    }
+    return Control::eventFilter(watched, event);
 }
 
 // ---- OptionButton -----------------------------------------------------------

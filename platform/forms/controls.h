@@ -253,7 +253,8 @@ class Shape : public Control {
 };
 
 // A one-line text box in the system's look. Empty at first. The keys it
-// knows (typing, and its own Ctrl+Z, Ctrl+C, Ctrl+V) are its own while it
+// knows (typing, and its own Ctrl+Z, Ctrl+C, Ctrl+V, and Ctrl+Y and
+// Ctrl+Shift+Z, which redo its typing on every system) are its own while it
 // has the focus. It takes no drop of its own: something dragged onto it goes
 // to its window (see Form::SetOLEDropMode), and its text is changed only by
 // typing, pasting and SetText.
@@ -272,6 +273,7 @@ class TextBox : public Control {
 
   protected:
     void GeometryChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLineEdit* m_edit; // a child of the control

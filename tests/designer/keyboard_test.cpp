@@ -19,23 +19,6 @@ using modGlobals::CurPattern;
 
 class Keyboard : public OpenSession {
   protected:
-    frmMain& StartActive() {
-        frmMain& form = StartUp();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        return form;
-    }
-    // A key as the user presses it: to the widget that has the focus.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, key, modifiers);
-        QCoreApplication::processEvents();
-    }
-    void FocusNameBox() {
-        QTest::mouseClick(MainForm().txtName.findChild<QWidget*>(), Qt::LeftButton);
-        ASSERT_EQ(MainForm().ActiveControl(), &MainForm().txtName);
-    }
     static void SetClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
     static void SetClipboardText(const QString& text) {
         auto* data = new QMimeData;

@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-#include "designer/import/frmHearthify.h"
-#include "designer/import/frmRender.h"
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "tests/support/open_session.h"
@@ -21,13 +19,6 @@ using modGlobals::PatternChanged;
 
 class Unsaved : public OpenSession {
   protected:
-    void Import() {
-        Open(WritePicture(QStringLiteral("photo.bmp"), 32, 32, qRgb(0, 0, 255)));
-        forms::Instance<frmHearthify>().picStretch_Click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        forms::Instance<frmRender>().picPalette_Click(2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // In a death test's child: every box goes to stderr, so the parent sees
     // what was asked before the program ended.
     void AskOnStderr(forms::Answer answer) {

@@ -95,6 +95,22 @@ pixel() {
     od -An -tu1 -j $((($3 * width + $2) * 3)) -N3 "$work/$1.rgb" | xargs
 }
 
+# Colour k (1 to 15) of palette p (1 to 16) from the palettes.dat in the
+# program's folder, as "r g b". ($program may be a link on the PATH into it.)
+palette_colour() {
+    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 \
+        "$(dirname "$(readlink -f "$program")")/palettes.dat" | xargs
+}
+
+# Screenshot $1 shows the swatches of palette $2: shpPalette(i) lies at
+# (460, 48 + 22 i), 51 x 21 pixels.
+swatches_show() {
+    local shot=$1 p=$2 i
+    for i in $(seq 0 14); do
+        [[ $(pixel "$shot" 485 $((58 + 22 * i))) == "$(palette_colour "$p" $((i + 1)))" ]] || return 1
+    done
+}
+
 # A visible window with exactly this title; its id in $found.
 find_titled() {
     found=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n1)

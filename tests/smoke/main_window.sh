@@ -25,9 +25,6 @@ set -uo pipefail
 program=$1
 work=$2
 data=$3
-# The program's folder, where its palettes.dat lies: PROGRAM may be a link
-# on the PATH into it.
-program_folder=$(dirname "$(readlink -f "$program")")
 manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
 
@@ -40,19 +37,6 @@ fi
 
 width=528
 height=425
-
-# Colour k (1 to 15) of palette p (1 to 16) from palettes.dat, as "r g b".
-palette_colour() {
-    od -An -tu1 -j $((302 * ($1 - 1) + 2 + 4 * ($2 - 1))) -N3 "$program_folder/palettes.dat" | xargs
-}
-
-# The swatch centres: shpPalette(i) lies at (460, 48 + 22 i), 51 x 21 pixels.
-swatches_show() {
-    local shot=$1 p=$2 i
-    for i in $(seq 0 14); do
-        [[ $(pixel "$shot" 485 $((58 + 22 * i))) == "$(palette_colour "$p" $((i + 1)))" ]] || return 1
-    done
-}
 
 # Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen and size.
 # (xdotool's geometry counts a window manager's frame twice.)
@@ -292,7 +276,9 @@ chooser_framed() {
 
 # ---- The likenesses against the converter -----------------------------------
 
-converter=$program_folder/quiltmark-convert
+# The converter beside the program (PROGRAM may be a link on the PATH into
+# its folder).
+converter=$(dirname "$(readlink -f "$program")")/quiltmark-convert
 # What the converter makes of the photo in the stretched fitting with the
 # options given: NAME-P.png in $work, palette P's rendering at true size,
 # for each palette; prints the palette it chooses.

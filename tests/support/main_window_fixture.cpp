@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
@@ -67,4 +68,23 @@ QImage MainWindow::Grab() {
 
 void MainWindow::ClickAt(QPoint at, Qt::MouseButton button) {
     QTest::mouseClick(&MainForm(), button, {}, at);
+}
+
+frmMain& MainWindow::StartActive() {
+    frmMain& form = StartUp();
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    return form;
+}
+
+void MainWindow::Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::FocusNameBox() {
+    QTest::mouseClick(MainForm().txtName.findChild<QWidget*>(), Qt::LeftButton);
+    ASSERT_EQ(MainForm().ActiveControl(), &MainForm().txtName);
 }

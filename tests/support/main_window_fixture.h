@@ -41,6 +41,14 @@ class MainWindow : public testing::Test {
     // Clicks the window at a point with a button, as the user would.
     void ClickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
+    // StartUp, then the window made the active one, so that keys go to the
+    // control that has the focus.
+    frmMain& StartActive();
+    // A key as the user presses it: to the widget that has the focus.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // A click into the name box, which takes the focus.
+    void FocusNameBox();
+
     QTemporaryDir folder;
 };
 

@@ -84,6 +84,14 @@ void OpenSession::Open(const std::optional<QString>& path) {
     QCoreApplication::processEvents();
 }
 
+void OpenSession::Import() {
+    Open(WritePicture(QStringLiteral("photo.bmp"), 32, 32, qRgb(0, 0, 255)));
+    forms::Instance<frmHearthify>().picStretch_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::Instance<frmRender>().picPalette_Click(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 QImage OpenSession::Square(HDC dc) {
     QImage square(32, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)

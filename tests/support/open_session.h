@@ -39,6 +39,9 @@ class OpenSession : public MainWindow {
     // Runs the Open command (the Click of imgLoad) with `path` chosen, or a
     // cancel for nothing.
     void Open(const std::optional<QString>& path);
+    // Imports a 32 x 32 blue picture through both choosers: stretched, then
+    // palette 3.
+    void Import();
 
     // The pixels of a device context's 32 x 32 top-left square.
     static QImage Square(HDC dc);
