@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
 
 #include "bench/end_import.h"
 #include "bench/peak_memory.h"
@@ -53,7 +54,9 @@ void OpenHostile(benchmark::State& state, const QString& name,
     }
     QString message;
     forms::SetMessageBoxScript([&](const QString& prompt) { message = prompt; });
-    forms::CommonDialog::SetScript([&](const auto&, const QString&) { return path; });
+    forms::CommonDialog::SetScript([&](const forms::CommonDialog::Use&) {
+        return std::optional(forms::CommonDialog::Choice{path});
+    });
 
     long peakAboveIdleKb = 0;
     for (auto _ : state) {
