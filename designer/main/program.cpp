@@ -48,12 +48,6 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     // "-platform xcb" is one option, as QApplication reads it.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or\n"
-                       "a picture (%1),\n"
-                       "opens as if chosen with Load Pattern.\n"
-                       "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.")
-            .arg(pictures::PictureEndingNames()));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -73,16 +67,27 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to open."),
                                  QStringLiteral("[FILE]"));
 
-    // Without an application object the parser cannot know the program's name.
-    const QString usage =
-        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quiltmark"));
+    // Made only when shown: the picture endings come from asking Qt's image
+    // plugins, which loads every one of them.
+    const auto usage = [&parser] {
+        parser.setApplicationDescription(
+            QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or\n"
+                           "a picture (%1),\n"
+                           "opens as if chosen with Load Pattern.\n"
+                           "Qt's own options (-platform, -display, -style, ...) are passed on to "
+                           "Qt.")
+                .arg(pictures::PictureEndingNames()));
+        // Without an application object the parser cannot know the program's name.
+        return parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                         QStringLiteral("quiltmark"));
+    };
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quiltmark: %s\n%s", qPrintable(parser.errorText()),
-                     qPrintable(usage));
+                     qPrintable(usage()));
         return {kUsageStatus, {}};
     }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(usage), stdout);
+        std::fputs(qPrintable(usage()), stdout);
         return {0, {}};
     }
     if (parser.isSet(version)) {
