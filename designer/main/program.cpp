@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "designer/art/art.h"
 #include "designer/files/open_command.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
@@ -106,10 +107,7 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILTMARK_VERSION));
-    // From a decoded PNG: a QIcon made from the file name would load every
-    // image reader plugin to guess its format.
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/art/quiltmark.png"), "PNG"))));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(art::Picture("quiltmark"))));
     // Closing windows never ends the program; only End does.
     QApplication::setQuitOnLastWindowClosed(false);
     forms::Dispatch([&commandLine] {
