@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <optional>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "designer/art/art.h"
 #include "designer/files/open_command.h"
@@ -104,7 +107,12 @@ int RunProgram(int argc, char** argv) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
 
+    // fontconfig reads its configuration and font caches when the main
+    // window asks for its first font, some milliseconds; on a thread of its
+    // own it does that while QApplication connects to the display.
+    std::jthread fontconfig(FcInit);
     QApplication app(argc, argv);
+    fontconfig.join();
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILTMARK_VERSION));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(art::Picture("quiltmark"))));
