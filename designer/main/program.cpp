@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -101,6 +102,36 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return {std::nullopt, parser.positionalArguments()};
 }
 
+// The program's icon, given to all its windows once the main window has been
+// painted: its pixels go to the display with the first window that has it,
+// which held the first paint up by a millisecond or two. A window shown
+// before then (the message of an error at start-up) is given it just before
+// it appears.
+class ProgramIcon : public QObject {
+  public:
+    ProgramIcon() { qApp->installEventFilter(this); }
+
+    void Set() {
+        if (m_set) return;
+        m_set = true;
+        qApp->removeEventFilter(this);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(art::Picture("quiltmark"))));
+    }
+
+  protected:
+    // A window's Show event comes before it is mapped.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget->isWindow() && !dynamic_cast<frmMain*>(widget))
+                Set();
+        return false;
+    }
+
+  private:
+    bool m_set = false;
+};
+
 } // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -115,12 +146,13 @@ int RunProgram(int argc, char** argv) {
     fontconfig.join();
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILTMARK_VERSION));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(art::Picture("quiltmark"))));
+    ProgramIcon icon;
     // Closing windows never ends the program; only End does.
     QApplication::setQuitOnLastWindowClosed(false);
-    forms::Dispatch([&commandLine] {
+    forms::Dispatch([&commandLine, &icon] {
         frmMain& window = MainForm();
         window.Show();
+        window.AfterFirstPaint([&icon] { icon.Set(); });
         // Over the painted window, as if chosen with its Load Pattern button.
         if (!commandLine.files.isEmpty())
             window.AfterFirstPaint([files = commandLine.files] { OpenFirstHandedIn(files); });
