@@ -56,6 +56,21 @@ TEST(MemoryDc, StartsWhiteAndReportsItsSurface) {
     EXPECT_EQ(GetMemoryDCBits(dc, nullptr, nullptr, nullptr), bits);
 }
 
+// From 4 MiB on, a surface's memory is set aside differently (aligned for
+// huge pages); it is white all the same, to its last pixel.
+TEST(MemoryDc, LargeSurfacesStartWhiteToTheEnd) {
+    for (const Size size : {Size{1024, 1023}, Size{1024, 1024}, Size{1999, 1001}}) {
+        MemoryDc dc(size.width, size.height);
+        ASSERT_NE(dc, nullptr);
+        int stride = 0;
+        const uint32_t* bits = GetMemoryDCBits(dc, nullptr, nullptr, &stride);
+        const std::size_t count = std::size_t(stride) * std::size_t(size.height);
+        EXPECT_EQ(std::count(bits, bits + count, 0x00FFFFFFu), std::ptrdiff_t(count))
+            << size.width << " x " << size.height;
+        EXPECT_EQ(GetPixel(dc, size.width - 1, size.height - 1), 0x00FFFFFFu);
+    }
+}
+
 TEST(MemoryDc, ThinSurfacesAreAccepted) {
     MemoryDc wide(1 << 20, 1), tall(1, 1 << 20);
     ASSERT_NE(wide, nullptr);
