@@ -109,13 +109,12 @@ using namespace qmgdi;
 
 extern "C" {
 
-HDC CreateMemoryDC(int width, int height) {
+HDC CreateUnfilledMemoryDC(int width, int height) {
     if (width < 1 || height < 1) return nullptr;
     const uint64_t pixels = uint64_t(width) * uint64_t(height);
     if (pixels > kMaxPixels) return nullptr;
     uint32_t* bits = allocateBits(std::size_t(pixels) * sizeof(uint32_t));
     if (bits == nullptr) return nullptr;
-    std::fill_n(bits, std::size_t(pixels), 0x00FFFFFFu);
 
     HDC dc = nullptr;
     {
@@ -123,6 +122,13 @@ HDC CreateMemoryDC(int width, int height) {
         dc = registerSurface(bits, width, height);
     }
     if (dc == nullptr) std::free(bits);
+    return dc;
+}
+
+HDC CreateMemoryDC(int width, int height) {
+    HDC dc = CreateUnfilledMemoryDC(width, height);
+    if (dc != nullptr)
+        std::fill_n(findSlot(dc)->bits, std::size_t(width) * std::size_t(height), 0x00FFFFFFu);
     return dc;
 }
 
