@@ -1,9 +1,12 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
-// fitting chooser shown (the picture is decoded twice by design), and from a
-// click on a fitting to the palette chooser complete; beside them one plain
-// decode of the same file with Qt's reader, and LoadPicture's, whole and reduced. The first step
-// also reports the process's peak memory above the idle designer. Offscreen, in the build's program
-// folder.
+// fitting chooser shown (the file is read twice by design, and decoded a
+// second time only when it has changed), and from a click on a fitting to
+// the palette chooser complete; beside them one plain decode of the same
+// file with Qt's reader, and LoadPicture's, whole and reduced. The first
+// step also reports the process's peak memory above the idle designer; the
+// last times it and the plain decode in turn, pair by pair, and gives the
+// medians and the median of the pairs' ratios. Offscreen, in the build's
+// program folder.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/end_import.h"
+#include "bench/pairs.h"
 #include "bench/peak_memory.h"
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
@@ -136,6 +142,36 @@ void BM_FittingClickToPaletteChooser(benchmark::State& state) {
     EndImport();
 }
 BENCHMARK(BM_FittingClickToPaletteChooser)->Unit(benchmark::kMillisecond);
+
+template <typename Step> double SecondsOf(const Step& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ImportAgainstPlainDecode(benchmark::State& state) {
+    const QString path = PhotoFile();
+    MainForm().Show();
+    QCoreApplication::processEvents();
+    RunPairs(
+        state,
+        [&] {
+            return SecondsOf([&] {
+                QImage decoded = QImageReader(path).read();
+                benchmark::DoNotOptimize(decoded.constBits());
+            });
+        },
+        [&] {
+            EndImport();
+            return SecondsOf([&] { StartImport(path); });
+        },
+        "plain", "import");
+    EndImport();
+}
+BENCHMARK(BM_ImportAgainstPlainDecode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 } // namespace
 
