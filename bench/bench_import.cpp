@@ -1,11 +1,14 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
-// fitting chooser shown (the picture is decoded twice by design), from a
-// click on a fitting to the palette chooser complete (the Designer likeness,
-// the fitting reduced in linear light for the others), and from the key of
-// the Closer or the Dithered likeness to its 16 renderings and frame shown;
-// beside them one plain decode of the same file with Qt's reader, and
-// LoadPicture's, whole and reduced. The first step also reports the
-// process's peak memory above the idle designer. Offscreen, in the build's
+// fitting chooser shown (the file is read twice by design, and decoded a
+// second time only when it has changed), from a click on a fitting to the
+// palette chooser complete (the Designer likeness, the fitting reduced in
+// linear light for the others), and from the key of the Closer or the
+// Dithered likeness to its 16 renderings and frame shown; beside them one
+// plain decode of the same file with Qt's reader, and LoadPicture's, whole
+// and reduced. The first step also reports the process's peak memory above
+// the idle designer; the last times it and the plain decode in turn, pair by
+// pair, and gives the medians and the median of the pairs' ratios.
+// Offscreen, in the build's
 // program folder.
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,7 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/end_import.h"
+#include "bench/pairs.h"
 #include "bench/peak_memory.h"
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
@@ -175,6 +181,36 @@ BENCHMARK_CAPTURE(BM_KeyToLikeness, Closer, Qt::Key_C, "c")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(BM_KeyToLikeness, Dithered, Qt::Key_I, "i")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+
+template <typename Step> double SecondsOf(const Step& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ImportAgainstPlainDecode(benchmark::State& state) {
+    const QString path = PhotoFile();
+    MainForm().Show();
+    QCoreApplication::processEvents();
+    RunPairs(
+        state,
+        [&] {
+            return SecondsOf([&] {
+                QImage decoded = QImageReader(path).read();
+                benchmark::DoNotOptimize(decoded.constBits());
+            });
+        },
+        [&] {
+            EndImport();
+            return SecondsOf([&] { StartImport(path); });
+        },
+        "plain", "import");
+    EndImport();
+}
+BENCHMARK(BM_ImportAgainstPlainDecode)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 

@@ -2,7 +2,10 @@
 // minimal Qt window program measured the same way in the same run. Each
 // iteration starts the probe afresh and stops the clock when the probe
 // reports its first paint. On the X display in DISPLAY when there is one,
-// else on Qt's offscreen platform (the label says which).
+// else on Qt's offscreen platform (the label says which). The last
+// benchmark starts the two in turn, pair by pair, so that a shared
+// machine's load weighs on both alike, and gives the medians and the median
+// of the pairs' ratios.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,6 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include "bench/pairs.h"
 
 extern char** environ;
 
@@ -55,10 +60,14 @@ double TimeToFirstPaint(const char* program) {
     return std::chrono::duration<double>(painted - start).count();
 }
 
-void Startup(benchmark::State& state, const char* program) {
+void UsePlatform(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     state.SetLabel(Platform());
+}
+
+void Startup(benchmark::State& state, const char* program) {
+    UsePlatform(state);
     for (auto _ : state) {
         const double seconds = TimeToFirstPaint(program);
         if (seconds == 0) {
@@ -77,11 +86,22 @@ void BM_StartupQuiltmark(benchmark::State& state) {
     Startup(state, QUILTMARK_PROBE);
 }
 
+void BM_StartupQuiltmarkAgainstMinimal(benchmark::State& state) {
+    UsePlatform(state);
+    RunPairs(
+        state, [] { return TimeToFirstPaint(MINIMAL_PROBE); },
+        [] { return TimeToFirstPaint(QUILTMARK_PROBE); }, "minimal", "quiltmark");
+}
+
 BENCHMARK(BM_StartupMinimalQtWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 BENCHMARK(BM_StartupQuiltmark)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StartupQuiltmarkAgainstMinimal)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 } // namespace
 

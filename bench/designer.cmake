@@ -16,6 +16,7 @@ set_target_properties(minimal_startup_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY
 
 add_executable(bench_startup bench_startup.cpp)
 target_link_libraries(bench_startup PRIVATE benchmark::benchmark)
+target_include_directories(bench_startup PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(bench_startup PRIVATE
                            QUILTMARK_PROBE="$<TARGET_FILE:quiltmark_startup_probe>"
                            MINIMAL_PROBE="$<TARGET_FILE:minimal_startup_probe>")

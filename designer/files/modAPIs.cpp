@@ -13,6 +13,7 @@
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_text.h"
 #include "patterns/pattern_writer.h"
+#include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/safe_file.h"
 #include "platform/forms/form.h"
@@ -55,10 +56,14 @@ void LoadImageFile(const QString& s_FileName) {
     // decodes the picture named by dlgMain and draws the three fittings.
     frmHearthify& chooser = forms::Instance<frmHearthify>();
 
-    // The same picture, decoded a second time. Should the file have
-    // changed since, the chooser goes and the main window comes back.
+    // The same picture, decoded a second time, unless the file still holds
+    // the bytes decoded at Load: the same bytes decode to the same pixels.
+    // Should the file have changed since, and no longer decode, the chooser
+    // goes and the main window comes back.
     try {
-        chooser.picTemp.LoadPicture(s_FileName);
+        if (!chooser.LoadedBytes || !core::FileHolds(s_FileName, *chooser.LoadedBytes))
+            chooser.picTemp.LoadPicture(s_FileName);
+        chooser.LoadedBytes.reset();
     } catch (...) {
         chooser.Unload();
         Main().SetEnabled(true);

@@ -2,6 +2,7 @@
 // its aspect ratio kept, each 32 x 32.
 #include "designer/import/frmHearthify.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QSize>
 
@@ -11,6 +12,8 @@
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"
+#include "patterns/fitting.h"
+#include "platform/core/binary_file.h"
 #include "platform/forms/fonts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/picture.h"
@@ -20,6 +23,8 @@ using modGlobals::Main;
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
+// A larger picture file is decoded straight from the file and not kept.
+constexpr qint64 kLoadedBytesLimit = 64 * 1024 * 1024;
 
 // A large photo's reduction in linear light is shared by this many threads:
 // more gain little, as it is bound by reading the memory.
@@ -87,10 +92,18 @@ void frmHearthify::Form_Load() {
     // the import here: the main window is given back before the error goes
     // on to the command.
     try {
-        if (!PastedPicture.isNull())
+        if (!PastedPicture.isNull()) {
             picTemp.SetPicture(pictures::Opaque(std::exchange(PastedPicture, QImage())));
-        else
-            picTemp.LoadPicture(Main().OpenDialog().FileName);
+        } else {
+            // Read whole and kept, for the import to tell whether the file
+            // has changed when it reads it again (modAPIs::LoadImageFile).
+            const QString& path = Main().OpenDialog().FileName;
+            LoadedBytes = core::ReadWholeFile(path, kLoadedBytesLimit);
+            if (LoadedBytes)
+                picTemp.LoadPicture(*LoadedBytes, QFileInfo(path).fileName());
+            else
+                picTemp.LoadPicture(path);
+        }
     } catch (...) {
         Main().SetEnabled(true);
         throw;

@@ -10,6 +10,10 @@
 #ifndef QUILTMARK_DESIGNER_IMPORT_FRMHEARTHIFY_H
 #define QUILTMARK_DESIGNER_IMPORT_FRMHEARTHIFY_H
 
+#include <QByteArray>
+
+#include <optional>
+
 #include "patterns/fitting.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -26,6 +30,12 @@ class frmHearthify : public forms::Form {
     forms::Label Label2;       // "Stretched"
     forms::Label Label4;       // "Keep Aspect Ratio"
     forms::PictureBox picTemp; // the picture at its natural size; never visible
+
+    // The bytes of the file that Load decoded into picTemp, when it read
+    // them whole (a file of at most 64 MiB), for the import to tell whether
+    // the file has changed since; nothing for a pasted picture. Nothing but
+    // a load ever draws into picTemp.
+    std::optional<QByteArray> LoadedBytes;
 
     void picCentered_Click();
     void picStretch_Click();

@@ -4,8 +4,8 @@
 #include "designer/main/frmMain.h"
 
 #include <QFont>
-#include <QImage>
 
+#include "designer/art/art.h"
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
 #include "designer/files/save_command.h"
@@ -31,11 +31,6 @@ QFont DisplayFont(bool underline) {
     return font;
 }
 
-QImage Art(const char* name) {
-    // Named as PNG, so that no other image reader is loaded to guess at it.
-    return QImage(QStringLiteral(":/art/") + QLatin1String(name) + QStringLiteral(".png"), "PNG");
-}
-
 } // namespace
 
 frmMain::frmMain()
@@ -51,11 +46,11 @@ frmMain::frmMain()
     SetOLEDropMode(forms::OLEDropMode::Manual);
 
     Image3.Move(540, 240, 1770, 255);
-    Image3.SetPicture(Art("name_caption"));
+    Image3.SetPicture(art::Picture("name_caption"));
     txtName.Move(2430, 240, 3705, 285);
 
     imgClose.Move(60, 60, 375, 375);
-    imgClose.SetPicture(Art("close"));
+    imgClose.SetPicture(art::Picture("close"));
 
     Label1.Move(120, 1260, 480, 360);
     Label1.SetFont(DisplayFont(true));
@@ -64,10 +59,10 @@ frmMain::frmMain()
     Label1.SetCaption(QStringLiteral("File"));
 
     imgLoad.Move(210, 1680, 480, 480);
-    imgLoad.SetPicture(Art("load"));
+    imgLoad.SetPicture(art::Picture("load"));
     imgLoad.SetToolTipText(QStringLiteral("Load Pattern"));
     imgSave.Move(690, 1680, 480, 480);
-    imgSave.SetPicture(Art("save"));
+    imgSave.SetPicture(art::Picture("save"));
     imgSave.SetToolTipText(QStringLiteral("Save Pattern"));
 
     Label2.Move(90, 2790, 675, 360);
@@ -77,7 +72,7 @@ frmMain::frmMain()
     Label2.SetCaption(QStringLiteral("Tools"));
 
     Image2.Move(1710, 5460, 4500, 750);
-    Image2.SetPicture(Art("banner"));
+    Image2.SetPicture(art::Picture("banner"));
 
     picPreview.Move(570, 690, 480, 480);
     picPreview.SetBackColor(kWhite);
@@ -85,13 +80,13 @@ frmMain::frmMain()
     picEdit.SetBackColor(kWhite);
 
     imlPalDec.Move(6660, 330, 375, 375);
-    imlPalDec.SetPicture(Art("pal_dec"));
+    imlPalDec.SetPicture(art::Picture("pal_dec"));
     lblPal.Move(7230, 330, 90, 360);
     lblPal.SetFont(DisplayFont(false));
     lblPal.SetAutoSize(true);
     lblPal.SetCaption(QStringLiteral("1"));
     imlPalInc.Move(7530, 330, 375, 375);
-    imlPalInc.SetPicture(Art("pal_inc"));
+    imlPalInc.SetPicture(art::Picture("pal_inc"));
 
     for (int16_t i = 0; i <= 14; ++i) {
         forms::Shape& swatch = shpPalette(i);
@@ -103,14 +98,14 @@ frmMain::frmMain()
 
     picBG.Move(3990, 3210, 930, 930);
     picBG.SetAutoSize(true);
-    picBG.SetPicture(Art("tile"));
+    picBG.SetPicture(art::Picture("tile"));
     picBG.SetVisible(false);
 
     // The Tools area: two columns under the heading, a key for each tool.
-    const auto tool = [](forms::Image& image, float left, float top, const char* art,
+    const auto tool = [](forms::Image& image, float left, float top, const char* picture,
                          const QString& tip) {
         image.Move(left, top, 480, 480);
-        image.SetPicture(Art(art));
+        image.SetPicture(art::Picture(picture));
         image.SetToolTipText(tip);
     };
     tool(imgPencil, 180, 3330, "pencil", QStringLiteral("Pencil (P)"));

@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
 #include <cstdio>
 #include <optional>
+#include <thread>
 
+#include <fontconfig/fontconfig.h>
+
+#include "designer/art/art.h"
 #include "designer/files/open_command.h"
 #include "designer/main/frmMain.h"
 #include "platform/forms/runtime.h"
@@ -48,12 +53,6 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     // "-platform xcb" is one option, as QApplication reads it.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or\n"
-                       "a picture (%1),\n"
-                       "opens as if chosen with Load Pattern.\n"
-                       "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.")
-            .arg(pictures::PictureEndingNames()));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -73,16 +72,27 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to open."),
                                  QStringLiteral("[FILE]"));
 
-    // Without an application object the parser cannot know the program's name.
-    const QString usage =
-        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quiltmark"));
+    // Made only when shown: the picture endings come from asking Qt's image
+    // plugins, which loads every one of them.
+    const auto usage = [&parser] {
+        parser.setApplicationDescription(
+            QStringLiteral("Quiltmark designs 32 x 32 cloth patterns. FILE, a pattern (.qmp) or\n"
+                           "a picture (%1),\n"
+                           "opens as if chosen with Load Pattern.\n"
+                           "Qt's own options (-platform, -display, -style, ...) are passed on to "
+                           "Qt.")
+                .arg(pictures::PictureEndingNames()));
+        // Without an application object the parser cannot know the program's name.
+        return parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                         QStringLiteral("quiltmark"));
+    };
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quiltmark: %s\n%s", qPrintable(parser.errorText()),
-                     qPrintable(usage));
+                     qPrintable(usage()));
         return {kUsageStatus, {}};
     }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(usage), stdout);
+        std::fputs(qPrintable(usage()), stdout);
         return {0, {}};
     }
     if (parser.isSet(version)) {
@@ -92,24 +102,57 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return {std::nullopt, parser.positionalArguments()};
 }
 
+// The program's icon, given to all its windows once the main window has been
+// painted: its pixels go to the display with the first window that has it,
+// which held the first paint up by a millisecond or two. A window shown
+// before then (the message of an error at start-up) is given it just before
+// it appears.
+class ProgramIcon : public QObject {
+  public:
+    ProgramIcon() { qApp->installEventFilter(this); }
+
+    void Set() {
+        if (m_set) return;
+        m_set = true;
+        qApp->removeEventFilter(this);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(art::Picture("quiltmark"))));
+    }
+
+  protected:
+    // A window's Show event comes before it is mapped.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget->isWindow() && !dynamic_cast<frmMain*>(widget))
+                Set();
+        return false;
+    }
+
+  private:
+    bool m_set = false;
+};
+
 } // namespace
 
 int RunProgram(int argc, char** argv) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
 
+    // fontconfig reads its configuration and font caches when the main
+    // window asks for its first font, some milliseconds; on a thread of its
+    // own it does that while QApplication connects to the display.
+    std::jthread fontconfig(FcInit);
     QApplication app(argc, argv);
+    fontconfig.join();
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILTMARK_VERSION));
-    // From a decoded PNG: a QIcon made from the file name would load every
-    // image reader plugin to guess its format.
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/art/quiltmark.png"), "PNG"))));
+    ProgramIcon icon;
     // Closing windows never ends the program; only End does.
     QApplication::setQuitOnLastWindowClosed(false);
-    forms::Dispatch([&commandLine] {
+    forms::Dispatch([&commandLine, &icon] {
         frmMain& window = MainForm();
         window.Show();
+        window.AfterFirstPaint([&icon] { icon.Set(); });
         // Over the painted window, as if chosen with its Load Pattern button.
         if (!commandLine.files.isEmpty())
             window.AfterFirstPaint([files = commandLine.files] { OpenFirstHandedIn(files); });

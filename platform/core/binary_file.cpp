@@ -79,6 +79,40 @@ FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix) {
     return start;
 }
 
+std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 limit) {
+    try {
+        QFile file;
+        if (!OpenRegularFile(path, file) || file.size() > limit) return std::nullopt;
+        // One byte past the limit tells a file that grew meanwhile.
+        QByteArray bytes = file.read(limit + 1);
+        if (file.error() != QFileDevice::NoError || bytes.size() > limit) return std::nullopt;
+        return bytes;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool FileHolds(const QString& path, const QByteArray& bytes) {
+    constexpr qint64 kBlockBytes = 64 * 1024;
+    try {
+        QFile file;
+        if (!OpenRegularFile(path, file) || file.size() != bytes.size()) return false;
+        QByteArray block(kBlockBytes, Qt::Uninitialized);
+        qint64 at = 0;
+        for (;;) {
+            const qint64 got = file.read(block.data(), kBlockBytes);
+            if (got < 0) return false;
+            if (got == 0) return at == bytes.size();
+            if (got > bytes.size() - at ||
+                std::memcmp(block.constData(), bytes.constData() + at, std::size_t(got)) != 0)
+                return false;
+            at += got;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
 QByteArray ReadBinaryFile(const QString& path) {
     FileStart start = ReadFileStart(path, kMaxBinaryFileBytes, 0);
     if (!start.Whole)

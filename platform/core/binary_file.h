@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
 namespace core {
 
 // The largest file ReadBinaryFile takes: far above any pattern file, low
@@ -37,6 +39,17 @@ struct FileStart {
 // larger file only its first `prefix` bytes, with Whole false. Opens and
 // reads as ReadBinaryFile does, with no error for the size.
 FileStart ReadFileStart(const QString& path, qint64 limit, qint64 prefix);
+
+// The bytes of the regular file at `path` when it holds at most `limit`
+// bytes, opened as OpenRegularFile opens it. Nothing when there is no such
+// file, it is larger, or it cannot be opened or read; never raises, for a
+// caller that then reads the file its own way, with its own errors.
+std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 limit);
+
+// Whether the regular file at `path` holds exactly `bytes`, read as
+// ReadWholeFile reads. False when it differs, and when there is no such file
+// or it cannot be opened or read; never raises.
+bool FileHolds(const QString& path, const QByteArray& bytes);
 
 } // namespace core
 

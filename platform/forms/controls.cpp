@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/forms/click_guard.h"
 #include "platform/forms/runtime.h"
@@ -161,7 +162,8 @@ PictureBox::PictureBox(QWidget* parent) : Control(parent) {
 }
 
 void PictureBox::GeometryChanged() {
-    ResizeSurface(width(), height());
+    const bool decodedOver = std::exchange(m_decodedSize, QSize()) == size();
+    ResizeSurface(width(), height(), decodedOver ? NewPixels::Overwritten : NewPixels::Kept);
 }
 
 void PictureBox::SurfaceChanged() {
@@ -197,11 +199,21 @@ void PictureBox::LoadPicture(const QByteArray& bytes, const QString& name) {
 void PictureBox::LoadPictureFrom(pictures::PictureFile& file) {
     const QSize size = file.InPlaceSize();
     if (size.isValid()) {
-        if (m_autoSize) SetPixelSize(size.width(), size.height());
+        if (m_autoSize) {
+            m_decodedSize = size;
+            SetPixelSize(size.width(), size.height());
+        }
         QImage view = View();
         if (view.size() == size) {
             const uchar* bits = view.constBits();
-            file.Decode(view);
+            try {
+                file.Decode(view);
+            } catch (...) {
+                // What was decoded lies over what a new bitmap held, which
+                // may be anything.
+                Cls();
+                throw;
+            }
             // Decoded into the bitmap itself; should the decoder have made
             // an image of its own instead, that is copied.
             if (view.constBits() == bits && view.format() == QImage::Format_RGB32) {

@@ -136,10 +136,11 @@ class PictureBox : public Control, public Surface {
     void SetPicture(const QImage& picture);
 
     // SetPicture(pictures::LoadPicture(path)) in one step, with the same
-    // result and errors (platform/pictures/picture.h); when it can, the picture is decoded straight
-    // into the bitmap, which saves a copy of a large photo and its memory.
-    // A file that fails then leaves the box at the picture's size with part
-    // of it drawn, not as it was.
+    // result and errors (platform/pictures/picture.h); when it can, the
+    // picture is decoded straight into the bitmap, which saves a copy of a
+    // large photo and its memory, and the fill of a bitmap made for it. A
+    // file that fails there leaves the box at the picture's size, all in
+    // BackColor, not as it was.
     void LoadPicture(const QString& path);
     // The same on a picture file's bytes in memory.
     void LoadPicture(const QByteArray& bytes, const QString& name);
@@ -156,6 +157,9 @@ class PictureBox : public Control, public Surface {
     void LoadPictureFrom(pictures::PictureFile& file);
 
     bool m_autoSize = false;
+    // The size of a picture about to be decoded into the bitmap, until the
+    // next change of geometry: a new bitmap of that size needs no fill.
+    QSize m_decodedSize;
 };
 
 // An image: a picture drawn at the control's top-left corner, unscaled and

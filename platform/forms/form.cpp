@@ -296,7 +296,13 @@ bool Form::event(QEvent* event) {
 void Form::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QImage view = View();
-    painter.drawImage(event->rect(), view, event->rect());
+    // One rectangle of the region at a time: the picture boxes leave holes
+    // in it, and over a clip of many rectangles Qt copies span by span (on
+    // helper threads it starts for that); over one it copies rows.
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawImage(rect, view, rect);
+    }
     if (!m_painted) {
         m_painted = true;
         // Queued: the painting reaches the screen when this event returns.

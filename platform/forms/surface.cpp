@@ -31,20 +31,21 @@ Surface::~Surface() {
     if (m_dc) DeleteMemoryDC(m_dc);
 }
 
-void Surface::ResizeSurface(int width, int height) {
+void Surface::ResizeSurface(int width, int height, NewPixels pixels) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (m_dc && width == m_width && height == m_height) return;
-    HDC dc = CreateMemoryDC(width, height);
+    const bool kept = pixels == NewPixels::Kept;
+    HDC dc = kept ? CreateMemoryDC(width, height) : CreateUnfilledMemoryDC(width, height);
     if (!dc) core::Raise(core::kErrOutOfMemory);
     HDC old = m_dc;
     m_dc = dc;
     m_width = width;
     m_height = height;
     // A new DC is white; only another back colour needs a fill.
-    if (m_backColor != 0x00FFFFFF) FillPixels(0, 0, width - 1, height - 1, m_backColor);
+    if (kept && m_backColor != 0x00FFFFFF) FillPixels(0, 0, width - 1, height - 1, m_backColor);
     if (old) {
-        BitBlt(dc, 0, 0, width, height, old, 0, 0, SRCCOPY);
+        if (kept) BitBlt(dc, 0, 0, width, height, old, 0, 0, SRCCOPY);
         DeleteMemoryDC(old);
     }
     SurfaceChanged();

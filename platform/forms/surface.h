@@ -76,9 +76,14 @@ class Surface {
     Surface();
     virtual ~Surface();
 
+    // What a new bitmap holds: the old pixels that still fit and BackColor
+    // elsewhere, or nothing defined, for a caller that writes every pixel
+    // next (a picture decoded into it).
+    enum class NewPixels { Kept, Overwritten };
+
     // Makes the bitmap width x height pixels (at least 1 x 1); raises
     // kErrOutOfMemory (7) when the bitmap cannot be made.
-    void ResizeSurface(int width, int height);
+    void ResizeSurface(int width, int height, NewPixels pixels = NewPixels::Kept);
 
     // The bitmap as an image that shares its pixels (valid until the next
     // ResizeSurface); null before the first ResizeSurface.

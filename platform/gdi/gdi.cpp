@@ -9,6 +9,10 @@
 #include <mutex>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace qmgdi {
 
 std::atomic<Slot*> g_chunks[kChunkCount];
@@ -22,6 +26,24 @@ std::size_t g_slotsUsed = 0; // slots ever handed out; all below are in allocate
 // Freed slots, reused oldest first so a stale handle's slot stays free as
 // long as possible.
 std::deque<uint32_t>* g_freeSlots = nullptr;
+
+// A surface of 4 MiB or more (a photo's: 96 MB for 6000 x 4000) is
+// 2 MiB-aligned and, on Linux, marked for transparent huge pages, so that it
+// is faulted in 2 MiB at a time rather than 4 KiB: for a photo, 48 faults in
+// place of 24 000. Freed with std::free like the rest.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t kLargeSurfaceBytes = std::size_t{4} << 20;
+
+uint32_t* allocateBits(std::size_t bytes) {
+    if (bytes < kLargeSurfaceBytes) return static_cast<uint32_t*>(std::malloc(bytes));
+    const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* bits = std::aligned_alloc(kHugePageBytes, rounded);
+#ifdef __linux__
+    // Only advice: without it the pages are small.
+    if (bits != nullptr) madvise(bits, rounded, MADV_HUGEPAGE);
+#endif
+    return static_cast<uint32_t*>(bits);
+}
 
 HDC makeHandle(std::size_t index, uint32_t generation) {
     return reinterpret_cast<HDC>((uintptr_t{generation} << kIndexBits) | uintptr_t(index));
@@ -87,13 +109,12 @@ using namespace qmgdi;
 
 extern "C" {
 
-HDC CreateMemoryDC(int width, int height) {
+HDC CreateUnfilledMemoryDC(int width, int height) {
     if (width < 1 || height < 1) return nullptr;
     const uint64_t pixels = uint64_t(width) * uint64_t(height);
     if (pixels > kMaxPixels) return nullptr;
-    auto* bits = static_cast<uint32_t*>(std::malloc(std::size_t(pixels) * sizeof(uint32_t)));
+    uint32_t* bits = allocateBits(std::size_t(pixels) * sizeof(uint32_t));
     if (bits == nullptr) return nullptr;
-    std::fill_n(bits, std::size_t(pixels), 0x00FFFFFFu);
 
     HDC dc = nullptr;
     {
@@ -101,6 +122,13 @@ HDC CreateMemoryDC(int width, int height) {
         dc = registerSurface(bits, width, height);
     }
     if (dc == nullptr) std::free(bits);
+    return dc;
+}
+
+HDC CreateMemoryDC(int width, int height) {
+    HDC dc = CreateUnfilledMemoryDC(width, height);
+    if (dc != nullptr)
+        std::fill_n(findSlot(dc)->bits, std::size_t(width) * std::size_t(height), 0x00FFFFFFu);
     return dc;
 }
 

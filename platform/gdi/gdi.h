@@ -70,6 +70,11 @@ typedef OLECHAR* BSTR;
  * frees it with DeleteMemoryDC. */
 QMGDI_API HDC CreateMemoryDC(int width, int height);
 
+/* The same, with the surface's pixels left as the memory held them: for a
+ * caller that writes every pixel before it reads any (a picture decoded
+ * into it), which saves the fill. */
+QMGDI_API HDC CreateUnfilledMemoryDC(int width, int height);
+
 /* Frees a DC made by CreateMemoryDC. From then on the handle is dead: every
  * function below refuses it. Returns 0 for a handle that is not live. */
 QMGDI_API BOOL DeleteMemoryDC(HDC dc);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ TEST_P(NotARegularFile, IsRefusedWithAccessErrorNamingIt) {
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(ErrorOf([&] { core::ReadBinaryFile(path); }), refusal);
     EXPECT_EQ(ErrorOf([&] { core::ReadFileStart(path, 16, 16); }), refusal);
+    // The reads that never raise give nothing instead.
+    EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(core::ReadWholeFile(path, 16)); }).first, 0);
+    EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(core::FileHolds(path, {})); }).first, 0);
     for (int fd : open) ::close(fd);
 }
 
@@ -126,7 +130,12 @@ TEST(BinaryFile, PathNamingNoFileReadsEmptyAndCreatesNone) {
         EXPECT_TRUE(core::ReadBinaryFile(path).isEmpty()) << name;
         const core::FileStart start = core::ReadFileStart(path, 4, 2);
         EXPECT_TRUE(start.Bytes.isEmpty() && start.Whole) << name;
+        // Unlike an empty file, which these read as empty.
+        EXPECT_FALSE(core::ReadWholeFile(path, 4)) << name;
+        EXPECT_FALSE(core::FileHolds(path, {})) << name;
     }
+    EXPECT_EQ(core::ReadWholeFile(dir.filePath(QStringLiteral("plain.qmp")), 4), QByteArray());
+    EXPECT_TRUE(core::FileHolds(dir.filePath(QStringLiteral("plain.qmp")), {}));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.qmp"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gone"))));
 }
@@ -157,6 +166,35 @@ TEST(BinaryFile, StartOfAFileIsItsPrefixOnlyPastTheLimit) {
         EXPECT_EQ(start.Bytes, QByteArray(row.bytes)) << row.limit << " " << row.prefix;
         EXPECT_EQ(start.Whole, row.whole) << row.limit << " " << row.prefix;
     }
+}
+
+TEST(BinaryFile, WholeFileIsReadUpToItsLimitAndComparedByteForByte) {
+    QTemporaryDir dir;
+    const QString ten = WriteFile(dir, "ten.qmp", "0123456789");
+    EXPECT_EQ(core::ReadWholeFile(ten, 10), QByteArray("0123456789"));
+    EXPECT_EQ(core::ReadWholeFile(ten, 9), std::nullopt);
+
+    // Past the first of FileHolds' blocks of 64 KiB, too.
+    QByteArray large(200 * 1024, 'a');
+    for (qsizetype i = 0; i < large.size(); ++i) large[i] = char(i * 7);
+    const QString big = WriteFile(dir, "big.qmp", large);
+    const struct {
+        const char* what;
+        QString path;
+        QByteArray bytes;
+        bool holds;
+    } rows[] = {
+        {"the same", ten, "0123456789", true},
+        {"one byte other", ten, "0123456788", false},
+        {"one byte fewer", ten, "012345678", false},
+        {"one byte more", ten, "0123456789!", false},
+        {"the same, large", big, large, true},
+        {"other in the last block", big, QByteArray(large).replace(large.size() - 1, 1, "?"),
+         false},
+        {"other in the second block", big, QByteArray(large).replace(70000, 1, "?"), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(core::FileHolds(row.path, row.bytes), row.holds) << row.what;
 }
 
 TEST(BinaryFile, WholeReadRefusesAFileOverItsLimit) {

@@ -7,12 +7,14 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "platform/core/ansi.h"
+#include "platform/core/runtime_error.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pictures.h"
 
@@ -416,6 +418,52 @@ TEST_F(OpenSession, HostilePicturesEndInOneMessageAndAUsableDesigner) {
     // Still usable: a step of the palette works.
     ClickAt(kPalIncCentre);
     EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("2"));
+}
+
+// The import reads the picture file again once the chooser has loaded it
+// (here from another path than the one loaded): a file that holds other
+// bytes than those decoded is decoded again, and one that no longer decodes
+// ends the import.
+TEST_F(OpenSession, SecondReadOfThePictureDecodesWhatHasChanged) {
+    StartUp();
+    const QString first = WritePicture(QStringLiteral("first.bmp"), 20, 10, kRed);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize decoded; // picTemp's size after the second read; empty: the import ends
+    } rows[] = {
+        {"the same bytes", ReadFile(first), {20, 10}},
+        {"another picture",
+         ReadFile(WritePicture(QStringLiteral("b.bmp"), 30, 12, kRed)),
+         {30, 12}},
+        {"a broken picture", "Just a note.\n", {}},
+    };
+    for (const auto& row : rows) {
+        MainForm().dlgMain.FileName = first;
+        const QString second = WriteFile(QStringLiteral("second.bmp"), row.bytes);
+        int32_t error = 0;
+        try {
+            modAPIs::LoadImageFile(second);
+        } catch (const core::RuntimeError& raised) {
+            error = raised.Number();
+        }
+        if (row.decoded.isEmpty()) {
+            EXPECT_EQ(error, 481) << row.what;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(forms::IsLoaded<frmHearthify>()) << row.what;
+            EXPECT_TRUE(MainForm().Enabled()) << row.what;
+            continue;
+        }
+        EXPECT_EQ(error, 0) << row.what;
+        frmHearthify& chooser = forms::Instance<frmHearthify>();
+        EXPECT_EQ(QSize(chooser.picTemp.ScalePixelWidth(), chooser.picTemp.ScalePixelHeight()),
+                  row.decoded)
+            << row.what;
+        // The fittings are the first picture's.
+        ExpectRenderedAt(Square(chooser.picCentered.hDC()), QRect(6, 11, 20, 10), row.what);
+        chooser.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Stray bytes before a marker, as some cameras write, leave every pixel as

@@ -322,6 +322,36 @@ TEST_F(FormsFiles, PictureBoxLoadsAFileAsItsPicture) {
               core::kErrInvalidPicture);
 }
 
+// A JPEG decoded straight into a bitmap made for it, which is not filled
+// first: should the file fail, the box is left at the picture's size in its
+// back colour, and nothing its memory held shows. Large and small bitmaps
+// take their memory in different ways.
+TEST_F(FormsFiles, PictureBoxThatFailsWhileDecodingIsLeftInItsBackColour) {
+    for (const QSize size : {QSize(40, 30), QSize(1200, 900)}) {
+        QImage photo(size, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x, y, 90));
+        const QByteArray jpeg = support::Encoded(photo, "jpeg");
+        // Cut halfway through the scan.
+        const qsizetype scan = jpeg.indexOf("\xff\xda");
+        const QByteArray cut = jpeg.left(scan + (jpeg.size() - scan) / 2);
+        QWidget window;
+        forms::PictureBox box(&window);
+        box.SetAutoSize(true);
+        box.SetScaleMode(forms::ScaleMode::Pixels);
+        box.SetBackColor(RGB(0, 128, 255));
+        EXPECT_EQ(ErrorOf([&] { box.LoadPicture(Write(QStringLiteral("cut.jpg"), cut)); }),
+                  core::kErrInvalidPicture);
+        int width = 0, height = 0, stride = 0;
+        const uint32_t* bits = GetMemoryDCBits(box.hDC(), &width, &height, &stride);
+        ASSERT_EQ(QSize(width, height), size);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(bits[y * stride + x] & 0x00FFFFFFu, 0x000080FFu)
+                    << size.width() << " at " << x << ", " << y;
+    }
+}
+
 TEST_F(FormsFiles, JpegOrientationIsApplied) {
     QImage wide(8, 4, QImage::Format_RGB32);
     wide.fill(Qt::blue);

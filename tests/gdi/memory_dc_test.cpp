@@ -27,9 +27,11 @@ void PrintTo(const Size& s, std::ostream* os) {
 class RefusedSize : public testing::TestWithParam<Size> {};
 
 TEST_P(RefusedSize, GivesNull) {
-    HDC dc = CreateMemoryDC(GetParam().width, GetParam().height);
-    EXPECT_EQ(dc, nullptr);
-    if (dc != nullptr) DeleteMemoryDC(dc);
+    for (auto create : {CreateMemoryDC, CreateUnfilledMemoryDC}) {
+        HDC dc = create(GetParam().width, GetParam().height);
+        EXPECT_EQ(dc, nullptr);
+        if (dc != nullptr) DeleteMemoryDC(dc);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,6 +56,34 @@ TEST(MemoryDc, StartsWhiteAndReportsItsSurface) {
     for (COLORREF c : dc.pixels()) EXPECT_EQ(c, 0x00FFFFFFu);
     // Every output pointer may be null.
     EXPECT_EQ(GetMemoryDCBits(dc, nullptr, nullptr, nullptr), bits);
+}
+
+// From 4 MiB on, a surface's memory is set aside differently (aligned for
+// huge pages); it is white all the same, to its last pixel.
+TEST(MemoryDc, LargeSurfacesStartWhiteToTheEnd) {
+    for (const Size size : {Size{1024, 1023}, Size{1024, 1024}, Size{1999, 1001}}) {
+        MemoryDc dc(size.width, size.height);
+        ASSERT_NE(dc, nullptr);
+        int stride = 0;
+        const uint32_t* bits = GetMemoryDCBits(dc, nullptr, nullptr, &stride);
+        const std::size_t count = std::size_t(stride) * std::size_t(size.height);
+        EXPECT_EQ(std::count(bits, bits + count, 0x00FFFFFFu), std::ptrdiff_t(count))
+            << size.width << " x " << size.height;
+        EXPECT_EQ(GetPixel(dc, size.width - 1, size.height - 1), 0x00FFFFFFu);
+    }
+}
+
+// An unfilled surface is an ordinary one but for its first pixels.
+TEST(MemoryDc, UnfilledSurfaceTakesThePixelCalls) {
+    HDC dc = CreateUnfilledMemoryDC(5, 4);
+    ASSERT_NE(dc, nullptr);
+    int width = 0, height = 0, stride = 0;
+    ASSERT_NE(GetMemoryDCBits(dc, &width, &height, &stride), nullptr);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(SetPixel(dc, 4, 3, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 4, 3), RGB(1, 2, 3));
+    EXPECT_EQ(DeleteMemoryDC(dc), 1);
 }
 
 TEST(MemoryDc, ThinSurfacesAreAccepted) {
