@@ -209,9 +209,7 @@ void frmMain::NewPattern() {
     using namespace modGlobals;
     EndStroke();
     const modEdit::PatternState before = PatternNow();
-    CurPattern = PatternRecord{};
-    CurPattern.Image = QString(kImageLength, QLatin1Char('F'));
-    CurPattern.Palette = 1;
+    CurPattern = BlankPattern();
     txtName.SetText(QString());
     // As at start-up: of no file, and unchanged.
     ForgetChanges();

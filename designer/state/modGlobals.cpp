@@ -34,9 +34,17 @@ void StartUp() {
     // The swatch colours; a missing file is created empty.
     ReadPalettes(core::ProgramFolder() + QStringLiteral("/palettes.dat"));
 
-    // The blank pattern: every cell colour 15, palette 1.
-    CurPattern.Image = QString(kImageLength, QLatin1Char('F'));
-    CurPattern.Palette = 1;
+    // The blank pattern's codes and palette.
+    const PatternRecord blank = BlankPattern();
+    CurPattern.Image = blank.Image;
+    CurPattern.Palette = blank.Palette;
+}
+
+PatternRecord BlankPattern() {
+    PatternRecord blank;
+    blank.Image = QString(kImageLength, QLatin1Char('F'));
+    blank.Palette = 1;
+    return blank;
 }
 
 core::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& bytes) {

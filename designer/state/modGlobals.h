@@ -54,6 +54,10 @@ extern int16_t TwipsPerPixelY;
 constexpr int kPaletteRecordBytes = 302;
 constexpr int kPalettesFileBytes = kPaletteCount * kPaletteRecordBytes;
 
+// The blank pattern of start-up and of a new pattern: every cell colour 15,
+// palette 1, no name, no extras.
+PatternRecord BlankPattern();
+
 // Start-up, up to the first drawing: the screen's twips per pixel, the
 // swatch table from palettes.dat in the program's folder, and the blank
 // pattern (every cell colour 15, palette 1). frmMain's Load calls it, then
