@@ -38,6 +38,7 @@ bench=(
   xvfb xauth                                 # start-up is measured on an X server
   python3-skimage mate-backgrounds           # the quality corpus and the converter's photos
   imagemagick time                           # the converter against ImageMagick, peak memory
+  libjpeg-turbo-progs                        # djpeg: the converter's decode floor
 )
 fuzz=(
   clang libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
