@@ -20,8 +20,12 @@ struct DeleteDC {
 };
 using MemoryDC = std::unique_ptr<HDC__, DeleteDC>;
 
-MemoryDC NewMemoryDC(int width, int height) {
-    MemoryDC dc(CreateMemoryDC(width, height));
+// A white memory DC, or with `Unfilled` one whose pixels are left as memory
+// held them, for a caller that writes every one before any is read.
+enum class Pixels { White, Unfilled };
+MemoryDC NewMemoryDC(int width, int height, Pixels pixels = Pixels::White) {
+    MemoryDC dc(pixels == Pixels::White ? CreateMemoryDC(width, height)
+                                        : CreateUnfilledMemoryDC(width, height));
     if (!dc) core::Raise(core::kErrOutOfMemory);
     return dc;
 }
@@ -36,7 +40,7 @@ QImage View(HDC dc) {
 
 // A memory DC holding a copy of the opaque picture.
 MemoryDC PictureDC(const QImage& picture) {
-    MemoryDC dc = NewMemoryDC(picture.width(), picture.height());
+    MemoryDC dc = NewMemoryDC(picture.width(), picture.height(), Pixels::Unfilled);
     QImage view = View(dc.get());
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(view.scanLine(y), picture.constScanLine(y), size_t(picture.width()) * 4);
@@ -50,7 +54,8 @@ MemoryDC LoadPictureDC(pictures::PictureFile& file) {
     QImage decoded;
     MemoryDC inPlace;
     if (const QSize size = file.InPlaceSize(); size.isValid()) {
-        inPlace = NewMemoryDC(size.width(), size.height());
+        // The decode writes every pixel, or raises and the DC goes unused.
+        inPlace = NewMemoryDC(size.width(), size.height(), Pixels::Unfilled);
         decoded = View(inPlace.get());
         const uchar* bits = decoded.constBits();
         file.Decode(decoded);
