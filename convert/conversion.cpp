@@ -47,40 +47,42 @@ MemoryDC PictureDC(const QImage& picture) {
     return dc;
 }
 
-// A memory DC holding the picture, as the fitting chooser's hidden picture
-// box holds it: decoded straight into the DC's surface when the picture
-// allows, which spares a second copy of a large photo.
-MemoryDC LoadPictureDC(pictures::PictureFile& file) {
+// The picture in a memory DC, as the fitting chooser's hidden picture box
+// holds it: a JPEG decoded straight into `surface`, which spares a second
+// copy of a large photo; another picture copied into a DC of its own, which
+// `copy` holds.
+HDC LoadPictureDC(pictures::PictureFile& file, KeptSurface& surface, MemoryDC& copy) {
     QImage decoded;
-    MemoryDC inPlace;
     if (const QSize size = file.InPlaceSize(); size.isValid()) {
         // The decode writes every pixel, or raises and the DC goes unused.
-        inPlace = NewMemoryDC(size.width(), size.height(), Pixels::Unfilled);
-        decoded = View(inPlace.get());
+        HDC dc = surface.Shaped(size);
+        decoded = View(dc);
         const uchar* bits = decoded.constBits();
         file.Decode(decoded);
-        if (decoded.constBits() == bits && decoded.format() == QImage::Format_RGB32) return inPlace;
+        if (decoded.constBits() == bits && decoded.format() == QImage::Format_RGB32) return dc;
         // The file's data disagreed with its header: take what it decoded to.
+        surface.Release();
     } else {
         file.Decode(decoded);
     }
     const QImage picture = pictures::Opaque(decoded);
     decoded = QImage();
-    inPlace.reset();
-    return PictureDC(picture);
+    copy = PictureDC(picture);
+    return copy.get();
 }
 
 // The designer's import: the fitted picture in a white 32 x 32 DC, each
 // palette's codes by Hearthify, read as the palette chooser reads them.
 void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
-                      const LibraryExports& library, Conversion& conversion) {
+                      const LibraryExports& library, KeptSurface& surface, Conversion& conversion) {
     const MemoryDC fitted = NewMemoryDC(32, 32);
     {
-        const MemoryDC picture = LoadPictureDC(file);
+        MemoryDC copy;
+        HDC picture = LoadPictureDC(file, surface, copy);
         int width = 0, height = 0;
-        GetMemoryDCBits(picture.get(), &width, &height, nullptr);
+        GetMemoryDCBits(picture, &width, &height, nullptr);
         conversion.naturalSize = QSize(width, height);
-        patterns::DrawFitting(fitting, fitted.get(), picture.get(), float(width), float(height));
+        patterns::DrawFitting(fitting, fitted.get(), picture, float(width), float(height));
     }
     for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         int32_t total = 0;
@@ -116,6 +118,37 @@ void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
 
 } // namespace
 
+KeptSurface::~KeptSurface() {
+    Release();
+}
+
+bool KeptSurface::Takes(QSize size) const {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // Not a small picture in a large surface: the batch's memory would be
+    // held for nothing.
+    return m_dc && pixels <= m_pixels && 2 * pixels >= m_pixels;
+}
+
+qint64 KeptSurface::BytesTaken(pictures::PictureFile& file) const {
+    const QSize size = file.InPlaceSize();
+    return size.isValid() && Takes(size) ? qint64(size.width()) * size.height() * 4 : 0;
+}
+
+HDC KeptSurface::Shaped(QSize size) {
+    if (Takes(size) && ReshapeMemoryDC(m_dc, size.width(), size.height())) return m_dc;
+    Release();
+    m_dc = CreateUnfilledMemoryDC(size.width(), size.height());
+    if (!m_dc) core::Raise(core::kErrOutOfMemory);
+    m_pixels = qint64(size.width()) * size.height();
+    return m_dc;
+}
+
+void KeptSurface::Release() {
+    if (m_dc) DeleteMemoryDC(m_dc);
+    m_dc = nullptr;
+    m_pixels = 0;
+}
+
 LibraryExports BindLibrary() {
     LibraryExports exports;
     exports.Hearthify = reinterpret_cast<decltype(exports.Hearthify)>(
@@ -139,7 +172,8 @@ int DecodeDenominator(patterns::Fitting fitting, QSize natural) {
 Conversion ConvertPicture(const QString& path, const Settings& settings,
                           const LibraryExports& library) {
     pictures::PictureFile file(path);
-    return ConvertPicture(file, settings, library);
+    KeptSurface surface;
+    return ConvertPicture(file, settings, library, surface);
 }
 
 qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
@@ -154,10 +188,10 @@ qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
 }
 
 Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
-                          const LibraryExports& library) {
+                          const LibraryExports& library, KeptSurface& surface) {
     Conversion conversion;
     if (settings.match == Match::Library)
-        MatchWithLibrary(file, settings.fitting, library, conversion);
+        MatchWithLibrary(file, settings.fitting, library, surface, conversion);
     else
         MatchPerceptually(file, settings, conversion);
     conversion.palette = settings.palette != 0 ? settings.palette : BestPalette(conversion.totals);

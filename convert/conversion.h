@@ -36,18 +36,59 @@ struct Conversion {
     int16_t palette = 0; // the one chosen, 1 to 16
 };
 
+// The memory DC that library mode decodes a JPEG into, kept from one
+// picture to the next by the thread that converts them: a batch of photos
+// is mostly of one size (upright or on its side), and a photo decoded into
+// the memory of the one before spares an allocation, its page faults and
+// the clearing of its pages. Its pixels are whatever the last picture left.
+// Used by one thread at a time.
+class KeptSurface {
+  public:
+    KeptSurface() = default;
+    ~KeptSurface();
+    KeptSurface(const KeptSurface&) = delete;
+    KeptSurface& operator=(const KeptSurface&) = delete;
+
+    // The bytes of `file`'s picture that library mode would decode into
+    // this surface as it stands: a JPEG decoded in place, of at most the
+    // pixels the surface was made with and at least half of them. 0 when
+    // it would not.
+    qint64 BytesTaken(pictures::PictureFile& file) const;
+
+    // The memory it holds, in bytes; 0 when it holds none.
+    qint64 Bytes() const { return m_pixels * 4; }
+
+    // A DC of `size` whose pixels are left as they were: this surface
+    // reshaped when it would take a picture of that size as above,
+    // otherwise a new one in its place (the old one freed first). Raises
+    // kErrOutOfMemory (7).
+    HDC Shaped(QSize size);
+
+    // Frees the memory.
+    void Release();
+
+  private:
+    bool Takes(QSize size) const;
+
+    HDC m_dc = nullptr;
+    qint64 m_pixels = 0; // what it was made with
+};
+
 // Converts the picture at `path` as `settings` asks (fitting, palette,
 // match, dither). The library mode needs `library` bound. Raises the
 // picture's errors (481 "Invalid picture: ...", 7) as LoadPicture does.
 Conversion ConvertPicture(const QString& path, const Settings& settings,
                           const LibraryExports& library);
-// The same for a picture file opened already. Call once per file.
+// The same for a picture file opened already, in library mode decoding a
+// JPEG into `surface` (which keeps the memory afterwards, even when the
+// picture is refused). Call once per file.
 Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
-                          const LibraryExports& library);
+                          const LibraryExports& library, KeptSurface& surface);
 
 // The most memory, in bytes, that ConvertPicture holds for `file`, from its
-// header: what its decode holds, and in library mode the memory DC it is
-// copied into when it cannot be decoded straight into one.
+// header: what its decode holds (in library mode a JPEG's surface among
+// it), and in library mode the memory DC it is copied into when it cannot
+// be decoded straight into one.
 qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings);
 
 // The best of 16 totals (likeness/perceptual.h).

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "platform/core/declared_function.h"
 #include "platform/core/program_folder.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/picture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -299,6 +303,27 @@ TEST(MemoryBudget, ALargePictureWaitsForTheWholeBudgetAndIsNotPassed) {
     EXPECT_EQ(order, (std::vector<std::string>{"first given back", "large", "small"}));
 }
 
+TEST(MemoryBudget, ATryNeitherWaitsNorPassesAWaitingRequest) {
+    convert::MemoryBudget budget(100);
+    const auto never = [] { return false; };
+    ASSERT_TRUE(budget.Take(60, never));
+    EXPECT_TRUE(budget.TryTake(30));
+    EXPECT_FALSE(budget.TryTake(20)); // would pass the whole
+    EXPECT_TRUE(budget.TryTake(0));
+    std::atomic<bool> served{false};
+    std::thread waiting([&] {
+        ASSERT_TRUE(budget.Take(50, never));
+        served = true;
+    });
+    while (budget.TryTake(0)) std::this_thread::yield(); // until it waits
+    EXPECT_FALSE(budget.TryTake(10));                    // fits, but a request is waiting
+    budget.Give(60);
+    waiting.join();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(budget.TryTake(20)); // 30 + 50 + 20
+    EXPECT_FALSE(budget.TryTake(1));
+}
+
 TEST(MemoryBudget, AWaitStopsWhenAsked) {
     convert::MemoryBudget budget(100);
     ASSERT_TRUE(budget.Take(100, [] { return false; }));
@@ -306,6 +331,75 @@ TEST(MemoryBudget, AWaitStopsWhenAsked) {
     budget.Give(100);
     EXPECT_TRUE(budget.Take(100, [] { return false; })); // nothing left taken by the stopped one
 }
+
+// ---- One surface for a worker's pictures ---------------------------------------
+
+// Library mode decodes picture after picture into one kept surface, in
+// whatever shape each takes; each gives what it gives alone, whatever the
+// picture before it left there.
+class KeptSurface : public testing::TestWithParam<patterns::Fitting> {};
+
+TEST_P(KeptSurface, EachPictureGivesWhatItGivesAlone) {
+    core::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    const convert::LibraryExports library = convert::BindLibrary();
+    core::SetProgramFolderForTesting({});
+    convert::Settings settings;
+    settings.match = convert::Match::Library;
+    settings.fitting = GetParam();
+
+    support::Encoding turned, progressive;
+    turned.turn = QImageIOHandler::TransformationRotate90;
+    progressive.progressive = true;
+    const QByteArray wide = support::Encoded(support::Stripes(300, 200), "jpeg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 taken; // bytes decoded into the surface the one before left
+    } steps[] = {
+        {"wide.jpg", wide, 0},
+        {"noise.jpg", support::Encoded(support::Noise(240, 200), "jpeg"), 240 * 200 * 4},
+        {"turned.jpg", support::Encoded(support::Noise(300, 200), "jpeg", turned), 200 * 300 * 4},
+        {"cut.jpg", wide.left(wide.size() / 2), 300 * 200 * 4},
+        {"tall.bmp", support::Encoded(support::Stripes(40, 90), "bmp"), 0},
+        {"wide again.jpg", wide, 300 * 200 * 4},
+        // Less than half the surface: a surface of its own.
+        {"small.jpg", support::Encoded(support::Noise(100, 80), "jpeg"), 0},
+        {"large.jpg", support::Encoded(support::Stripes(400, 300), "jpeg", progressive), 0},
+        {"after large.jpg", support::Encoded(support::Noise(320, 190), "jpeg"), 320 * 190 * 4},
+    };
+    QTemporaryDir folder;
+    convert::KeptSurface surface;
+    for (const auto& step : steps) {
+        const QString path = folder.filePath(QLatin1String(step.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(step.bytes);
+        file.close();
+        std::optional<convert::Conversion> alone;
+        try {
+            alone = convert::ConvertPicture(path, settings, library);
+        } catch (const core::RuntimeError&) {
+        }
+
+        pictures::PictureFile picture(path);
+        EXPECT_EQ(surface.BytesTaken(picture), step.taken) << step.name;
+        std::optional<convert::Conversion> kept;
+        try {
+            kept = convert::ConvertPicture(picture, settings, library, surface);
+        } catch (const core::RuntimeError&) {
+        }
+        ASSERT_EQ(kept.has_value(), alone.has_value()) << step.name;
+        if (!kept) continue;
+        EXPECT_EQ(kept->naturalSize, alone->naturalSize) << step.name;
+        EXPECT_EQ(kept->codes, alone->codes) << step.name;
+        EXPECT_EQ(kept->totals, alone->totals) << step.name;
+        EXPECT_GT(surface.Bytes(), 0) << step.name; // kept, refused pictures too
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fittings, KeptSurface,
+                         testing::Values(Fitting::Centred, Fitting::Stretched,
+                                         Fitting::AspectKept));
 
 // ---- Safe writing -----------------------------------------------------------
 
