@@ -419,6 +419,96 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
     EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
 }
 
+// A decode by rows gives the rows of the whole decode, top down, a few at a
+// time wherever the caller puts them, each few asked for once the rows
+// above it are written; it is refused as the whole decode is, and what the
+// caller raises goes through. It takes only pictures whose rows come top
+// down.
+TEST_F(Pictures, ADecodeByRowsGivesTheWholeDecodesRows) {
+    const QByteArray plain = Encoded(Photo(75, 41));
+    const auto turned = [&](int orientation) {
+        return plain.left(2) + ExifSegment(orientation, false) + plain.mid(2);
+    };
+    LibjpegFile cmyk;
+    cmyk.components = 4;
+    cmyk.in = cmyk.stored = JCS_CMYK;
+    for (int i = 0; i < 16 * 16; ++i) cmyk.pixels.insert(cmyk.pixels.end(), {255, 40, 0, 200});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool byRows;
+    } rows[] = {
+        {"baseline.jpg", plain, true},
+        {"progressive.jpg", Encoded(Photo(75, 41), true), true},
+        {"grey.jpg", Encoded(Photo(33, 20).convertToFormat(QImage::Format_Grayscale8)), true},
+        {"cmyk.jpg", cmyk.Encode(), true},
+        {"mirrored.jpg", turned(2), true},
+        {"turned-over.jpg", turned(4), false},
+        {"half-turned.jpg", turned(3), false},
+        {"quarter-turned.jpg", turned(6), false},
+        {"a.bmp", support::Encoded(Photo(8, 8), "bmp"), false},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        const QImage whole = pictures::LoadPicture(path);
+        pictures::PictureFile file(path);
+        if (!row.byRows) {
+            EXPECT_FALSE(file.RowsSize().isValid()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(file.RowsSize(), whole.size()) << row.name;
+        // Each few rows into a band of a wider stride, copied out at the
+        // next ask, when they must be whole.
+        const int width = whole.width();
+        std::vector<uint32_t> band(std::size_t(width + 3) * 16);
+        QImage got(whole.size(), QImage::Format_RGB32);
+        got.fill(Qt::black);
+        int next = 0, pending = 0;
+        const auto copyPending = [&] {
+            for (int i = 0; i < pending; ++i)
+                std::memcpy(got.scanLine(next - pending + i), &band[std::size_t(i) * (width + 3)],
+                            std::size_t(width) * 4);
+        };
+        file.DecodeRows([&](int first, int count, qsizetype& stride) {
+            EXPECT_EQ(first, next) << row.name;
+            EXPECT_TRUE(count >= 1 && count <= 16) << row.name << " " << count;
+            copyPending();
+            EXPECT_EQ(got.copy(0, 0, width, first), whole.copy(0, 0, width, first))
+                << row.name << " above row " << first;
+            next = first + count;
+            pending = count;
+            stride = qsizetype(width + 3) * 4;
+            return reinterpret_cast<uchar*>(band.data());
+        });
+        copyPending();
+        EXPECT_EQ(next, whole.height()) << row.name;
+        EXPECT_EQ(got, whole) << row.name;
+    }
+
+    const QString cut = Write(QStringLiteral("cut.jpg"), plain.left(plain.size() / 2));
+    std::vector<uint32_t> band(75 * 16);
+    const auto intoBand = [&](int, int, qsizetype& stride) {
+        stride = 75 * 4;
+        return reinterpret_cast<uchar*>(band.data());
+    };
+    const Outcome whole = OutcomeOf([&] { pictures::LoadPicture(cut); });
+    ASSERT_EQ(whole.error, core::kErrInvalidPicture);
+    const Outcome byRows = OutcomeOf([&] { pictures::PictureFile(cut).DecodeRows(intoBand); });
+    EXPECT_EQ(byRows.error, whole.error);
+    EXPECT_EQ(byRows.description, whole.description);
+
+    int asked = 0;
+    const Outcome stopped = OutcomeOf([&] {
+        pictures::PictureFile(Write(QStringLiteral("photo.jpg"), plain))
+            .DecodeRows([&](int first, int count, qsizetype& stride) {
+                if (++asked == 2) core::Raise(core::kErrOutOfMemory);
+                return intoBand(first, count, stride);
+            });
+    });
+    EXPECT_EQ(stopped.error, core::kErrOutOfMemory);
+    EXPECT_EQ(asked, 2);
+}
+
 // More scans than any real file has, or scans that pass over more blocks in
 // all than the largest picture taken needs, are refused before those scans
 // are decoded, so that no file takes long: a file of 8192 x 8192 pixels and
