@@ -188,25 +188,6 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
     }
 }
 
-// An APP1 Exif segment holding only the orientation tag, in either byte
-// order, as cameras write it.
-QByteArray ExifSegment(int orientation, bool bigEndian) {
-    const auto u16 = [bigEndian](int v) {
-        QByteArray bytes(2, '\0');
-        bytes[bigEndian ? 0 : 1] = char(v >> 8);
-        bytes[bigEndian ? 1 : 0] = char(v & 0xFF);
-        return bytes;
-    };
-    const auto u32 = [&](int v) { return bigEndian ? u16(0) + u16(v) : u16(v) + u16(0); };
-    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
-    tiff += u16(1);                                                    // one entry
-    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0); // SHORT
-    tiff += u32(0);                                                    // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
-}
-
 // Blocks of six colours, three across and two down, each 16 x 16 pixels so
 // that JPEG keeps them apart.
 QImage Blocks(const QString& layout) {
@@ -270,7 +251,7 @@ TEST_F(Pictures, ExifOrientationTurnsThePictureUpright) {
         for (bool bigEndian : {false, true}) {
             const QString path = Write(
                 QStringLiteral("turned-%1-%2.jpg").arg(orientation).arg(bigEndian ? "mm" : "ii"),
-                stored.left(2) + ExifSegment(orientation, bigEndian) + stored.mid(2));
+                stored.left(2) + support::ExifSegment(orientation, bigEndian) + stored.mid(2));
             const QImage expected = Blocks(QString::fromLatin1(upright[orientation - 1]));
             const QImage picture = pictures::LoadPicture(path);
             ASSERT_EQ(picture.size(), expected.size()) << orientation;
@@ -386,8 +367,8 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
             smooth.setPixel(x, y, qRgb(x, 40 + y, int(128 + 100 * std::sin((x + 2 * y) / 9.0))));
     const QByteArray plain = Encoded(smooth);
     const QString path = Write(QStringLiteral("photo.jpg"), plain);
-    const QString turned =
-        Write(QStringLiteral("turned.jpg"), plain.left(2) + ExifSegment(6, true) + plain.mid(2));
+    const QString turned = Write(QStringLiteral("turned.jpg"),
+                                 plain.left(2) + support::ExifSegment(6, true) + plain.mid(2));
     const QImage whole = pictures::LoadPicture(path);
     const struct {
         int asked, taken;
@@ -427,7 +408,7 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
 TEST_F(Pictures, ADecodeByRowsGivesTheWholeDecodesRows) {
     const QByteArray plain = Encoded(Photo(75, 41));
     const auto turned = [&](int orientation) {
-        return plain.left(2) + ExifSegment(orientation, false) + plain.mid(2);
+        return support::WithOrientation(plain, orientation);
     };
     LibjpegFile cmyk;
     cmyk.components = 4;
