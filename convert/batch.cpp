@@ -397,9 +397,9 @@ class Batch {
         // Never more than the whole budget, so that every part given back
         // is what was taken.
         const qint64 bytes = qMin(ConversionBytes(*file, m_settings), kBatchMemoryBytes);
-        const qint64 inSurface = worker.surface.BytesTaken(*file);
+        const qint64 inSurface = SurfaceBytes(*file, m_settings);
         const qint64 rest = qMax<qint64>(0, bytes - inSurface);
-        if (inSurface > 0 && m_budget.TryTake(rest)) {
+        if (inSurface > 0 && inSurface <= worker.surface.Bytes() && m_budget.TryTake(rest)) {
             worker.held += rest;
         } else {
             ReleaseSurface(worker);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "convert/row_fitting.h"
 #include "patterns/fitting.h"
 #include "platform/core/ansi.h"
 #include "platform/core/declared_function.h"
@@ -76,14 +77,7 @@ HDC LoadPictureDC(pictures::PictureFile& file, KeptSurface& surface, MemoryDC& c
 void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
                       const LibraryExports& library, KeptSurface& surface, Conversion& conversion) {
     const MemoryDC fitted = NewMemoryDC(32, 32);
-    {
-        MemoryDC copy;
-        HDC picture = LoadPictureDC(file, surface, copy);
-        int width = 0, height = 0;
-        GetMemoryDCBits(picture, &width, &height, nullptr);
-        conversion.naturalSize = QSize(width, height);
-        patterns::DrawFitting(fitting, fitted.get(), picture, float(width), float(height));
-    }
+    conversion.naturalSize = DrawFittedPicture(file, fitting, fitted.get(), surface);
     for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         int32_t total = 0;
         QString codes = core::TakeBstrAsAnsiText(library.Hearthify(fitted.get(), p, &total));
@@ -116,26 +110,41 @@ void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
     }
 }
 
+// The surface library mode decodes `file` into: a band of its rows, or
+// the whole picture; invalid when it decodes into no surface of its own.
+QSize SurfaceSize(pictures::PictureFile& file, patterns::Fitting fitting) {
+    if (const QSize size = file.RowsSize(); size.isValid()) return RowBandSize(fitting, size);
+    return file.InPlaceSize();
+}
+
 } // namespace
+
+QSize DrawFittedPicture(pictures::PictureFile& file, patterns::Fitting fitting, HDC fitted,
+                        KeptSurface& surface) {
+    if (const QSize size = file.RowsSize(); size.isValid()) {
+        DrawFittingByRows(fitting, fitted, file, surface.Shaped(RowBandSize(fitting, size)));
+        return size;
+    }
+    MemoryDC copy;
+    HDC picture = LoadPictureDC(file, surface, copy);
+    int width = 0, height = 0;
+    GetMemoryDCBits(picture, &width, &height, nullptr);
+    patterns::DrawFitting(fitting, fitted, picture, float(width), float(height));
+    return {width, height};
+}
+
+qint64 SurfaceBytes(pictures::PictureFile& file, const Settings& settings) {
+    if (settings.match != Match::Library) return 0;
+    const QSize size = SurfaceSize(file, settings.fitting);
+    return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
+}
 
 KeptSurface::~KeptSurface() {
     Release();
 }
 
-bool KeptSurface::Takes(QSize size) const {
-    const qint64 pixels = qint64(size.width()) * size.height();
-    // Not a small picture in a large surface: the batch's memory would be
-    // held for nothing.
-    return m_dc && pixels <= m_pixels && 2 * pixels >= m_pixels;
-}
-
-qint64 KeptSurface::BytesTaken(pictures::PictureFile& file) const {
-    const QSize size = file.InPlaceSize();
-    return size.isValid() && Takes(size) ? qint64(size.width()) * size.height() * 4 : 0;
-}
-
 HDC KeptSurface::Shaped(QSize size) {
-    if (Takes(size) && ReshapeMemoryDC(m_dc, size.width(), size.height())) return m_dc;
+    if (m_dc && ReshapeMemoryDC(m_dc, size.width(), size.height())) return m_dc;
     Release();
     m_dc = CreateUnfilledMemoryDC(size.width(), size.height());
     if (!m_dc) core::Raise(core::kErrOutOfMemory);
@@ -182,6 +191,8 @@ qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
         const qint64 decode = file.DecodeBytes();
         return settings.match == Match::Library ? decode + decode / 2 : decode;
     }
+    if (settings.match == Match::Library && file.RowsSize().isValid())
+        return SurfaceBytes(file, settings) + file.DecodeRowsBytes();
     const bool reduced =
         settings.match == Match::Perceptual && settings.fitting != patterns::Fitting::Centred;
     return file.DecodeBytes(reduced ? DecodeDenominator(settings.fitting, jpeg) : 1);

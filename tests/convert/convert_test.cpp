@@ -24,6 +24,7 @@
 #include "convert/interrupt.h"
 #include "convert/output_file.h"
 #include "palettes/palettes.h"
+#include "patterns/fitting.h"
 #include "platform/core/ansi.h"
 #include "platform/core/declared_function.h"
 #include "platform/core/program_folder.h"
@@ -332,11 +333,85 @@ TEST(MemoryBudget, AWaitStopsWhenAsked) {
     EXPECT_TRUE(budget.Take(100, [] { return false; })); // nothing left taken by the stopped one
 }
 
+// ---- The fitted picture --------------------------------------------------------
+
+// The library mode's fitted picture is what DrawFitting draws from the
+// whole picture, to the bit, though a JPEG is drawn from as it is decoded
+// by rows (unless its EXIF orientation turns it): every row of the
+// fitting, whether it is made of many rows of the picture, of one, or of
+// none.
+struct Fitted {
+    const char* name;
+    QImage picture;
+    int orientation = 1; // EXIF
+    bool progressive = false;
+    friend void PrintTo(const Fitted& f, std::ostream* out) { *out << f.name; }
+};
+
+class FittedPicture : public testing::TestWithParam<std::tuple<Fitted, Fitting>> {};
+
+TEST_P(FittedPicture, IsDrawFittingFromTheWholePicture) {
+    const auto& [row, fitting] = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(support::WithOrientation(
+        support::Encoded(row.picture, "jpeg", {.progressive = row.progressive}), row.orientation));
+    file.close();
+
+    const QImage whole = pictures::LoadPicture(path);
+    HDC source = CreateMemoryDC(whole.width(), whole.height());
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb p = whole.pixel(x, y);
+            SetPixel(source, x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+        }
+    HDC expected = CreateMemoryDC(32, 32), fitted = CreateMemoryDC(32, 32);
+    patterns::DrawFitting(fitting, expected, source, float(whole.width()), float(whole.height()));
+
+    pictures::PictureFile picture(path);
+    convert::KeptSurface surface;
+    EXPECT_EQ(convert::DrawFittedPicture(picture, fitting, fitted, surface), whole.size());
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) wrong += GetPixel(fitted, x, y) != GetPixel(expected, x, y);
+    EXPECT_EQ(wrong, 0);
+    for (HDC dc : {source, expected, fitted}) DeleteMemoryDC(dc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FittedPicture,
+    testing::Combine(testing::Values(
+                         // Rows of the picture cut by the fitting's row edges.
+                         Fitted{"400x300", support::Noise(400, 300)},
+                         // Many rows to a row of the fitting: the band moves down often.
+                         Fitted{"50x3000", support::Noise(50, 3000)},
+                         // Aspect kept, one row of the fitting from every row.
+                         Fitted{"3000x50", support::Noise(3000, 50)},
+                         // Aspect kept, no row at all.
+                         Fitted{"1000x7", support::Noise(1000, 7)},
+                         // Enlarged; centred, inside the target.
+                         Fitted{"20x10", support::Noise(20, 10)},
+                         Fitted{"33x31", support::Noise(33, 31)},
+                         Fitted{"progressive", support::Noise(200, 150), 1, true},
+                         Fitted{"mirrored", support::Noise(120, 90), 2},
+                         // Decoded whole.
+                         Fitted{"turned", support::Noise(120, 90), 6},
+                         Fitted{"turned over", support::Noise(120, 90), 4}),
+                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept)),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(std::get<0>(info.param).name);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString() + "_" + std::to_string(int(std::get<1>(info.param)));
+    });
+
 // ---- One surface for a worker's pictures ---------------------------------------
 
 // Library mode decodes picture after picture into one kept surface, in
-// whatever shape each takes; each gives what it gives alone, whatever the
-// picture before it left there.
+// whatever shape each takes (a band of rows, or a turned picture whole);
+// each gives what it gives alone, whatever the picture before it left
+// there.
 class KeptSurface : public testing::TestWithParam<patterns::Fitting> {};
 
 TEST_P(KeptSurface, EachPictureGivesWhatItGivesAlone) {
@@ -347,25 +422,25 @@ TEST_P(KeptSurface, EachPictureGivesWhatItGivesAlone) {
     settings.match = convert::Match::Library;
     settings.fitting = GetParam();
 
-    support::Encoding turned, progressive;
-    turned.turn = QImageIOHandler::TransformationRotate90;
-    progressive.progressive = true;
+    const auto turned = [](const QImage& picture) {
+        return support::WithOrientation(support::Encoded(picture, "jpeg"), 6);
+    };
     const QByteArray wide = support::Encoded(support::Stripes(300, 200), "jpeg");
     const struct {
         const char* name;
         QByteArray bytes;
-        qint64 taken; // bytes decoded into the surface the one before left
+        bool reused; // decoded into the surface the one before left
     } steps[] = {
-        {"wide.jpg", wide, 0},
-        {"noise.jpg", support::Encoded(support::Noise(240, 200), "jpeg"), 240 * 200 * 4},
-        {"turned.jpg", support::Encoded(support::Noise(300, 200), "jpeg", turned), 200 * 300 * 4},
-        {"cut.jpg", wide.left(wide.size() / 2), 300 * 200 * 4},
-        {"tall.bmp", support::Encoded(support::Stripes(40, 90), "bmp"), 0},
-        {"wide again.jpg", wide, 300 * 200 * 4},
-        // Less than half the surface: a surface of its own.
-        {"small.jpg", support::Encoded(support::Noise(100, 80), "jpeg"), 0},
-        {"large.jpg", support::Encoded(support::Stripes(400, 300), "jpeg", progressive), 0},
-        {"after large.jpg", support::Encoded(support::Noise(320, 190), "jpeg"), 320 * 190 * 4},
+        {"wide.jpg", wide, false},
+        {"noise.jpg", support::Encoded(support::Noise(240, 200), "jpeg"), true},
+        {"turned.jpg", turned(support::Noise(300, 200)), false},
+        {"cut.jpg", wide.left(wide.size() / 2), true},
+        {"tall.bmp", support::Encoded(support::Stripes(40, 90), "bmp"), false},
+        {"wide again.jpg", wide, true},
+        {"progressive.jpg",
+         support::Encoded(support::Stripes(400, 300), "jpeg", {.progressive = true}), true},
+        {"turned large.jpg", turned(support::Noise(400, 300)), false},
+        {"turned after.jpg", turned(support::Stripes(320, 190)), true},
     };
     QTemporaryDir folder;
     convert::KeptSurface surface;
@@ -382,18 +457,19 @@ TEST_P(KeptSurface, EachPictureGivesWhatItGivesAlone) {
         }
 
         pictures::PictureFile picture(path);
-        EXPECT_EQ(surface.BytesTaken(picture), step.taken) << step.name;
+        const qint64 bytes = convert::SurfaceBytes(picture, settings);
+        EXPECT_EQ(bytes > 0 && bytes <= surface.Bytes(), step.reused) << step.name;
         std::optional<convert::Conversion> kept;
         try {
             kept = convert::ConvertPicture(picture, settings, library, surface);
         } catch (const core::RuntimeError&) {
         }
         ASSERT_EQ(kept.has_value(), alone.has_value()) << step.name;
+        EXPECT_GT(surface.Bytes(), 0) << step.name; // kept, refused pictures too
         if (!kept) continue;
         EXPECT_EQ(kept->naturalSize, alone->naturalSize) << step.name;
         EXPECT_EQ(kept->codes, alone->codes) << step.name;
         EXPECT_EQ(kept->totals, alone->totals) << step.name;
-        EXPECT_GT(surface.Bytes(), 0) << step.name; // kept, refused pictures too
     }
 }
 
