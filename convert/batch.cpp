@@ -285,18 +285,12 @@ class Batch {
 
     // Runs every job; gives the counts.
     Counts Run() {
+        const int threads = m_settings.jobs > 0 ? m_settings.jobs : QThread::idealThreadCount();
         QThreadPool pool;
-        pool.setMaxThreadCount(m_settings.jobs > 0 ? m_settings.jobs : QThread::idealThreadCount());
-        for (size_t i = 0; i < m_jobs.size(); ++i) {
-            pool.start([this, i] {
-                if (InterruptSignal() != 0) return;
-                Finished(m_jobs[i], Process(m_jobs[i]));
-            });
-        }
-        while (!pool.waitForDone(100)) {
-            if (InterruptSignal() != 0) pool.clear();
-            m_console.Progress(m_done);
-        }
+        pool.setMaxThreadCount(threads);
+        for (size_t w = 0; w < std::min(size_t(threads), m_jobs.size()); ++w)
+            pool.start([this] { Work(); });
+        while (!pool.waitForDone(100)) m_console.Progress(m_done);
         m_console.Progress(m_done);
         m_console.Finish(m_counts);
         return m_counts;
@@ -306,14 +300,39 @@ class Batch {
     const QString& ReportError() const { return m_reportError; }
 
   private:
-    JobResult Process(const Job& job) {
+    // What one worker thread keeps from picture to picture: its surface,
+    // and the part of the budget it holds.
+    struct Worker {
+        KeptSurface surface;
+        qint64 held = 0;
+    };
+
+    // One worker: the jobs in order, each taken by the first worker free,
+    // until none is left or an interrupt comes.
+    void Work() {
+        Worker worker;
+        while (InterruptSignal() == 0) {
+            const size_t i = m_next++;
+            if (i >= m_jobs.size()) break;
+            Finished(m_jobs[i], Process(m_jobs[i], worker));
+        }
+        ReleaseSurface(worker);
+    }
+
+    void ReleaseSurface(Worker& worker) {
+        worker.surface.Release();
+        if (worker.held > 0) m_budget.Give(worker.held);
+        worker.held = 0;
+    }
+
+    JobResult Process(const Job& job, Worker& worker) {
         JobResult result;
         if (!job.refusal.isEmpty()) {
             result.error = job.refusal;
             return result;
         }
         try {
-            Convert(job, result);
+            Convert(job, worker, result);
         } catch (const core::RuntimeError& error) {
             result.conversion.reset();
             result.error = error.Description();
@@ -324,11 +343,11 @@ class Batch {
         return result;
     }
 
-    void Convert(const Job& job, JobResult& result) {
+    void Convert(const Job& job, Worker& worker, JobResult& result) {
         const std::vector<Output> outputs = OutputsOf(job, m_settings);
         if (!OutputsAllow(outputs, m_settings, result)) return;
 
-        Conversion conversion = Decode(job);
+        Conversion conversion = Decode(job, worker);
         patterns::PatternRecord pattern;
         pattern.Image = conversion.codes[conversion.palette - 1];
         pattern.Palette = conversion.palette;
@@ -360,8 +379,11 @@ class Batch {
     }
 
     // The picture converted, its memory taken from the batch's budget for
-    // as long as it is decoded.
-    Conversion Decode(const Job& job) {
+    // as long as it is decoded. The worker's kept surface stays charged to
+    // the budget from one picture to the next; it is freed, and its charge
+    // given back, before a picture that it would not take, and whenever
+    // another request waits.
+    Conversion Decode(const Job& job, Worker& worker) {
         std::unique_ptr<pictures::PictureFile> file;
         if (IsStandardStream(job.picture)) {
             QString why;
@@ -372,18 +394,33 @@ class Batch {
         } else {
             file = std::make_unique<pictures::PictureFile>(job.picture);
         }
-        const qint64 bytes = ConversionBytes(*file, m_settings);
-        if (!m_budget.Take(bytes, [] { return InterruptSignal() != 0; }))
-            core::RaiseAbout(core::kErrPathFileAccess, job.picture,
-                             QStringLiteral("(interrupted)"));
-        try {
-            Conversion conversion = ConvertPicture(*file, m_settings, m_library);
+        // Never more than the whole budget, so that every part given back
+        // is what was taken.
+        const qint64 bytes = qMin(ConversionBytes(*file, m_settings), kBatchMemoryBytes);
+        const qint64 inSurface = SurfaceBytes(*file, m_settings);
+        const qint64 rest = qMax<qint64>(0, bytes - inSurface);
+        if (inSurface > 0 && inSurface <= worker.surface.Bytes() && m_budget.TryTake(rest)) {
+            worker.held += rest;
+        } else {
+            ReleaseSurface(worker);
+            if (!m_budget.Take(bytes, [] { return InterruptSignal() != 0; }))
+                core::RaiseAbout(core::kErrPathFileAccess, job.picture,
+                                 QStringLiteral("(interrupted)"));
+            worker.held = bytes;
+        }
+        // What the worker holds from here on is its surface's.
+        const auto settle = [&] {
             file.reset();
-            m_budget.Give(bytes);
+            if (worker.surface.Bytes() > worker.held) worker.surface.Release();
+            m_budget.Give(worker.held - worker.surface.Bytes());
+            worker.held = worker.surface.Bytes();
+        };
+        try {
+            Conversion conversion = ConvertPicture(*file, m_settings, m_library, worker.surface);
+            settle();
             return conversion;
         } catch (...) {
-            file.reset();
-            m_budget.Give(bytes);
+            settle();
             throw;
         }
     }
@@ -425,6 +462,7 @@ class Batch {
     Counts m_counts;
     QString m_reportError;
     std::atomic<qint64> m_done{0};
+    std::atomic<size_t> m_next{0}; // the next job to start
 };
 
 void Complain(const QString& text) {

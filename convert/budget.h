@@ -46,7 +46,21 @@ class MemoryBudget {
         return true;
     }
 
-    // Gives back what one Take of `bytes` took.
+    // Takes `bytes` at once when no request waits and they fit; otherwise
+    // takes nothing and gives false. For one who holds some of the budget
+    // already and so must not wait for more (a waiter could be waiting for
+    // what it holds), nor keep it from a waiter.
+    bool TryTake(qint64 bytes) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_abandoned.erase(m_serving) != 0) ++m_serving;
+        const qint64 needed = qMin(bytes, m_total);
+        if (m_serving != m_next || m_total - m_held < needed) return false;
+        m_held += needed;
+        return true;
+    }
+
+    // Gives back what one Take of `bytes` took; or, `bytes` being at most
+    // the whole budget, that part of what was taken.
     void Give(qint64 bytes) {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);

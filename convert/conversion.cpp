@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "convert/row_fitting.h"
 #include "patterns/fitting.h"
 #include "platform/core/ansi.h"
 #include "platform/core/declared_function.h"
@@ -20,8 +21,12 @@ struct DeleteDC {
 };
 using MemoryDC = std::unique_ptr<HDC__, DeleteDC>;
 
-MemoryDC NewMemoryDC(int width, int height) {
-    MemoryDC dc(CreateMemoryDC(width, height));
+// A white memory DC, or with `Unfilled` one whose pixels are left as memory
+// held them, for a caller that writes every one before any is read.
+enum class Pixels { White, Unfilled };
+MemoryDC NewMemoryDC(int width, int height, Pixels pixels = Pixels::White) {
+    MemoryDC dc(pixels == Pixels::White ? CreateMemoryDC(width, height)
+                                        : CreateUnfilledMemoryDC(width, height));
     if (!dc) core::Raise(core::kErrOutOfMemory);
     return dc;
 }
@@ -36,47 +41,43 @@ QImage View(HDC dc) {
 
 // A memory DC holding a copy of the opaque picture.
 MemoryDC PictureDC(const QImage& picture) {
-    MemoryDC dc = NewMemoryDC(picture.width(), picture.height());
+    MemoryDC dc = NewMemoryDC(picture.width(), picture.height(), Pixels::Unfilled);
     QImage view = View(dc.get());
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(view.scanLine(y), picture.constScanLine(y), size_t(picture.width()) * 4);
     return dc;
 }
 
-// A memory DC holding the picture, as the fitting chooser's hidden picture
-// box holds it: decoded straight into the DC's surface when the picture
-// allows, which spares a second copy of a large photo.
-MemoryDC LoadPictureDC(pictures::PictureFile& file) {
+// The picture in a memory DC, as the fitting chooser's hidden picture box
+// holds it: a JPEG decoded straight into `surface`, which spares a second
+// copy of a large photo; another picture copied into a DC of its own, which
+// `copy` holds.
+HDC LoadPictureDC(pictures::PictureFile& file, KeptSurface& surface, MemoryDC& copy) {
     QImage decoded;
-    MemoryDC inPlace;
     if (const QSize size = file.InPlaceSize(); size.isValid()) {
-        inPlace = NewMemoryDC(size.width(), size.height());
-        decoded = View(inPlace.get());
+        // The decode writes every pixel, or raises and the DC goes unused.
+        HDC dc = surface.Shaped(size);
+        decoded = View(dc);
         const uchar* bits = decoded.constBits();
         file.Decode(decoded);
-        if (decoded.constBits() == bits && decoded.format() == QImage::Format_RGB32) return inPlace;
+        if (decoded.constBits() == bits && decoded.format() == QImage::Format_RGB32) return dc;
         // The file's data disagreed with its header: take what it decoded to.
+        surface.Release();
     } else {
         file.Decode(decoded);
     }
     const QImage picture = pictures::Opaque(decoded);
     decoded = QImage();
-    inPlace.reset();
-    return PictureDC(picture);
+    copy = PictureDC(picture);
+    return copy.get();
 }
 
 // The designer's import: the fitted picture in a white 32 x 32 DC, each
 // palette's codes by Hearthify, read as the palette chooser reads them.
 void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
-                      const LibraryExports& library, Conversion& conversion) {
+                      const LibraryExports& library, KeptSurface& surface, Conversion& conversion) {
     const MemoryDC fitted = NewMemoryDC(32, 32);
-    {
-        const MemoryDC picture = LoadPictureDC(file);
-        int width = 0, height = 0;
-        GetMemoryDCBits(picture.get(), &width, &height, nullptr);
-        conversion.naturalSize = QSize(width, height);
-        patterns::DrawFitting(fitting, fitted.get(), picture.get(), float(width), float(height));
-    }
+    conversion.naturalSize = DrawFittedPicture(file, fitting, fitted.get(), surface);
     for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
         int32_t total = 0;
         QString codes = core::TakeBstrAsAnsiText(library.Hearthify(fitted.get(), p, &total));
@@ -109,7 +110,53 @@ void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
     }
 }
 
+// The surface library mode decodes `file` into: a band of its rows, or
+// the whole picture; invalid when it decodes into no surface of its own.
+QSize SurfaceSize(pictures::PictureFile& file, patterns::Fitting fitting) {
+    if (const QSize size = file.RowsSize(); size.isValid()) return RowBandSize(fitting, size);
+    return file.InPlaceSize();
+}
+
 } // namespace
+
+QSize DrawFittedPicture(pictures::PictureFile& file, patterns::Fitting fitting, HDC fitted,
+                        KeptSurface& surface) {
+    if (const QSize size = file.RowsSize(); size.isValid()) {
+        DrawFittingByRows(fitting, fitted, file, surface.Shaped(RowBandSize(fitting, size)));
+        return size;
+    }
+    MemoryDC copy;
+    HDC picture = LoadPictureDC(file, surface, copy);
+    int width = 0, height = 0;
+    GetMemoryDCBits(picture, &width, &height, nullptr);
+    patterns::DrawFitting(fitting, fitted, picture, float(width), float(height));
+    return {width, height};
+}
+
+qint64 SurfaceBytes(pictures::PictureFile& file, const Settings& settings) {
+    if (settings.match != Match::Library) return 0;
+    const QSize size = SurfaceSize(file, settings.fitting);
+    return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
+}
+
+KeptSurface::~KeptSurface() {
+    Release();
+}
+
+HDC KeptSurface::Shaped(QSize size) {
+    if (m_dc && ReshapeMemoryDC(m_dc, size.width(), size.height())) return m_dc;
+    Release();
+    m_dc = CreateUnfilledMemoryDC(size.width(), size.height());
+    if (!m_dc) core::Raise(core::kErrOutOfMemory);
+    m_pixels = qint64(size.width()) * size.height();
+    return m_dc;
+}
+
+void KeptSurface::Release() {
+    if (m_dc) DeleteMemoryDC(m_dc);
+    m_dc = nullptr;
+    m_pixels = 0;
+}
 
 LibraryExports BindLibrary() {
     LibraryExports exports;
@@ -134,7 +181,8 @@ int DecodeDenominator(patterns::Fitting fitting, QSize natural) {
 Conversion ConvertPicture(const QString& path, const Settings& settings,
                           const LibraryExports& library) {
     pictures::PictureFile file(path);
-    return ConvertPicture(file, settings, library);
+    KeptSurface surface;
+    return ConvertPicture(file, settings, library, surface);
 }
 
 qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
@@ -143,16 +191,18 @@ qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
         const qint64 decode = file.DecodeBytes();
         return settings.match == Match::Library ? decode + decode / 2 : decode;
     }
+    if (settings.match == Match::Library && file.RowsSize().isValid())
+        return SurfaceBytes(file, settings) + file.DecodeRowsBytes();
     const bool reduced =
         settings.match == Match::Perceptual && settings.fitting != patterns::Fitting::Centred;
     return file.DecodeBytes(reduced ? DecodeDenominator(settings.fitting, jpeg) : 1);
 }
 
 Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
-                          const LibraryExports& library) {
+                          const LibraryExports& library, KeptSurface& surface) {
     Conversion conversion;
     if (settings.match == Match::Library)
-        MatchWithLibrary(file, settings.fitting, library, conversion);
+        MatchWithLibrary(file, settings.fitting, library, surface, conversion);
     else
         MatchPerceptually(file, settings, conversion);
     conversion.palette = settings.palette != 0 ? settings.palette : BestPalette(conversion.totals);

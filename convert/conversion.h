@@ -36,18 +36,65 @@ struct Conversion {
     int16_t palette = 0; // the one chosen, 1 to 16
 };
 
+// The memory DC that library mode decodes a JPEG into (a band of its rows,
+// or the whole picture when its EXIF orientation turns it), kept from one
+// picture to the next by the thread that converts them: a batch of photos
+// is mostly of one size, and a photo decoded into the memory of the one
+// before spares an allocation, its page faults and the clearing of its
+// pages. Its pixels are whatever the last picture left. Used by one thread
+// at a time.
+class KeptSurface {
+  public:
+    KeptSurface() = default;
+    ~KeptSurface();
+    KeptSurface(const KeptSurface&) = delete;
+    KeptSurface& operator=(const KeptSurface&) = delete;
+
+    // The memory it holds, in bytes; 0 when it holds none.
+    qint64 Bytes() const { return m_pixels * 4; }
+
+    // A DC of `size` whose pixels are left as they were: this surface
+    // reshaped when it has the pixels, otherwise a new one in its place
+    // (the old one freed first). Raises kErrOutOfMemory (7).
+    HDC Shaped(QSize size);
+
+    // Frees the memory.
+    void Release();
+
+  private:
+    HDC m_dc = nullptr;
+    qint64 m_pixels = 0; // what it was made with
+};
+
+// The bytes of the surface that library mode decodes `file` into: that
+// ConvertPicture takes from a KeptSurface of at least as many bytes
+// without a new one. 0 in perceptual mode and for a picture that is not a
+// JPEG.
+qint64 SurfaceBytes(pictures::PictureFile& file, const Settings& settings);
+
+// The picture fitted into `fitted`, a white 32 x 32 DC, as the designer's
+// import fits it: patterns::DrawFitting from the whole picture, the same to
+// the bit, though a JPEG is drawn from as it is decoded by rows, into
+// `surface`, unless it is turned. Gives the picture's natural size. Raises
+// the picture's errors as LoadPicture does.
+QSize DrawFittedPicture(pictures::PictureFile& file, patterns::Fitting fitting, HDC fitted,
+                        KeptSurface& surface);
+
 // Converts the picture at `path` as `settings` asks (fitting, palette,
 // match, dither). The library mode needs `library` bound. Raises the
 // picture's errors (481 "Invalid picture: ...", 7) as LoadPicture does.
 Conversion ConvertPicture(const QString& path, const Settings& settings,
                           const LibraryExports& library);
-// The same for a picture file opened already. Call once per file.
+// The same for a picture file opened already, in library mode decoding a
+// JPEG into `surface` (which keeps the memory afterwards, even when the
+// picture is refused). Call once per file.
 Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
-                          const LibraryExports& library);
+                          const LibraryExports& library, KeptSurface& surface);
 
 // The most memory, in bytes, that ConvertPicture holds for `file`, from its
-// header: what its decode holds, and in library mode the memory DC it is
-// copied into when it cannot be decoded straight into one.
+// header: what its decode holds, in library mode a JPEG's surface
+// (SurfaceBytes) among it, and in library mode the memory DC it is copied
+// into when it cannot be decoded straight into one.
 qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings);
 
 // The best of 16 totals (likeness/perceptual.h).

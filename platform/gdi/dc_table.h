@@ -22,6 +22,7 @@ struct Slot {
     int width = 0;
     int height = 0;
     uint32_t* bits = nullptr; // width * height pixels, 0x00RRGGBB, stride == width
+    uint64_t capacity = 0;    // the pixels allocated at bits, at least width * height
     // Last generation handed out here; only touched under the table's mutex.
     uint32_t lastGeneration = 0;
 };

@@ -75,6 +75,7 @@ HDC registerSurface(uint32_t* bits, int width, int height) {
     slot.width = width;
     slot.height = height;
     slot.bits = bits;
+    slot.capacity = uint64_t(width) * uint64_t(height);
     slot.generation.store(generation, std::memory_order_release);
     return makeHandle(index, generation);
 }
@@ -143,6 +144,7 @@ BOOL DeleteMemoryDC(HDC dc) {
         slot->bits = nullptr;
         slot->width = 0;
         slot->height = 0;
+        slot->capacity = 0;
         const auto index = uint32_t(reinterpret_cast<uintptr_t>(dc) & kIndexMask);
         try {
             if (g_freeSlots == nullptr) g_freeSlots = new std::deque<uint32_t>;
@@ -152,6 +154,15 @@ BOOL DeleteMemoryDC(HDC dc) {
         }
     }
     std::free(bits);
+    return 1;
+}
+
+BOOL ReshapeMemoryDC(HDC dc, int width, int height) {
+    Slot* slot = findSlot(dc);
+    if (slot == nullptr || width < 1 || height < 1) return 0;
+    if (uint64_t(width) * uint64_t(height) > slot->capacity) return 0;
+    slot->width = width;
+    slot->height = height;
     return 1;
 }
 

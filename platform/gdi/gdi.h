@@ -75,6 +75,16 @@ QMGDI_API HDC CreateMemoryDC(int width, int height);
  * into it), which saves the fill. */
 QMGDI_API HDC CreateUnfilledMemoryDC(int width, int height);
 
+/* Gives a live memory DC a surface of width x height pixels in the memory
+ * it was created with: for a caller that draws picture after picture of
+ * about one size (a photo upright or on its side) into one DC, which spares
+ * an allocation and its page faults each time. The pixels are left as the
+ * memory held them, as for CreateUnfilledMemoryDC; the bits keep their
+ * address and GetMemoryDCBits gives the new size, the stride being the new
+ * width. Returns nonzero on success; 0, changing nothing, for a dead
+ * handle, a size below 1, or more pixels than the DC was created with. */
+QMGDI_API BOOL ReshapeMemoryDC(HDC dc, int width, int height);
+
 /* Frees a DC made by CreateMemoryDC. From then on the handle is dead: every
  * function below refuses it. Returns 0 for a handle that is not live. */
 QMGDI_API BOOL DeleteMemoryDC(HDC dc);

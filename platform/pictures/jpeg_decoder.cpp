@@ -266,36 +266,76 @@ void Scatter(const Rows& rows, int first, int count) {
     }
 }
 
-void DecodeRows(j_decompress_ptr info, const Rows& rows) {
-    jpeg_start_decompress(info);
+// Where the rows from stored row `first` on are decoded to: their places in
+// the upright picture, or the band that Scatter turns.
+void PointAt(const Rows& rows, int first, int count, JSAMPROW* pointers) {
+    for (int i = 0; i < count; ++i) {
+        const int y = first + i;
+        pointers[i] =
+            rows.turn.transposed
+                ? reinterpret_cast<JSAMPROW>(rows.band + std::size_t(i) * rows.width)
+                : rows.bits + rows.stride * (rows.turn.reverseY ? rows.height - 1 - y : y);
+    }
+}
+
+void ReadRows(j_decompress_ptr info, JSAMPROW* pointers, int count) {
+    for (int done = 0; done < count;) {
+        const JDIMENSION got =
+            jpeg_read_scanlines(info, pointers + done, static_cast<JDIMENSION>(count - done));
+        // Cannot happen with a source that never suspends.
+        if (got == 0) ERREXIT(info, JERR_INPUT_EMPTY);
+        done += static_cast<int>(got);
+    }
+}
+
+// The rows just read, as RGB32, in their upright places.
+void PlaceRows(const Rows& rows, int first, int count, JSAMPROW* pointers) {
+    for (int i = 0; i < count; ++i) {
+        auto* row = reinterpret_cast<uint32_t*>(pointers[i]);
+        if (rows.cmyk) CmykToRgb(row, rows.width, rows.adobe);
+        if (!rows.turn.transposed && rows.turn.reverseX) std::reverse(row, row + rows.width);
+    }
+    if (rows.turn.transposed) Scatter(rows, first, count);
+}
+
+// Sets libjpeg's output for a decode at 1/denominator and `rows` for it,
+// but for where the rows go; false when libjpeg gave up.
+bool Prepare(j_decompress_ptr info, Errors& errors, int orientation, int denominator, Rows& rows) {
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = cmyk ? JCS_CMYK : kRgb32;
+    info->scale_num = 1;
+    info->scale_denom = static_cast<unsigned>(denominator);
+    if (!Guarded(errors, [info] { jpeg_calc_output_dimensions(info); })) return false;
+    rows.width = static_cast<int>(info->output_width);
+    rows.height = static_cast<int>(info->output_height);
+    rows.turn = kTurns[orientation];
+    rows.cmyk = cmyk;
+    rows.adobe = info->saw_Adobe_marker;
+    return true;
+}
+
+// Decodes every row into `rows`, or where `at` says; false when libjpeg
+// gave up. Each call into libjpeg is guarded on its own, so that `at` may
+// raise between them.
+bool Run(j_decompress_ptr info, Errors& errors, const Rows& rows, const RowsAt* at) {
+    if (!Guarded(errors, [info] { jpeg_start_decompress(info); })) return false;
     JSAMPROW pointers[kBandRows];
     while (info->output_scanline < info->output_height) {
         const int first = static_cast<int>(info->output_scanline);
         const int count = std::min(kBandRows, rows.height - first);
-        for (int i = 0; i < count; ++i) {
-            const int y = first + i;
-            pointers[i] =
-                rows.turn.transposed
-                    ? reinterpret_cast<JSAMPROW>(rows.band + std::size_t(i) * rows.width)
-                    : rows.bits + rows.stride * (rows.turn.reverseY ? rows.height - 1 - y : y);
+        if (at) {
+            qsizetype stride = 0;
+            uchar* bits = (*at)(first, count, stride);
+            for (int i = 0; i < count; ++i) pointers[i] = bits + stride * i;
+        } else {
+            PointAt(rows, first, count, pointers);
         }
-        for (int done = 0; done < count;) {
-            const JDIMENSION got =
-                jpeg_read_scanlines(info, pointers + done, static_cast<JDIMENSION>(count - done));
-            // Cannot happen with a source that never suspends.
-            if (got == 0) ERREXIT(info, JERR_INPUT_EMPTY);
-            done += static_cast<int>(got);
-        }
-        for (int i = 0; i < count; ++i) {
-            auto* row = reinterpret_cast<uint32_t*>(pointers[i]);
-            if (rows.cmyk) CmykToRgb(row, rows.width, rows.adobe);
-            if (!rows.turn.transposed && rows.turn.reverseX) std::reverse(row, row + rows.width);
-        }
-        if (rows.turn.transposed) Scatter(rows, first, count);
+        if (!Guarded(errors, [&] { ReadRows(info, pointers, count); })) return false;
+        PlaceRows(rows, first, count, pointers);
     }
     // Reads on to the end-of-image marker, so a file cut after its last
     // scan's data is found too.
-    jpeg_finish_decompress(info);
+    return Guarded(errors, [info] { jpeg_finish_decompress(info); });
 }
 
 qint64 Number(const uchar* at, int bytes, bool bigEndian) {
@@ -410,9 +450,13 @@ QSize JpegDecoder::Size(int denominator) {
 }
 
 qint64 JpegDecoder::DecodeBytes(int denominator) {
-    const jpeg_decompress_struct& info = m_state->info;
     const QSize size = Size(denominator);
-    qint64 bytes = qint64(size.width()) * size.height() * 4;
+    return qint64(size.width()) * size.height() * 4 + CoefficientBytes();
+}
+
+qint64 JpegDecoder::CoefficientBytes() {
+    const jpeg_decompress_struct& info = m_state->info;
+    qint64 bytes = 0;
     if (info.progressive_mode) {
         // A block of 64 coefficients of two bytes each.
         for (int c = 0; c < info.num_components; ++c)
@@ -424,19 +468,8 @@ qint64 JpegDecoder::DecodeBytes(int denominator) {
 
 void JpegDecoder::Decode(QImage& image, int denominator) {
     State& state = *m_state;
-    jpeg_decompress_struct& info = state.info;
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    info.out_color_space = cmyk ? JCS_CMYK : kRgb32;
-    info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned>(denominator);
-    if (!Guarded(state.errors, [&info] { jpeg_calc_output_dimensions(&info); })) RefuseFailed();
-
     Rows rows{};
-    rows.width = static_cast<int>(info.output_width);
-    rows.height = static_cast<int>(info.output_height);
-    rows.turn = kTurns[state.orientation];
-    rows.cmyk = cmyk;
-    rows.adobe = info.saw_Adobe_marker;
+    if (!Prepare(&state.info, state.errors, state.orientation, denominator, rows)) RefuseFailed();
     const QSize upright =
         rows.turn.transposed ? QSize(rows.height, rows.width) : QSize(rows.width, rows.height);
     if (image.size() != upright || image.format() != QImage::Format_RGB32) {
@@ -452,10 +485,27 @@ void JpegDecoder::Decode(QImage& image, int denominator) {
         if (!band) core::Raise(core::kErrOutOfMemory);
         rows.band = band.get();
     }
-    if (!Guarded(state.errors, [&info, &rows] { DecodeRows(&info, rows); })) RefuseFailed();
-    if (state.errors.cutShort)
-        Refuse(QStringLiteral("its data is broken (%1)")
-                   .arg(QString::fromLatin1(state.errors.endMessage)));
+    Finish(Run(&state.info, state.errors, rows, nullptr));
+}
+
+bool JpegDecoder::RowsUpright() const {
+    const Turn& turn = kTurns[m_state->orientation];
+    return !turn.transposed && !turn.reverseY;
+}
+
+void JpegDecoder::DecodeRows(const RowsAt& at) {
+    State& state = *m_state;
+    Rows rows{};
+    if (!Prepare(&state.info, state.errors, state.orientation, 1, rows)) RefuseFailed();
+    Finish(Run(&state.info, state.errors, rows, &at));
+}
+
+void JpegDecoder::Finish(bool decoded) const {
+    if (!decoded) RefuseFailed();
+    const Errors& errors = m_state->errors;
+    if (errors.cutShort)
+        Refuse(
+            QStringLiteral("its data is broken (%1)").arg(QString::fromLatin1(errors.endMessage)));
 }
 
 void JpegDecoder::Refuse(const QString& why) const {

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "platform/pictures/picture.h"
+
 namespace pictures {
 
 // Whether a file that starts with `start` (its first two bytes or more) is
@@ -57,6 +59,10 @@ class JpegDecoder {
     // for the whole picture whatever the reduction.
     qint64 DecodeBytes(int denominator = 1);
 
+    // The memory, in bytes, that DecodeRows holds at most besides the rows
+    // it is given: a progressive file's coefficients.
+    qint64 CoefficientBytes();
+
     // Decodes at 1/denominator into `image`, upright, as opaque
     // QImage::Format_RGB32: straight into its pixels when it already has
     // that size and format, into a new image otherwise. Greyscale, RGB,
@@ -65,10 +71,23 @@ class JpegDecoder {
     // be had. A failure may leave part of `image` written.
     void Decode(QImage& image, int denominator = 1);
 
+    // Whether DecodeRows takes the picture: its EXIF orientation neither
+    // turns it nor turns it over, so its upright rows come top down.
+    bool RowsUpright() const;
+
+    // Decodes at the whole size as Decode does, but a few rows at a time,
+    // top down, each few where `at` says (picture.h); `at` is asked once
+    // every row above them is written, and may raise. Only when
+    // RowsUpright(); call once, instead of Decode. Raises as Decode does,
+    // and what `at` raises; a failure may leave some rows written.
+    void DecodeRows(const RowsAt& at);
+
   private:
     struct State;
     [[noreturn]] void Refuse(const QString& why) const;
     [[noreturn]] void RefuseFailed() const;
+    // Raises, unless `decoded` and the data was whole.
+    void Finish(bool decoded) const;
 
     std::unique_ptr<State> m_state;
     QString m_name;

@@ -285,6 +285,19 @@ void PictureFile::Decode(QImage& image) {
     m_reader->Decode(image);
 }
 
+QSize PictureFile::RowsSize() {
+    JpegDecoder* jpeg = m_reader->Jpeg();
+    return jpeg && jpeg->RowsUpright() ? jpeg->Size() : QSize();
+}
+
+void PictureFile::DecodeRows(const RowsAt& at) {
+    m_reader->Jpeg()->DecodeRows(at);
+}
+
+qint64 PictureFile::DecodeRowsBytes() {
+    return m_reader->Jpeg()->CoefficientBytes();
+}
+
 QImage LoadPicture(const QString& path) {
     PictureFile file(path);
     QImage decoded;

@@ -65,6 +65,12 @@ QImage Opaque(const QImage& decoded);
 
 class PictureReader;
 
+// Where a decode by rows puts rows first to first + count - 1 (count at
+// most 16) of the upright picture: the first one's pixels, each next one
+// `stride` bytes on, each the picture's width in pixels of
+// QImage::Format_RGB32.
+using RowsAt = std::function<uchar*(int first, int count, qsizetype& stride)>;
+
 // A picture file, opened and checked (the same checks and errors as
 // LoadPicture) but not yet decoded: for a caller that decodes into memory
 // of its own, such as a picture box's bitmap.
@@ -85,6 +91,22 @@ class PictureFile {
     // picture's size and format; not yet opaque (see Opaque). Call once.
     // Raises as LoadPicture does.
     void Decode(QImage& image);
+
+    // The size of the decoded picture when DecodeRows can decode it: a
+    // JPEG whose upright rows are its stored rows, top down (its EXIF
+    // orientation at most mirrors it across); invalid otherwise.
+    QSize RowsSize();
+
+    // Decodes as Decode does, but a few rows at a time, top down, each few
+    // where `at` says; `at` is asked once every row above them is written,
+    // and may raise. Call once, instead of Decode, when RowsSize() is
+    // valid. Raises as Decode does, and what `at` raises; a failure may
+    // leave some rows written.
+    void DecodeRows(const RowsAt& at);
+
+    // The memory, in bytes, that DecodeRows holds at most besides the rows
+    // it is given (a progressive JPEG's coefficients).
+    qint64 DecodeRowsBytes();
 
     // Decodes as LoadPictureReduced does; call once, instead of Decode.
     ReducedPicture DecodeReduced(const std::function<int(QSize natural)>& largestDenominator);

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +24,13 @@
 #include "convert/interrupt.h"
 #include "convert/output_file.h"
 #include "palettes/palettes.h"
+#include "patterns/fitting.h"
 #include "platform/core/ansi.h"
 #include "platform/core/declared_function.h"
 #include "platform/core/program_folder.h"
 #include "platform/core/runtime_error.h"
+#include "platform/pictures/picture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -299,6 +304,27 @@ TEST(MemoryBudget, ALargePictureWaitsForTheWholeBudgetAndIsNotPassed) {
     EXPECT_EQ(order, (std::vector<std::string>{"first given back", "large", "small"}));
 }
 
+TEST(MemoryBudget, ATryNeitherWaitsNorPassesAWaitingRequest) {
+    convert::MemoryBudget budget(100);
+    const auto never = [] { return false; };
+    ASSERT_TRUE(budget.Take(60, never));
+    EXPECT_TRUE(budget.TryTake(30));
+    EXPECT_FALSE(budget.TryTake(20)); // would pass the whole
+    EXPECT_TRUE(budget.TryTake(0));
+    std::atomic<bool> served{false};
+    std::thread waiting([&] {
+        ASSERT_TRUE(budget.Take(50, never));
+        served = true;
+    });
+    while (budget.TryTake(0)) std::this_thread::yield(); // until it waits
+    EXPECT_FALSE(budget.TryTake(10));                    // fits, but a request is waiting
+    budget.Give(60);
+    waiting.join();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(budget.TryTake(20)); // 30 + 50 + 20
+    EXPECT_FALSE(budget.TryTake(1));
+}
+
 TEST(MemoryBudget, AWaitStopsWhenAsked) {
     convert::MemoryBudget budget(100);
     ASSERT_TRUE(budget.Take(100, [] { return false; }));
@@ -306,6 +332,150 @@ TEST(MemoryBudget, AWaitStopsWhenAsked) {
     budget.Give(100);
     EXPECT_TRUE(budget.Take(100, [] { return false; })); // nothing left taken by the stopped one
 }
+
+// ---- The fitted picture --------------------------------------------------------
+
+// The library mode's fitted picture is what DrawFitting draws from the
+// whole picture, to the bit, though a JPEG is drawn from as it is decoded
+// by rows (unless its EXIF orientation turns it): every row of the
+// fitting, whether it is made of many rows of the picture, of one, or of
+// none.
+struct Fitted {
+    const char* name;
+    QImage picture;
+    int orientation = 1; // EXIF
+    bool progressive = false;
+    friend void PrintTo(const Fitted& f, std::ostream* out) { *out << f.name; }
+};
+
+class FittedPicture : public testing::TestWithParam<std::tuple<Fitted, Fitting>> {};
+
+TEST_P(FittedPicture, IsDrawFittingFromTheWholePicture) {
+    const auto& [row, fitting] = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(support::WithOrientation(
+        support::Encoded(row.picture, "jpeg", {.progressive = row.progressive}), row.orientation));
+    file.close();
+
+    const QImage whole = pictures::LoadPicture(path);
+    HDC source = CreateMemoryDC(whole.width(), whole.height());
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb p = whole.pixel(x, y);
+            SetPixel(source, x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+        }
+    HDC expected = CreateMemoryDC(32, 32), fitted = CreateMemoryDC(32, 32);
+    patterns::DrawFitting(fitting, expected, source, float(whole.width()), float(whole.height()));
+
+    pictures::PictureFile picture(path);
+    convert::KeptSurface surface;
+    EXPECT_EQ(convert::DrawFittedPicture(picture, fitting, fitted, surface), whole.size());
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) wrong += GetPixel(fitted, x, y) != GetPixel(expected, x, y);
+    EXPECT_EQ(wrong, 0);
+    for (HDC dc : {source, expected, fitted}) DeleteMemoryDC(dc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FittedPicture,
+    testing::Combine(testing::Values(
+                         // Rows of the picture cut by the fitting's row edges.
+                         Fitted{"400x300", support::Noise(400, 300)},
+                         // Many rows to a row of the fitting: the band moves down often.
+                         Fitted{"50x3000", support::Noise(50, 3000)},
+                         // Aspect kept, one row of the fitting from every row.
+                         Fitted{"3000x50", support::Noise(3000, 50)},
+                         // Aspect kept, no row at all.
+                         Fitted{"1000x7", support::Noise(1000, 7)},
+                         // Enlarged; centred, inside the target.
+                         Fitted{"20x10", support::Noise(20, 10)},
+                         Fitted{"33x31", support::Noise(33, 31)},
+                         Fitted{"progressive", support::Noise(200, 150), 1, true},
+                         Fitted{"mirrored", support::Noise(120, 90), 2},
+                         // Decoded whole.
+                         Fitted{"turned", support::Noise(120, 90), 6},
+                         Fitted{"turned over", support::Noise(120, 90), 4}),
+                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept)),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(std::get<0>(info.param).name);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString() + "_" + std::to_string(int(std::get<1>(info.param)));
+    });
+
+// ---- One surface for a worker's pictures ---------------------------------------
+
+// Library mode decodes picture after picture into one kept surface, in
+// whatever shape each takes (a band of rows, or a turned picture whole);
+// each gives what it gives alone, whatever the picture before it left
+// there.
+class KeptSurface : public testing::TestWithParam<patterns::Fitting> {};
+
+TEST_P(KeptSurface, EachPictureGivesWhatItGivesAlone) {
+    core::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+    const convert::LibraryExports library = convert::BindLibrary();
+    core::SetProgramFolderForTesting({});
+    convert::Settings settings;
+    settings.match = convert::Match::Library;
+    settings.fitting = GetParam();
+
+    const auto turned = [](const QImage& picture) {
+        return support::WithOrientation(support::Encoded(picture, "jpeg"), 6);
+    };
+    const QByteArray wide = support::Encoded(support::Stripes(300, 200), "jpeg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool reused; // decoded into the surface the one before left
+    } steps[] = {
+        {"wide.jpg", wide, false},
+        {"noise.jpg", support::Encoded(support::Noise(240, 200), "jpeg"), true},
+        {"turned.jpg", turned(support::Noise(300, 200)), false},
+        {"cut.jpg", wide.left(wide.size() / 2), true},
+        {"tall.bmp", support::Encoded(support::Stripes(40, 90), "bmp"), false},
+        {"wide again.jpg", wide, true},
+        {"progressive.jpg",
+         support::Encoded(support::Stripes(400, 300), "jpeg", {.progressive = true}), true},
+        {"turned large.jpg", turned(support::Noise(400, 300)), false},
+        {"turned after.jpg", turned(support::Stripes(320, 190)), true},
+    };
+    QTemporaryDir folder;
+    convert::KeptSurface surface;
+    for (const auto& step : steps) {
+        const QString path = folder.filePath(QLatin1String(step.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(step.bytes);
+        file.close();
+        std::optional<convert::Conversion> alone;
+        try {
+            alone = convert::ConvertPicture(path, settings, library);
+        } catch (const core::RuntimeError&) {
+        }
+
+        pictures::PictureFile picture(path);
+        const qint64 bytes = convert::SurfaceBytes(picture, settings);
+        EXPECT_EQ(bytes > 0 && bytes <= surface.Bytes(), step.reused) << step.name;
+        std::optional<convert::Conversion> kept;
+        try {
+            kept = convert::ConvertPicture(picture, settings, library, surface);
+        } catch (const core::RuntimeError&) {
+        }
+        ASSERT_EQ(kept.has_value(), alone.has_value()) << step.name;
+        EXPECT_GT(surface.Bytes(), 0) << step.name; // kept, refused pictures too
+        if (!kept) continue;
+        EXPECT_EQ(kept->naturalSize, alone->naturalSize) << step.name;
+        EXPECT_EQ(kept->codes, alone->codes) << step.name;
+        EXPECT_EQ(kept->totals, alone->totals) << step.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fittings, KeptSurface,
+                         testing::Values(Fitting::Centred, Fitting::Stretched,
+                                         Fitting::AspectKept));
 
 // ---- Safe writing -----------------------------------------------------------
 

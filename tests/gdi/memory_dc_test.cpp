@@ -86,6 +86,54 @@ TEST(MemoryDc, UnfilledSurfaceTakesThePixelCalls) {
     EXPECT_EQ(DeleteMemoryDC(dc), 1);
 }
 
+// ---- Reshaping within the memory a DC was created with ----------------------
+
+struct Reshape {
+    Size to;
+    bool taken;
+};
+void PrintTo(const Reshape& r, std::ostream* os) {
+    *os << r.to.width << " x " << r.to.height << (r.taken ? " taken" : " refused");
+}
+
+class ReshapeOfA4x3Dc : public testing::TestWithParam<Reshape> {};
+
+TEST_P(ReshapeOfA4x3Dc, TakesAnyShapeOfAtMostItsPixels) {
+    HDC dc = CreateUnfilledMemoryDC(4, 3);
+    ASSERT_NE(dc, nullptr);
+    uint32_t* const bits = GetMemoryDCBits(dc, nullptr, nullptr, nullptr);
+    const Reshape& r = GetParam();
+    EXPECT_EQ(ReshapeMemoryDC(dc, r.to.width, r.to.height), r.taken ? 1 : 0);
+    const Size now = r.taken ? r.to : Size{4, 3};
+    int width = 0, height = 0, stride = 0;
+    EXPECT_EQ(GetMemoryDCBits(dc, &width, &height, &stride), bits);
+    EXPECT_EQ(width, now.width);
+    EXPECT_EQ(height, now.height);
+    EXPECT_EQ(stride, now.width);
+    // The pixel calls see the new rows, and nothing beyond them.
+    for (int y = 0; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x)
+            bits[y * stride + x] = 0x00010000u * uint32_t(x + 1) + y;
+    EXPECT_EQ(GetPixel(dc, now.width - 1, now.height - 1), RGB(now.width, 0, now.height - 1));
+    EXPECT_EQ(GetPixel(dc, now.width, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, 0, now.height), CLR_INVALID);
+    // The memory is still all there: back to the size it was made with.
+    EXPECT_EQ(ReshapeMemoryDC(dc, 4, 3), 1);
+    EXPECT_EQ(SetPixel(dc, 3, 2, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(DeleteMemoryDC(dc), 1);
+    EXPECT_EQ(ReshapeMemoryDC(dc, 4, 3), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ReshapeOfA4x3Dc,
+                         testing::Values(Reshape{{4, 3}, true}, Reshape{{3, 4}, true},
+                                         Reshape{{12, 1}, true}, Reshape{{1, 12}, true},
+                                         Reshape{{2, 2}, true}, Reshape{{13, 1}, false},
+                                         Reshape{{4, 4}, false}, Reshape{{0, 3}, false},
+                                         Reshape{{4, -3}, false},
+                                         Reshape{{INT_MAX, INT_MAX}, false},
+                                         // 2^32 pixels, which a 32-bit product wraps to 0.
+                                         Reshape{{65536, 65536}, false}));
+
 TEST(MemoryDc, ThinSurfacesAreAccepted) {
     MemoryDc wide(1 << 20, 1), tall(1, 1 << 20);
     ASSERT_NE(wide, nullptr);
@@ -294,6 +342,7 @@ TEST_P(DeadHandle, EveryCallRefusesIt) {
     EXPECT_EQ(StretchBlt(live, 0, 0, 4, 4, m_dead, 0, 0, 2, 2, SRCCOPY), 0);
     EXPECT_EQ(StretchBlt(m_dead, 0, 0, 2, 2, live, 0, 0, 4, 4, SRCCOPY), 0);
     EXPECT_EQ(StretchBlt(m_dead, 0, 0, 2, 2, m_dead, 0, 0, 4, 4, SRCCOPY), 0);
+    EXPECT_EQ(ReshapeMemoryDC(m_dead, 1, 1), 0);
     EXPECT_EQ(DeleteMemoryDC(m_dead), 0);
 
     EXPECT_EQ(live.pixels(), before);

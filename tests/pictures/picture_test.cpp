@@ -188,25 +188,6 @@ TEST_F(Pictures, JpegWarningsThatLosePixelsRefuseTheFile) {
     }
 }
 
-// An APP1 Exif segment holding only the orientation tag, in either byte
-// order, as cameras write it.
-QByteArray ExifSegment(int orientation, bool bigEndian) {
-    const auto u16 = [bigEndian](int v) {
-        QByteArray bytes(2, '\0');
-        bytes[bigEndian ? 0 : 1] = char(v >> 8);
-        bytes[bigEndian ? 1 : 0] = char(v & 0xFF);
-        return bytes;
-    };
-    const auto u32 = [&](int v) { return bigEndian ? u16(0) + u16(v) : u16(v) + u16(0); };
-    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
-    tiff += u16(1);                                                    // one entry
-    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0); // SHORT
-    tiff += u32(0);                                                    // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
-}
-
 // Blocks of six colours, three across and two down, each 16 x 16 pixels so
 // that JPEG keeps them apart.
 QImage Blocks(const QString& layout) {
@@ -270,7 +251,7 @@ TEST_F(Pictures, ExifOrientationTurnsThePictureUpright) {
         for (bool bigEndian : {false, true}) {
             const QString path = Write(
                 QStringLiteral("turned-%1-%2.jpg").arg(orientation).arg(bigEndian ? "mm" : "ii"),
-                stored.left(2) + ExifSegment(orientation, bigEndian) + stored.mid(2));
+                stored.left(2) + support::ExifSegment(orientation, bigEndian) + stored.mid(2));
             const QImage expected = Blocks(QString::fromLatin1(upright[orientation - 1]));
             const QImage picture = pictures::LoadPicture(path);
             ASSERT_EQ(picture.size(), expected.size()) << orientation;
@@ -386,8 +367,8 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
             smooth.setPixel(x, y, qRgb(x, 40 + y, int(128 + 100 * std::sin((x + 2 * y) / 9.0))));
     const QByteArray plain = Encoded(smooth);
     const QString path = Write(QStringLiteral("photo.jpg"), plain);
-    const QString turned =
-        Write(QStringLiteral("turned.jpg"), plain.left(2) + ExifSegment(6, true) + plain.mid(2));
+    const QString turned = Write(QStringLiteral("turned.jpg"),
+                                 plain.left(2) + support::ExifSegment(6, true) + plain.mid(2));
     const QImage whole = pictures::LoadPicture(path);
     const struct {
         int asked, taken;
@@ -417,6 +398,96 @@ TEST_F(Pictures, ReducedJpegDecodeIsTheWholeDecodeReduced) {
         [](QSize) { return 8; });
     EXPECT_EQ(bmpWhole.image.size(), QSize(40, 30));
     EXPECT_EQ(bmpWhole.naturalSize, QSize(40, 30));
+}
+
+// A decode by rows gives the rows of the whole decode, top down, a few at a
+// time wherever the caller puts them, each few asked for once the rows
+// above it are written; it is refused as the whole decode is, and what the
+// caller raises goes through. It takes only pictures whose rows come top
+// down.
+TEST_F(Pictures, ADecodeByRowsGivesTheWholeDecodesRows) {
+    const QByteArray plain = Encoded(Photo(75, 41));
+    const auto turned = [&](int orientation) {
+        return support::WithOrientation(plain, orientation);
+    };
+    LibjpegFile cmyk;
+    cmyk.components = 4;
+    cmyk.in = cmyk.stored = JCS_CMYK;
+    for (int i = 0; i < 16 * 16; ++i) cmyk.pixels.insert(cmyk.pixels.end(), {255, 40, 0, 200});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool byRows;
+    } rows[] = {
+        {"baseline.jpg", plain, true},
+        {"progressive.jpg", Encoded(Photo(75, 41), true), true},
+        {"grey.jpg", Encoded(Photo(33, 20).convertToFormat(QImage::Format_Grayscale8)), true},
+        {"cmyk.jpg", cmyk.Encode(), true},
+        {"mirrored.jpg", turned(2), true},
+        {"turned-over.jpg", turned(4), false},
+        {"half-turned.jpg", turned(3), false},
+        {"quarter-turned.jpg", turned(6), false},
+        {"a.bmp", support::Encoded(Photo(8, 8), "bmp"), false},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        const QImage whole = pictures::LoadPicture(path);
+        pictures::PictureFile file(path);
+        if (!row.byRows) {
+            EXPECT_FALSE(file.RowsSize().isValid()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(file.RowsSize(), whole.size()) << row.name;
+        // Each few rows into a band of a wider stride, copied out at the
+        // next ask, when they must be whole.
+        const int width = whole.width();
+        std::vector<uint32_t> band(std::size_t(width + 3) * 16);
+        QImage got(whole.size(), QImage::Format_RGB32);
+        got.fill(Qt::black);
+        int next = 0, pending = 0;
+        const auto copyPending = [&] {
+            for (int i = 0; i < pending; ++i)
+                std::memcpy(got.scanLine(next - pending + i), &band[std::size_t(i) * (width + 3)],
+                            std::size_t(width) * 4);
+        };
+        file.DecodeRows([&](int first, int count, qsizetype& stride) {
+            EXPECT_EQ(first, next) << row.name;
+            EXPECT_TRUE(count >= 1 && count <= 16) << row.name << " " << count;
+            copyPending();
+            EXPECT_EQ(got.copy(0, 0, width, first), whole.copy(0, 0, width, first))
+                << row.name << " above row " << first;
+            next = first + count;
+            pending = count;
+            stride = qsizetype(width + 3) * 4;
+            return reinterpret_cast<uchar*>(band.data());
+        });
+        copyPending();
+        EXPECT_EQ(next, whole.height()) << row.name;
+        EXPECT_EQ(got, whole) << row.name;
+    }
+
+    const QString cut = Write(QStringLiteral("cut.jpg"), plain.left(plain.size() / 2));
+    std::vector<uint32_t> band(75 * 16);
+    const auto intoBand = [&](int, int, qsizetype& stride) {
+        stride = 75 * 4;
+        return reinterpret_cast<uchar*>(band.data());
+    };
+    const Outcome whole = OutcomeOf([&] { pictures::LoadPicture(cut); });
+    ASSERT_EQ(whole.error, core::kErrInvalidPicture);
+    const Outcome byRows = OutcomeOf([&] { pictures::PictureFile(cut).DecodeRows(intoBand); });
+    EXPECT_EQ(byRows.error, whole.error);
+    EXPECT_EQ(byRows.description, whole.description);
+
+    int asked = 0;
+    const Outcome stopped = OutcomeOf([&] {
+        pictures::PictureFile(Write(QStringLiteral("photo.jpg"), plain))
+            .DecodeRows([&](int first, int count, qsizetype& stride) {
+                if (++asked == 2) core::Raise(core::kErrOutOfMemory);
+                return intoBand(first, count, stride);
+            });
+    });
+    EXPECT_EQ(stopped.error, core::kErrOutOfMemory);
+    EXPECT_EQ(asked, 2);
 }
 
 // More scans than any real file has, or scans that pass over more blocks in

@@ -46,6 +46,27 @@ QByteArray PngClaiming(const QByteArray& png, int width, int height) {
     return claiming;
 }
 
+QByteArray ExifSegment(int orientation, bool bigEndian) {
+    const auto u16 = [bigEndian](int v) {
+        QByteArray bytes(2, '\0');
+        bytes[bigEndian ? 0 : 1] = char(v >> 8);
+        bytes[bigEndian ? 1 : 0] = char(v & 0xFF);
+        return bytes;
+    };
+    const auto u32 = [&](int v) { return bigEndian ? u16(0) + u16(v) : u16(v) + u16(0); };
+    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
+    tiff += u16(1);                                                    // one entry
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0); // SHORT
+    tiff += u32(0);                                                    // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
+    return jpeg.left(2) + ExifSegment(orientation, false) + jpeg.mid(2);
+}
+
 QImage Stripes(int w, int h) {
     QImage picture(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)

@@ -15,7 +15,7 @@ struct Encoding {
     int quality = -1;
     bool progressive = false;
     bool optimized = false;
-    QImageIOHandler::Transformations turn = {}; // stored as EXIF orientation
+    QImageIOHandler::Transformations turn = {}; // applied to the pixels by Qt's writer
 };
 
 // The file of `picture` in a format Qt writes ("bmp", "jpeg", "png"). A
@@ -26,6 +26,13 @@ QByteArray Encoded(const QImage& picture, const char* format, const Encoding& en
 // A PNG file's bytes with its header claiming width x height pixels, its
 // checksum made anew, and the rest as it was.
 QByteArray PngClaiming(const QByteArray& png, int width, int height);
+
+// An APP1 Exif segment holding only the orientation tag (1 to 8), in
+// either byte order, as cameras write it.
+QByteArray ExifSegment(int orientation, bool bigEndian);
+
+// A JPEG file with an Exif segment of `orientation` put first.
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation);
 
 // A w x h picture of colour stripes, different across and down.
 QImage Stripes(int w, int h);
