@@ -359,6 +359,12 @@ class Batch {
         result.conversion = std::move(conversion);
     }
 
+    // A report and a sheet show all 16 palettes; the pattern and its
+    // preview, the chosen one alone.
+    Kept KeptRenderings() const {
+        return m_settings.report.isEmpty() && !m_settings.sheet ? Kept::Chosen : Kept::All;
+    }
+
     // The picture converted, its memory taken from the batch's budget for
     // as long as it is decoded.
     Conversion Decode(const Job& job) {
@@ -377,7 +383,7 @@ class Batch {
             core::RaiseAbout(core::kErrPathFileAccess, job.picture,
                              QStringLiteral("(interrupted)"));
         try {
-            Conversion conversion = ConvertPicture(*file, m_settings, m_library);
+            Conversion conversion = ConvertPicture(*file, m_settings, m_library, KeptRenderings());
             file.reset();
             m_budget.Give(bytes);
             return conversion;
