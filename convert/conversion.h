@@ -30,8 +30,8 @@ LibraryExports BindLibrary();
 struct Conversion {
     QSize naturalSize; // the picture's size, upright
     // For each palette, 1 to 16 at [0] to [15]: its code string, and how far
-    // it is from the picture (smaller is closer). Only the chosen palette's
-    // when the others are not kept (Kept::Chosen): the rest empty and 0.
+    // it is from the picture (smaller is closer). In perceptual mode with
+    // Kept::Chosen, only the chosen palette's: the rest empty and 0.
     std::array<QString, palettes::kPaletteCount> codes;
     std::array<double, palettes::kPaletteCount> totals{};
     int16_t palette = 0; // the one chosen, 1 to 16

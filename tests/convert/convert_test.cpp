@@ -265,9 +265,12 @@ TEST_P(KeptPalettes, TheChosenPaletteAndItsRenderingAreTheSameEitherWay) {
     const KeptCase& k = GetParam();
     const QByteArray bytes = support::Encoded(support::Stripes(90, 70), k.format);
     pictures::PictureFile all(bytes, QStringLiteral("p")), chosen(bytes, QStringLiteral("p"));
-    const convert::LibraryExports library = k.settings.match == convert::Match::Library
-                                                ? convert::BindLibrary()
-                                                : convert::LibraryExports{};
+    convert::LibraryExports library;
+    if (k.settings.match == convert::Match::Library) {
+        core::SetProgramFolderForTesting(QStringLiteral(QUILTMARK_PROGRAM_DIR));
+        library = convert::BindLibrary();
+        core::SetProgramFolderForTesting({});
+    }
     const convert::Conversion a =
         convert::ConvertPicture(all, k.settings, library, convert::Kept::All);
     const convert::Conversion c =
