@@ -168,8 +168,8 @@ class Table {
         const size_t index = (size_t(il) * kABins + size_t(ia)) * kBBins + size_t(ib);
         return &m_small.At(index, [&] {
             const Rankings& large = m_large.At(LargeIndex(il, ia, ib), [&] {
-                return Ranked(Box(il / kScale * kScale, ia / kScale * kScale,
-                                  ib / kScale * kScale, kScale));
+                return Ranked(
+                    Box(il / kScale * kScale, ia / kScale * kScale, ib / kScale * kScale, kScale));
             });
             return RankedBin(Box(il, ia, ib, 1), large, m_colours);
         });
