@@ -5,9 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "palettes/palettes.h"
 
@@ -40,22 +38,18 @@ float FloatBelow(double v) {
 // and the first one kept serves both.
 template <typename Bin> class Bins {
   public:
-    explicit Bins(size_t count) : m_count(count) {
-        // Zeroed pages from the system: only the bins used take memory.
-        m_bins = static_cast<Bin**>(std::calloc(count, sizeof(Bin*)));
-        if (!m_bins) throw std::bad_alloc();
-    }
+    explicit Bins(size_t count) : m_count(count), m_bins(new Bin*[count]()) {}
     ~Bins() {
         for (size_t i = 0; i < m_count; ++i) delete m_bins[i];
-        std::free(m_bins);
     }
     Bins(const Bins&) = delete;
     Bins& operator=(const Bins&) = delete;
 
+    // `make` gives a new bin.
     template <typename Make> const Bin& At(size_t index, const Make& make) {
         std::atomic_ref<Bin*> slot(m_bins[index]);
         if (Bin* bin = slot.load(std::memory_order_acquire)) return *bin;
-        std::unique_ptr<Bin> made(new Bin(make()));
+        std::unique_ptr<Bin> made(make());
         Bin* expected = nullptr;
         if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
             return *made.release();
@@ -64,7 +58,7 @@ template <typename Bin> class Bins {
 
   private:
     size_t m_count;
-    Bin** m_bins = nullptr;
+    std::unique_ptr<Bin*[]> m_bins;
 };
 
 // The colours of a palette that can be the nearest somewhere in a box, by
@@ -149,11 +143,18 @@ uint32_t CandidateBin::WorkedOut(int palette) const {
 
 namespace {
 
+// A bin 4 times the side of the small ones, and the small ones inside it,
+// made as they are first used.
+struct LargeBin {
+    static constexpr int kSmall = kScale * kScale * kScale;
+    explicit LargeBin(const Rankings& r) : rankings(r) {}
+    const Rankings rankings;
+    mutable Bins<RankedBin> small{kSmall};
+};
+
 class Table {
   public:
-    Table()
-        : m_small(size_t(kLBins) * kABins * kBBins),
-          m_large(LargeIndex(kLBins - 1, kABins - 1, kBBins - 1) + 1) {
+    Table() : m_large(LargeIndex(kLBins - 1, kABins - 1, kBBins - 1) + 1) {
         for (int p = 0; p < kPalettes; ++p)
             for (int k = 0; k < kColours; ++k)
                 m_colours[size_t(p)][size_t(k)] =
@@ -165,14 +166,14 @@ class Table {
                      b = std::floor(colour.b / kSide) + kBOffset;
         if (!(l >= 0 && l < kLBins && a >= 0 && a < kABins && b >= 0 && b < kBBins)) return nullptr;
         const int il = int(l), ia = int(a), ib = int(b);
-        const size_t index = (size_t(il) * kABins + size_t(ia)) * kBBins + size_t(ib);
-        return &m_small.At(index, [&] {
-            const Rankings& large = m_large.At(LargeIndex(il, ia, ib), [&] {
-                return Ranked(
-                    Box(il / kScale * kScale, ia / kScale * kScale, ib / kScale * kScale, kScale));
-            });
-            return RankedBin(Box(il, ia, ib, 1), large, m_colours);
+        const LargeBin& large = m_large.At(LargeIndex(il, ia, ib), [&] {
+            return new LargeBin(Ranked(
+                Box(il / kScale * kScale, ia / kScale * kScale, ib / kScale * kScale, kScale)));
         });
+        const size_t inside =
+            (size_t(il % kScale) * kScale + size_t(ia % kScale)) * kScale + size_t(ib % kScale);
+        return &large.small.At(
+            inside, [&] { return new RankedBin(Box(il, ia, ib, 1), large.rankings, m_colours); });
     }
 
   private:
@@ -214,8 +215,7 @@ class Table {
     }
 
     Colours m_colours;
-    Bins<RankedBin> m_small;
-    Bins<Rankings> m_large;
+    Bins<LargeBin> m_large;
 };
 
 } // namespace
