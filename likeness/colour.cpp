@@ -56,15 +56,20 @@ double ArcTangentToOne(double x) {
                                                   s * (-0.0161657367 + s * 0.0028662257))))))));
 }
 
-// The angle of (x, y) in degrees, -180 to 180, to 1e-6 degrees.
-double AngleOf(double x, double y) {
+// The angle of (x, y) in radians, -pi to pi, to 2e-8.
+double RadiansOf(double x, double y) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     const double most = std::max(ax, ay);
     if (most == 0) return 0;
     double angle = ArcTangentToOne(std::min(ax, ay) / most);
     if (ay > ax) angle = kPi / 2 - angle;
     if (x < 0) angle = kPi - angle;
-    return (y < 0 ? -angle : angle) / kDegree;
+    return y < 0 ? -angle : angle;
+}
+
+// The same in degrees, -180 to 180, to 1e-6 degrees.
+double AngleOf(double x, double y) {
+    return RadiansOf(x, y) / kDegree;
 }
 
 double LabCurve(double t) {
@@ -486,16 +491,17 @@ Ciede2000FromBox::Hues Ciede2000FromBox::HuesWith(double k0, double k1, const La
     if (m_grey) return {0, 360, 0, 180};
     // As k grows from k0 to k1 the direction of (k a, b) turns towards the a
     // axis, by less than (k1 - k0) / (2 k0) radians: the turn's rate,
-    // a b / (k^2 a^2 + b^2), is at most 1 / (2 k). AngleOf is good to 1e-6
-    // degrees.
+    // a b / (k^2 a^2 + b^2), is at most 1 / (2 k). The angles are good to
+    // 1e-6 degrees.
     constexpr double kSlack = 1e-5;
-    const double spread = (k1 - k0) / (2 * k0) / kDegree + kSlack;
+    constexpr double kPerRadian = 180 / kPi;
+    const double spread = (k1 - k0) / (2 * k0) * kPerRadian + kSlack;
     // The direction at k0, and how far it may go below and above that.
     struct Direction {
         double at, below, above;
     };
     auto direction = [&](double a, double b) {
-        const double at = AngleOf(k0 * a, b);
+        const double at = RadiansOf(k0 * a, b) * kPerRadian;
         return a * b > 0 ? Direction{at, spread, kSlack} : Direction{at, kSlack, spread};
     };
     const Direction from = direction(m_firstA, m_firstB), to = direction(m_lastA, m_lastB);
