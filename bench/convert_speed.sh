@@ -17,7 +17,8 @@
 #     (MAGICK_THREAD_LIMIT=1) under xargs -P$(nproc), against
 #     quiltmark-convert --match library and perceptual on the large photos;
 # and measures the peak memory of one worker (-j1) against one decoded
-# picture.
+# picture. With BEFORE=/path/to/another/quiltmark-convert, that one is timed
+# against the same floors in the same run, for a before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -96,12 +97,22 @@ find "$work/small" -name '*.jpg' | sort > "$work/all.list"
 head -n $((count * 10)) "$work/all.list" > "$work/small.list"
 decode_floor="xargs -P $jobs -n 1 djpeg -scale 1/8 -outfile /dev/null < '$work/%s'"
 convert_batch="'$converter' \$(cat '$work/%s') -o '$work/out' --force -q -j $jobs"
+before_batch="'${BEFORE:-}' \$(cat '$work/%s') -o '$work/out' --force -q -j $jobs"
+
+# before LIST: the BEFORE converter against the decode floor, when given.
+before() {
+    [ -n "${BEFORE:-}" ] || return 0
+    # shellcheck disable=SC2059
+    pair "quiltmark-convert, perceptual, BEFORE" "djpeg -scale 1/8, xargs -P$jobs" \
+        "$(printf "$before_batch" "$1")" "$(printf "$decode_floor" "$1")"
+}
 
 echo
 echo "== $count photos of 4000 x 3000, $jobs cores, $rounds rounds"
 # shellcheck disable=SC2059
 pair "quiltmark-convert, perceptual" "djpeg -scale 1/8, xargs -P$jobs" \
     "$(printf "$convert_batch" large.list)" "$(printf "$decode_floor" large.list)"
+before large.list
 magick="xargs -P $jobs -I{} sh -c 'MAGICK_THREAD_LIMIT=1 convert \"\$1\" -colorspace RGB \
     -resize 32x32! -colorspace sRGB -type TrueColor -dither FloydSteinberg \
     -remap \"$work/palette1.png\" \"$work/out/\$(basename \"\$1\" .jpg).png\"' _ {} \
@@ -121,6 +132,7 @@ echo "== $((count * 10)) photos of 640 x 480"
 # shellcheck disable=SC2059
 pair "quiltmark-convert, perceptual" "djpeg -scale 1/8, xargs -P$jobs" \
     "$(printf "$convert_batch" small.list)" "$(printf "$decode_floor" small.list)"
+before small.list
 
 # Peak memory of one worker: the resident peak of a -j1 run over 20 photos,
 # less that of the program doing nothing, against one decoded picture

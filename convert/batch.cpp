@@ -378,6 +378,12 @@ class Batch {
         result.conversion = std::move(conversion);
     }
 
+    // A report and a sheet show all 16 palettes; the pattern and its
+    // preview, the chosen one alone.
+    Kept KeptRenderings() const {
+        return m_settings.report.isEmpty() && !m_settings.sheet ? Kept::Chosen : Kept::All;
+    }
+
     // The picture converted, its memory taken from the batch's budget for
     // as long as it is decoded. The worker's kept surface stays charged to
     // the budget from one picture to the next; it is freed, and its charge
@@ -416,7 +422,8 @@ class Batch {
             worker.held = worker.surface.Bytes();
         };
         try {
-            Conversion conversion = ConvertPicture(*file, m_settings, m_library, worker.surface);
+            Conversion conversion =
+                ConvertPicture(*file, m_settings, m_library, worker.surface, KeptRenderings());
             settle();
             return conversion;
         } catch (...) {

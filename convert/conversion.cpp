@@ -87,7 +87,7 @@ void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
     }
 }
 
-void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
+void MatchPerceptually(pictures::PictureFile& file, const Settings& settings, Kept kept,
                        Conversion& conversion) {
     likeness::LinearPicture fitted;
     if (settings.fitting == patterns::Fitting::Centred) {
@@ -102,6 +102,20 @@ void MatchPerceptually(pictures::PictureFile& file, const Settings& settings,
             [&](QSize natural) { return DecodeDenominator(settings.fitting, natural); });
         conversion.naturalSize = picture.naturalSize;
         fitted = likeness::FitLinear(picture.image, settings.fitting, picture.naturalSize);
+    }
+    if (kept == Kept::Chosen) {
+        likeness::BestRendering chosen;
+        if (settings.palette != 0) {
+            chosen.palette = settings.palette;
+            chosen.rendering =
+                likeness::RenderPerceptual(fitted, settings.palette, settings.dither);
+        } else {
+            chosen = likeness::RenderBestPalette(fitted, settings.dither);
+        }
+        conversion.palette = chosen.palette;
+        conversion.codes[chosen.palette - 1] = std::move(chosen.rendering.codes);
+        conversion.totals[chosen.palette - 1] = chosen.rendering.total;
+        return;
     }
     likeness::Renderings renderings = likeness::RenderPalettes(fitted, settings.dither);
     for (int p = 0; p < palettes::kPaletteCount; ++p) {
@@ -179,10 +193,10 @@ int DecodeDenominator(patterns::Fitting fitting, QSize natural) {
 }
 
 Conversion ConvertPicture(const QString& path, const Settings& settings,
-                          const LibraryExports& library) {
+                          const LibraryExports& library, Kept kept) {
     pictures::PictureFile file(path);
     KeptSurface surface;
-    return ConvertPicture(file, settings, library, surface);
+    return ConvertPicture(file, settings, library, surface, kept);
 }
 
 qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
@@ -199,12 +213,14 @@ qint64 ConversionBytes(pictures::PictureFile& file, const Settings& settings) {
 }
 
 Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
-                          const LibraryExports& library, KeptSurface& surface) {
+                          const LibraryExports& library, KeptSurface& surface, Kept kept) {
     Conversion conversion;
-    if (settings.match == Match::Library)
+    if (settings.match == Match::Library) {
         MatchWithLibrary(file, settings.fitting, library, surface, conversion);
-    else
-        MatchPerceptually(file, settings, conversion);
+    } else {
+        MatchPerceptually(file, settings, kept, conversion);
+        if (conversion.palette != 0) return conversion;
+    }
     conversion.palette = settings.palette != 0 ? settings.palette : BestPalette(conversion.totals);
     return conversion;
 }

@@ -30,7 +30,8 @@ LibraryExports BindLibrary();
 struct Conversion {
     QSize naturalSize; // the picture's size, upright
     // For each palette, 1 to 16 at [0] to [15]: its code string, and how far
-    // it is from the picture (smaller is closer).
+    // it is from the picture (smaller is closer). In perceptual mode with
+    // Kept::Chosen, only the chosen palette's: the rest empty and 0.
     std::array<QString, palettes::kPaletteCount> codes;
     std::array<double, palettes::kPaletteCount> totals{};
     int16_t palette = 0; // the one chosen, 1 to 16
@@ -80,16 +81,23 @@ qint64 SurfaceBytes(pictures::PictureFile& file, const Settings& settings);
 QSize DrawFittedPicture(pictures::PictureFile& file, patterns::Fitting fitting, HDC fitted,
                         KeptSurface& surface);
 
+// Which palettes' renderings a conversion keeps: all 16, which a report or
+// a sheet shows, or the chosen one's alone, which in perceptual mode spares
+// working out the others beyond what shows that they lose. The chosen
+// palette and its rendering are the same either way.
+enum class Kept { All, Chosen };
+
 // Converts the picture at `path` as `settings` asks (fitting, palette,
 // match, dither). The library mode needs `library` bound. Raises the
 // picture's errors (481 "Invalid picture: ...", 7) as LoadPicture does.
 Conversion ConvertPicture(const QString& path, const Settings& settings,
-                          const LibraryExports& library);
+                          const LibraryExports& library, Kept kept = Kept::All);
 // The same for a picture file opened already, in library mode decoding a
 // JPEG into `surface` (which keeps the memory afterwards, even when the
 // picture is refused). Call once per file.
 Conversion ConvertPicture(pictures::PictureFile& file, const Settings& settings,
-                          const LibraryExports& library, KeptSurface& surface);
+                          const LibraryExports& library, KeptSurface& surface,
+                          Kept kept = Kept::All);
 
 // The most memory, in bytes, that ConvertPicture holds for `file`, from its
 // header: what its decode holds, in library mode a JPEG's surface

@@ -56,15 +56,20 @@ double ArcTangentToOne(double x) {
                                                   s * (-0.0161657367 + s * 0.0028662257))))))));
 }
 
-// The angle of (x, y) in degrees, -180 to 180, to 1e-6 degrees.
-double AngleOf(double x, double y) {
+// The angle of (x, y) in radians, -pi to pi, to 2e-8.
+double RadiansOf(double x, double y) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     const double most = std::max(ax, ay);
     if (most == 0) return 0;
     double angle = ArcTangentToOne(std::min(ax, ay) / most);
     if (ay > ax) angle = kPi / 2 - angle;
     if (x < 0) angle = kPi - angle;
-    return (y < 0 ? -angle : angle) / kDegree;
+    return y < 0 ? -angle : angle;
+}
+
+// The same in degrees, -180 to 180, to 1e-6 degrees.
+double AngleOf(double x, double y) {
+    return RadiansOf(x, y) / kDegree;
 }
 
 double LabCurve(double t) {
@@ -272,6 +277,251 @@ double Ciede2000SquaredLowerBound(const LabC& x, const LabC& y) {
     const double widening = meanC < 25 ? 1.5 : meanC < 40 ? 1.1465 : 1.0091;
     const double sC = 1 + 0.045 * widening * meanC;
     return dL * dL / (sL * sL) + (1 - RotationAtMost(x, y)) * (da * da + db * db) / (sC * sC);
+}
+
+namespace {
+
+struct Interval {
+    double low = 0, high = 0;
+};
+
+// The squares of the values from low to high.
+Interval Squares(double low, double high) {
+    const double l2 = low * low, h2 = high * high;
+    if (low >= 0) return {l2, h2};
+    if (high <= 0) return {h2, l2};
+    return {0, std::max(l2, h2)};
+}
+
+// 1 + G, which widens a, at a mean plain chroma: 1.5 at grey, falling.
+double Widening(double meanC) {
+    const double m7 = Power7(meanC);
+    return 1.5 - 0.5 * std::sqrt(m7 / (m7 + k25Power7));
+}
+
+// T, the hue weight's factor, at a mean hue in degrees.
+double HueWeight(double h) {
+    return 1 - 0.17 * std::cos((h - 30) * kDegree) + 0.24 * std::cos(2 * h * kDegree) +
+           0.32 * std::cos((3 * h + 6) * kDegree) - 0.20 * std::cos((4 * h - 63) * kDegree);
+}
+
+// T at each half degree of hue, and bounds of T over each 8 degrees from
+// its values at their ends widened by the most T can change in half a step,
+// which its slope bounds (0.17 + 2 * 0.24 + 3 * 0.32 + 4 * 0.20 per radian).
+// Two turns, so that an interval that passes 360 reads straight on.
+struct HueWeights {
+    static constexpr int kSteps = 720, kPerBlock = 16, kBlocks = kSteps / kPerBlock;
+    static constexpr double kStep = 360.0 / kSteps;
+    std::array<double, 2 * kSteps + 1> at;
+    std::array<Interval, 2 * kBlocks> blocks;
+    Interval all{1e9, -1e9};
+};
+
+Interval Joined(const Interval& x, const Interval& y) {
+    return {std::min(x.low, y.low), std::max(x.high, y.high)};
+}
+
+const HueWeights& HueWeightTable() {
+    static const HueWeights table = [] {
+        HueWeights t;
+        for (int i = 0; i <= t.kSteps; ++i) t.at[size_t(i)] = HueWeight(i * t.kStep);
+        for (int i = 1; i <= t.kSteps; ++i) t.at[size_t(i + t.kSteps)] = t.at[size_t(i)];
+        const double margin = (0.17 + 2 * 0.24 + 3 * 0.32 + 4 * 0.20) * kDegree * t.kStep / 2;
+        t.blocks.fill({1e9, -1e9});
+        for (int i = 0; i < t.kSteps; ++i) {
+            const double start = t.at[size_t(i)], end = t.at[size_t(i + 1)];
+            const Interval step{std::min(start, end) - margin - 1e-9,
+                                std::max(start, end) + margin + 1e-9};
+            for (int turn = 0; turn < 2; ++turn) {
+                Interval& block = t.blocks[size_t(i / t.kPerBlock + turn * t.kBlocks)];
+                block = Joined(block, step);
+            }
+            t.all = Joined(t.all, step);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Bounds of T for the mean hues from low to high degrees, on any turn. A
+// narrow interval is bounded by the line through T's values at each end of
+// each half degree it meets, less and more the most T can bend away from
+// that line within half a degree: its second derivative is at most
+// 0.17 + 4 * 0.24 + 9 * 0.32 + 16 * 0.20 per radian squared, and it bends by
+// at most that times (step / 2)^2 / 2.
+Interval HueWeightOver(double low, double high) {
+    const HueWeights& t = HueWeightTable();
+    if (high - low >= 60) return t.all;
+    const double turn = std::floor(low / 360) * 360;
+    const double from = (low - turn) / t.kStep, to = (high - turn) / t.kStep;
+    const int first = int(from), last = int(to);
+    if (last - first >= 2 * t.kPerBlock) {
+        Interval range{1e9, -1e9};
+        for (int b = first / t.kPerBlock; b <= last / t.kPerBlock; ++b)
+            range = Joined(range, t.blocks[size_t(b)]);
+        return range;
+    }
+    auto line = [&](double x) {
+        const int i = std::min(int(x), 2 * t.kSteps - 1);
+        const double f = x - i;
+        return t.at[size_t(i)] + f * (t.at[size_t(i + 1)] - t.at[size_t(i)]);
+    };
+    const double ends[2] = {line(from), line(to)};
+    Interval range{std::min(ends[0], ends[1]), std::max(ends[0], ends[1])};
+    for (int i = first + 1; i <= last; ++i)
+        range = Joined(range, {t.at[size_t(i)], t.at[size_t(i)]});
+    const double bend = (0.17 + 4 * 0.24 + 9 * 0.32 + 16 * 0.20) * kDegree * kDegree *
+                            (t.kStep / 2) * (t.kStep / 2) / 2 +
+                        1e-9;
+    return {range.low - bend, range.high + bend};
+}
+
+// The most of sin(2 dTheta), dTheta = 30 exp(-((h - 275) / 25)^2)
+// degrees the rotation term's angle, for the mean hues h from low to high:
+// at the one nearest 275 around the circle, which is no farther than the
+// formula's own offset. From a table by quarter degrees of that distance,
+// each entry the value at the nearer end of its quarter.
+double RotationSineAtMost(double low, double high) {
+    static constexpr double kStep = 0.25;
+    static const std::array<double, 721> table = [] {
+        std::array<double, 721> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const double u = double(i) * kStep / 25;
+            t[i] = std::sin(2 * 30 * std::exp(-u * u) * kDegree);
+        }
+        return t;
+    }();
+    const double width = high - low;
+    const double start = low - 275 - std::floor((low - 275) / 360) * 360; // 0 to 360
+    if (start + width >= 360) return table[0];
+    const double distance = std::max(0.0, std::min(start, 360 - start - width));
+    return table[std::min(size_t(distance / kStep), table.size() - 1)];
+}
+
+// Of two directions, how far the second turns from the first, -180 to 180
+// degrees.
+double Turn(double from, double to) {
+    const double turn = to - from;
+    return turn > 180 ? turn - 360 : turn <= -180 ? turn + 360 : turn;
+}
+
+} // namespace
+
+Ciede2000FromBox::Ciede2000FromBox(const LabBox& box) : m_box(box) {
+    const Interval a2 = Squares(box.a0, box.a1), b2 = Squares(box.b0, box.b1);
+    m_a2Low = a2.low, m_a2High = a2.high, m_b2Low = b2.low, m_b2High = b2.high;
+    m_chromaLow = std::sqrt(a2.low + b2.low), m_chromaHigh = std::sqrt(a2.high + b2.high);
+    m_grey = box.a0 <= 0 && box.a1 >= 0 && box.b0 <= 0 && box.b1 >= 0;
+    // Off grey the box lies within less than half a turn, and its hues run
+    // from the corner that every other corner lies anticlockwise of to the
+    // one they all lie clockwise of. Widening a keeps each corner on the
+    // same side of each other's direction.
+    const double corners[4][2] = {
+        {box.a0, box.b0}, {box.a1, box.b0}, {box.a0, box.b1}, {box.a1, box.b1}};
+    auto cross = [&](int i, int j) {
+        return corners[i][0] * corners[j][1] - corners[i][1] * corners[j][0];
+    };
+    int first = 0, last = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (cross(first, i) < 0) first = i;
+        if (cross(last, i) > 0) last = i;
+    }
+    m_firstA = corners[first][0], m_firstB = corners[first][1];
+    m_lastA = corners[last][0], m_lastB = corners[last][1];
+}
+
+// Each term of the squared difference bounded over the box from bounds of
+// its parts, the parts' own bounds from where the box's colours lie: C' by
+// the widening's bounds (G falls as the mean chroma rises), dH'^2 as the
+// squared distance in a' and b less dC'^2, T and the rotation term from the
+// mean hue's interval. The rotation's cross term counts at most |RT| |c| |h|.
+Ciede2000Bounds Ciede2000FromBox::To(const LabC& colour) const {
+    const LabBox& box = m_box;
+    const LabC& y = colour;
+    const double k0 = Widening((m_chromaHigh + y.C) / 2), k1 = Widening((m_chromaLow + y.C) / 2);
+    const double cp1Low = std::sqrt(k0 * k0 * m_a2Low + m_b2Low);
+    const double cp1High = std::sqrt(k1 * k1 * m_a2High + m_b2High);
+    const double cp2Low = std::sqrt(k0 * k0 * y.a * y.a + y.b * y.b);
+    const double cp2High = std::sqrt(k1 * k1 * y.a * y.a + y.b * y.b);
+    const double meanLow = (cp1Low + cp2Low) / 2, meanHigh = (cp1High + cp2High) / 2;
+
+    const Interval dL2 = Squares(y.L - box.L1, y.L - box.L0);
+    const Interval fromMid = Squares((box.L0 + y.L) / 2 - 50, (box.L1 + y.L) / 2 - 50);
+    const double sLLow = 1 + 0.015 * fromMid.low / std::sqrt(20 + fromMid.low);
+    const double sLHigh = 1 + 0.015 * fromMid.high / std::sqrt(20 + fromMid.high);
+
+    const Interval dC2 = Squares(cp2Low - cp1High, cp2High - cp1Low);
+    const double sCLow = 1 + 0.045 * meanLow, sCHigh = 1 + 0.045 * meanHigh;
+
+    const Interval da2 = Squares(y.a - box.a1, y.a - box.a0);
+    const Interval db2 = Squares(y.b - box.b1, y.b - box.b0);
+    const Hues hues = HuesWith(k0, k1, y);
+    // dH'^2 is the squared distance in a' and b less dC'^2, and also
+    // 4 C'1 C'2 sin^2(dh / 2), of which sin x lies between x - x^3 / 6 and
+    // x - x^3 / 6 + x^5 / 120; each gives bounds, and both hold.
+    const double halfLow = hues.apartLow / 2 * kDegree, halfHigh = hues.apartHigh / 2 * kDegree;
+    const double sineLow = halfLow * (1 - halfLow * halfLow / 6);
+    const double sineHigh =
+        std::min(1.0, halfHigh * (1 - halfHigh * halfHigh / 6 * (1 - halfHigh * halfHigh / 20)));
+    const double dH2Low =
+        std::max(k0 * k0 * da2.low + db2.low - dC2.high, 4 * cp1Low * cp2Low * sineLow * sineLow);
+    const double dH2High = std::max(0.0, std::min(k1 * k1 * da2.high + db2.high - dC2.low,
+                                                  4 * cp1High * cp2High * sineHigh * sineHigh));
+
+    const Interval hue{hues.meanLow, hues.meanHigh};
+    const Interval t = HueWeightOver(hue.low, hue.high);
+    const double sHLow = 1 + 0.015 * std::min(meanLow * t.low, meanHigh * t.low);
+    const double sHHigh = 1 + 0.015 * std::max(meanLow * t.high, meanHigh * t.high);
+    const double meanHigh7 = Power7(meanHigh);
+    const double rotation =
+        2 * std::sqrt(meanHigh7 / (meanHigh7 + k25Power7)) * RotationSineAtMost(hue.low, hue.high);
+
+    // The squares of the weighted terms l, c and h.
+    const double lLow = dL2.low / (sLHigh * sLHigh), lHigh = dL2.high / (sLLow * sLLow);
+    const double cLow = dC2.low / (sCHigh * sCHigh), cHigh = dC2.high / (sCLow * sCLow);
+    const double hLow = dH2Low / (sHHigh * sHHigh), hHigh = dH2High / (sHLow * sHLow);
+    const double cross = rotation * std::sqrt(cHigh * hHigh);
+    const double low = lLow + std::max((1 - rotation / 2) * (cLow + hLow), cLow + hLow - cross);
+    return {std::sqrt(std::max(0.0, low)), std::sqrt(lHigh + cHigh + hHigh + cross)};
+}
+
+// Grey in the box makes the hue any; a grey colour takes the box's. Where
+// the hues may be 180 degrees apart, the mean may be either bisector.
+Ciede2000FromBox::Hues Ciede2000FromBox::HuesWith(double k0, double k1, const LabC& colour) const {
+    if (m_grey) return {0, 360, 0, 180};
+    // As k grows from k0 to k1 the direction of (k a, b) turns towards the a
+    // axis, by less than (k1 - k0) / (2 k0) radians: the turn's rate,
+    // a b / (k^2 a^2 + b^2), is at most 1 / (2 k). The angles are good to
+    // 1e-6 degrees.
+    constexpr double kSlack = 1e-5;
+    constexpr double kPerRadian = 180 / kPi;
+    const double spread = (k1 - k0) / (2 * k0) * kPerRadian + kSlack;
+    // The direction at k0, and how far it may go below and above that.
+    struct Direction {
+        double at, below, above;
+    };
+    auto direction = [&](double a, double b) {
+        const double at = RadiansOf(k0 * a, b) * kPerRadian;
+        return a * b > 0 ? Direction{at, spread, kSlack} : Direction{at, kSlack, spread};
+    };
+    const Direction from = direction(m_firstA, m_firstB), to = direction(m_lastA, m_lastB);
+    // The box spans less than half a turn; the widening may take it past.
+    Interval first{from.at - from.below, from.at + Turn(from.at, to.at) + to.above};
+    if (first.high - first.low >= 180) return {0, 360, 0, 180};
+    if (colour.C == 0) return {first.low, first.high, 0, 0};
+    const Direction own = direction(colour.a, colour.b);
+    const Interval second{own.at - own.below, own.at + own.above};
+    // The box's hues on the turn nearest the colour's.
+    const double apart = (first.low + first.high - second.low - second.high) / 2;
+    const double shift = apart > 180 ? -360 : apart <= -180 ? 360 : 0;
+    first = {first.low + shift, first.high + shift};
+    const double least = first.low - second.high, most = first.high - second.low;
+    const bool opposite = least <= -180 || most >= 180;
+    // How far apart two hues that differ by d are, around the circle.
+    auto around = [](double d) { return std::min(std::fabs(d), 360 - std::fabs(d)); };
+    return {(first.low + second.low) / 2, (first.high + second.high) / 2 + (opposite ? 180 : 0),
+            least <= 0 && most >= 0 ? 0 : std::min(around(least), around(most)),
+            opposite ? 180 : std::max(around(least), around(most))};
 }
 
 double Distance(const Lab& first, const Lab& second) {

@@ -54,6 +54,43 @@ double Ciede2000(const Lab& first, const Lab& second);
 // multiplications, for skipping colours that cannot be the nearest.
 double Ciede2000SquaredLowerBound(const LabC& first, const LabC& second);
 
+// A box of CIELAB colours: L, a and b each in a closed interval, low first.
+struct LabBox {
+    double L0 = 0, L1 = 0, a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+};
+
+// Bounds of the CIEDE2000 difference of the formula itself (which
+// Ciede2000 gives to a relative 1e-6) from any colour of `box`, as the first
+// colour, to `colour`: low <= difference <= high for each. Worked out with
+// interval bounds of each term over the box, so they close in on the
+// difference as the box shrinks, save where the mean hue is undetermined
+// (a box around grey, or hues near opposite). Made once for a box; each
+// colour then costs about twice what one difference does.
+struct Ciede2000Bounds {
+    double low = 0, high = 0;
+};
+class Ciede2000FromBox {
+  public:
+    explicit Ciede2000FromBox(const LabBox& box);
+    Ciede2000Bounds To(const LabC& colour) const;
+
+  private:
+    // Intervals in degrees of the mean hue (360 wide or more for any) and of
+    // how far apart the two hues are (0 to 180), a widened from k0 to k1.
+    struct Hues {
+        double meanLow, meanHigh, apartLow, apartHigh;
+    };
+    Hues HuesWith(double k0, double k1, const LabC& colour) const;
+
+    LabBox m_box;
+    // The least and the most of a^2, of b^2 and of the plain chroma.
+    double m_a2Low, m_a2High, m_b2Low, m_b2High, m_chromaLow, m_chromaHigh;
+    // Whether the box holds grey; if not, its corners of the least and the
+    // most hue, which they stay whatever widens a.
+    bool m_grey;
+    double m_firstA, m_firstB, m_lastA, m_lastB;
+};
+
 // Euclidean distance, the difference in OKLab.
 double Distance(const Lab& first, const Lab& second);
 

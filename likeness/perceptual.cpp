@@ -1,6 +1,7 @@
 #include "likeness/perceptual.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "likeness/candidates.h"
 #include "palettes/palettes.h"
 
 namespace likeness {
@@ -258,6 +260,7 @@ class Matcher {
         return best;
     }
 
+  public:
     // CIEDE2000 is dear, so the search starts from the colour nearest in
     // plain Lab and works out only the colours its lower bound cannot rule
     // out.
@@ -283,6 +286,24 @@ class Matcher {
         return best;
     }
 
+    // The nearest by CIEDE2000 of the colours in `among`, bit k for slot k,
+    // one at least; ties to the lowest slot.
+    int NearestCiede2000Of(uint32_t among, const LabC& p, double* distance) const {
+        int best = std::countr_zero(among);
+        double bestDistance = Ciede2000(p, m_colours.lab[size_t(best)]);
+        for (uint32_t rest = among & (among - 1); rest != 0; rest &= rest - 1) {
+            const int k = std::countr_zero(rest);
+            const double d = Ciede2000(p, m_colours.lab[size_t(k)]);
+            if (d < bestDistance) {
+                best = k;
+                bestDistance = d;
+            }
+        }
+        *distance = bestDistance;
+        return best;
+    }
+
+  private:
     int NearestOkLab(const Lab& p, double* distance) const {
         double bestSquare = 0;
         const int best = NearestByLength(p, m_colours.ok, &bestSquare);
@@ -400,6 +421,13 @@ void Ordered(const PictureForms& forms, const Matcher& matcher, const Colours& c
         }
 }
 
+QString CodesOf(const Choices& chosen) {
+    QString codes;
+    codes.reserve(kCells);
+    for (int slot : chosen) codes.append(QLatin1Char(palettes::ColourCode(slot + 1)));
+    return codes;
+}
+
 LinearPicture DrawnChoices(const Choices& chosen, const Colours& colours) {
     LinearPicture drawn;
     for (int i = 0; i < kCells; ++i) drawn[size_t(i)] = colours.linear[size_t(chosen[size_t(i)])];
@@ -445,8 +473,7 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
         rendering.total += kPlainShare * plain;
     }
 
-    rendering.codes.reserve(kCells);
-    for (int slot : chosen) rendering.codes.append(QLatin1Char(palettes::ColourCode(slot + 1)));
+    rendering.codes = CodesOf(chosen);
     return rendering;
 }
 
@@ -505,6 +532,84 @@ int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals) {
     for (int16_t p = 2; p <= palettes::kPaletteCount; ++p)
         if (totals[size_t(p - 1)] < totals[size_t(best - 1)]) best = p;
     return best;
+}
+
+namespace {
+
+// Sums of distances to the nearest colours are sums of non-negative
+// numbers, which rounding can make smaller than the exact sum only by a
+// relative 1024 * 2^-53 or so: a palette whose bound, so shrunk, still
+// passes the best total cannot come to that total.
+bool Passes(double bound, double best) {
+    return bound * (1 - 1e-12) > best;
+}
+
+// The undithered best palette: Render's totals, each pixel's nearest colour
+// found among its bin's candidates, which gives the same colour and the same
+// distance as the whole search.
+BestRendering RenderBestPlain(const LinearPicture& picture) {
+    std::array<LabC, kCells> pixels;
+    std::array<const CandidateBin*, kCells> bins;
+    std::array<double, palettes::kPaletteCount> bounds{};
+    for (int i = 0; i < kCells; ++i) {
+        pixels[size_t(i)] = WithChroma(CieLab(picture[size_t(i)]));
+        bins[size_t(i)] = CandidatesOf(pixels[size_t(i)]);
+        if (const CandidateBin* bin = bins[size_t(i)])
+            for (int p = 0; p < palettes::kPaletteCount; ++p)
+                bounds[size_t(p)] += bin->NearestAtLeast(p);
+    }
+    std::array<int, palettes::kPaletteCount> order;
+    for (int p = 0; p < palettes::kPaletteCount; ++p) order[size_t(p)] = p;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return bounds[size_t(x)] < bounds[size_t(y)]; });
+
+    int best = -1;
+    double bestTotal = 0;
+    Choices bestChosen{}, chosen;
+    std::array<double, kCells + 1> rest; // the bound of pixels i and on
+    for (const int p : order) {
+        if (best >= 0 && Passes(bounds[size_t(p)], bestTotal)) continue;
+        rest[kCells] = 0;
+        for (int i = kCells - 1; i >= 0; --i)
+            rest[size_t(i)] =
+                rest[size_t(i + 1)] + (bins[size_t(i)] ? bins[size_t(i)]->NearestAtLeast(p) : 0);
+        const Matcher matcher(ColoursOf(int16_t(p + 1)), Metric::Ciede2000);
+        double total = 0;
+        bool lost = false;
+        for (int i = 0; i < kCells && !lost; ++i) {
+            double distance;
+            const CandidateBin* bin = bins[size_t(i)];
+            chosen[size_t(i)] =
+                bin ? matcher.NearestCiede2000Of(bin->Candidates(p), pixels[size_t(i)], &distance)
+                    : matcher.NearestCiede2000(pixels[size_t(i)], &distance);
+            total += distance;
+            lost = best >= 0 && Passes(total + rest[size_t(i + 1)], bestTotal);
+        }
+        if (lost) continue;
+        // Of equal totals the lower palette number wins.
+        if (best < 0 || total < bestTotal || (total == bestTotal && p < best)) {
+            best = p;
+            bestTotal = total;
+            bestChosen = chosen;
+        }
+    }
+    return {int16_t(best + 1), {CodesOf(bestChosen), bestTotal}};
+}
+
+} // namespace
+
+BestRendering RenderBestPalette(const LinearPicture& picture, Dither dither) {
+    // A colour that is not a number has no bin, and its totals no order.
+    const bool finite = std::all_of(picture.begin(), picture.end(), [](const Linear& c) {
+        return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+    });
+    if (dither == Dither::None && finite) return RenderBestPlain(picture);
+    Renderings renderings = RenderPalettes(picture, dither);
+    std::array<double, palettes::kPaletteCount> totals;
+    for (int p = 0; p < palettes::kPaletteCount; ++p)
+        totals[size_t(p)] = renderings[size_t(p)].total;
+    const int16_t best = BestPalette(totals);
+    return {best, std::move(renderings[size_t(best - 1)])};
 }
 
 Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,

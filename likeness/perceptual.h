@@ -80,6 +80,19 @@ Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threa
 // palette of equal ones, as the palette chooser frames it.
 int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals);
 
+// The palette that BestPalette chooses from the totals of RenderPalettes,
+// and its rendering, both the same to the bit. Undithered, the other
+// palettes are worked out only as far as it takes to show that they lose:
+// their totals are bounded from below by bins of colour that the whole
+// process shares (so a batch of pictures gets faster as it goes on), the
+// likeliest palette is rendered first, and a palette stops once its running
+// total plus the bound of the rest passes the best.
+struct BestRendering {
+    int16_t palette = 0; // 1 to 16
+    Rendering rendering;
+};
+BestRendering RenderBestPalette(const LinearPicture& picture, Dither dither);
+
 // The same matching against any 1 to 15 colours, coded as the slots of a
 // palette; more than 15 are cut to 15, none gives an empty rendering.
 Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,

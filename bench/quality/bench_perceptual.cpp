@@ -1,9 +1,11 @@
 // The perceptual matching of one fitted picture, all 16 palettes, in each
 // dither and metric: what choosing the best palette costs per picture, on
-// one thread (the converter) and shared among eight (the palette chooser).
+// one thread (the converter with a report or a sheet) and shared among eight
+// (the palette chooser); and the best palette alone (the converter without).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"
@@ -57,5 +59,27 @@ BENCHMARK_CAPTURE(SharedPalettes, Ciede2000None, likeness::Dither::None)
 BENCHMARK_CAPTURE(SharedPalettes, Ciede2000FloydSteinberg, likeness::Dither::FloydSteinberg)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The converter's undithered choice: the best palette alone, the others
+// stopped once they cannot win, over photos of 16 tints in turn. The bins
+// they need are made in the first round and serve the rest, as they serve
+// most of a batch.
+void BestPalette(benchmark::State& state) {
+    std::vector<likeness::LinearPicture> pictures;
+    for (int t = 0; t < 16; ++t) {
+        likeness::LinearPicture picture = Photo();
+        for (likeness::Linear& c : picture) {
+            c.r *= 0.6f + 0.05f * float(t % 4);
+            c.b *= 0.5f + 0.1f * float(t / 4);
+        }
+        pictures.push_back(picture);
+    }
+    size_t next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(likeness::RenderBestPalette(pictures[next++ % pictures.size()],
+                                                             likeness::Dither::None));
+}
+
+BENCHMARK(BestPalette)->Unit(benchmark::kMillisecond);
 
 } // namespace

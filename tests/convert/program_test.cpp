@@ -142,8 +142,41 @@ TEST_F(Program, AReportListsEveryPictureWithItsSixteenTotals) {
     EXPECT_EQ(a[3], QStringLiteral("stretched"));
     EXPECT_EQ(a[6], QStringLiteral("4"));
     EXPECT_TRUE(a[7].endsWith(QLatin1String("smaller is closer")));
+    for (int p = 1; p <= 16; ++p) EXPECT_GT(a[7 + p].toDouble(), 0) << "total" << p;
     EXPECT_TRUE(lines[2].contains(QLatin1String(",failed,")));
     EXPECT_TRUE(lines[2].contains(QLatin1String("Invalid picture")));
+}
+
+// Without a report or a sheet only the chosen palette is rendered in full:
+// the patterns and previews are the same as with them, and a sheet is the
+// same with a report as without.
+TEST_F(Program, WhatIsWrittenDoesNotDependOnWhichOutputsAskForAllSixteenPalettes) {
+    Write(QStringLiteral("in/photo.jpg"), support::Encoded(support::Stripes(300, 200), "jpeg"));
+    Write(QStringLiteral("in/tall.bmp"), support::Encoded(support::Stripes(40, 90), "bmp"));
+    const QString in = folder.filePath(QStringLiteral("in"));
+    auto run = [&](const QString& out, const QStringList& more) {
+        const Outcome outcome =
+            RunProgram(QStringList{in, QStringLiteral("-o"), folder.filePath(out),
+                                   QStringLiteral("--preview"), QStringLiteral("-j2")} +
+                       more);
+        EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
+    };
+    run(QStringLiteral("plain"), {});
+    run(QStringLiteral("sheet"), {QStringLiteral("--sheet")});
+    run(QStringLiteral("both"), {QStringLiteral("--sheet"), QStringLiteral("--report"),
+                                 folder.filePath(QStringLiteral("report.json"))});
+    auto at = [&](const char* out, const char* name) {
+        return folder.filePath(QLatin1String(out) + QLatin1Char('/') + QLatin1String(name));
+    };
+    for (const char* out : {"sheet", "both"})
+        for (const char* picture : {"photo", "tall"}) {
+            const QByteArray pattern = QByteArray(picture) + ".qmp";
+            const QByteArray preview = QByteArray(picture) + ".png";
+            EXPECT_EQ(ReadAll(at("plain", pattern)), ReadAll(at(out, pattern))) << out << picture;
+            EXPECT_EQ(QImage(at("plain", preview)), QImage(at(out, preview))) << out << picture;
+        }
+    for (const char* name : {"photo-palettes.png", "tall-palettes.png"})
+        EXPECT_EQ(QImage(at("sheet", name)), QImage(at("both", name))) << name;
 }
 
 TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartialFile) {

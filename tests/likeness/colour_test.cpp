@@ -158,6 +158,76 @@ TEST(Ciede2000, ExactlyOppositeHuesFollowTheMeanHueRule) {
         EXPECT_NEAR(likeness::Ciede2000(c[0], c[1]), Ciede2000ByAngles(c[0], c[1]), 1e-6);
 }
 
+// Boxes of the kinds whose bounds are hard to get right: around grey or
+// touching it, on an axis, in the blues of the rotation term, and far from
+// or close to the colour, which may be grey, opposite in hue, or inside.
+struct BoxCase {
+    const char* name;
+    likeness::LabBox box;
+    friend void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const BoxCase kBoxCases[] = {
+    {"holds_grey", {48, 50, -2, 0, 0, 2}},       {"around_grey", {60, 62, -1, 1, -1, 1}},
+    {"next_to_grey", {30, 32, 0, 2, 2, 4}},      {"on_the_a_axis", {70, 72, 10, 12, -1, 1}},
+    {"blue", {30, 32, 10, 12, -60, -58}},        {"violet_large", {20, 28, 40, 48, -64, -56}},
+    {"saturated_red", {52, 54, 78, 80, 66, 68}}, {"dark_green_large", {8, 16, -32, -24, 16, 24}},
+    {"white_corner", {100, 102, -2, 0, -2, 0}},  {"thin", {50, 50.001, 20, 20.001, 20, 20.001}},
+};
+
+class Ciede2000FromBoxTest : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(Ciede2000FromBoxTest, BoundsTheDifferenceFromEveryColourOfTheBox) {
+    const likeness::LabBox& box = GetParam().box;
+    const likeness::Ciede2000FromBox from(box);
+    std::mt19937 random(2000);
+    std::uniform_real_distribution<double> unit(0, 1), lightness(0, 100), axis(-110, 110);
+    const Lab middle{(box.L0 + box.L1) / 2, (box.a0 + box.a1) / 2, (box.b0 + box.b1) / 2};
+    for (int i = 0; i < 3000; ++i) {
+        Lab colour{lightness(random), axis(random), axis(random)};
+        const double kind = unit(random);
+        if (kind < 0.1)
+            colour.a = colour.b = 0;
+        else if (kind < 0.3) // opposite in hue, at much the same chroma
+            colour.a = -middle.a * (0.8 + 0.4 * unit(random)),
+            colour.b = -middle.b * (0.8 + 0.4 * unit(random));
+        else if (kind < 0.4) // nearby, or inside
+            colour = {middle.L + 4 * unit(random) - 2, middle.a + 4 * unit(random) - 2,
+                      middle.b + 4 * unit(random) - 2};
+        const likeness::Ciede2000Bounds bounds = from.To(likeness::WithChroma(colour));
+        ASSERT_LE(bounds.low, bounds.high);
+        for (int j = 0; j < 24; ++j) {
+            // The corners, then anywhere.
+            const Lab x = j < 8 ? Lab{j & 1 ? box.L1 : box.L0, j & 2 ? box.a1 : box.a0,
+                                      j & 4 ? box.b1 : box.b0}
+                                : Lab{box.L0 + (box.L1 - box.L0) * unit(random),
+                                      box.a0 + (box.a1 - box.a0) * unit(random),
+                                      box.b0 + (box.b1 - box.b0) * unit(random)};
+            const double d = likeness::Ciede2000(x, colour);
+            ASSERT_GE(d, bounds.low - 1e-6 * (1 + d)) << i << " " << j;
+            ASSERT_LE(d, bounds.high + 1e-6 * (1 + d)) << i << " " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Ciede2000FromBoxTest, testing::ValuesIn(kBoxCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ciede2000FromBox, ClosesInOnTheDifferenceAsTheBoxShrinks) {
+    const Lab colours[] = {{40, 30, -50}, {70, -20, 10}, {55, 0, 0}};
+    for (const Lab& colour : colours)
+        for (double side : {1.0, 0.01}) {
+            const likeness::LabBox box{50, 50 + side, 20, 20 + side, 40, 40 + side};
+            const likeness::Ciede2000Bounds bounds =
+                likeness::Ciede2000FromBox(box).To(likeness::WithChroma(colour));
+            const double d = likeness::Ciede2000(Lab{50, 20, 40}, colour);
+            // Within a few times the side of the box, which moves the
+            // difference by about that much.
+            EXPECT_GT(bounds.low, d - 3 * side) << side;
+            EXPECT_LT(bounds.high, d + 3 * side) << side;
+        }
+}
+
 struct KnownColour {
     const char* name;
     uint8_t r, g, b;

@@ -375,6 +375,87 @@ TEST(Totals, FloydSteinbergPrefersColoursNearThePictureToFarOnesThatAverageToIt)
     EXPECT_LT(near, blackAndWhite);
 }
 
+// ---- The best palette alone --------------------------------------------------
+
+struct BestCase {
+    const char* name;
+    LinearPicture picture;
+    int16_t lowestOfTied = 0; // where palettes tie for the best: the one expected
+    friend void PrintTo(const BestCase& c, std::ostream* out) { *out << c.name; }
+};
+
+LinearPicture Flat(const Linear& colour) {
+    LinearPicture picture;
+    picture.fill(colour);
+    return picture;
+}
+
+std::vector<BestCase> BestCases() {
+    std::vector<BestCase> cases;
+    cases.push_back({"photo", likeness::FitLinear(Photo(64, 48), Fitting::Stretched, {64, 48})});
+    LinearPicture sweep, ramp, sky, beyond, broken;
+    for (int i = 0; i < 1024; ++i) {
+        sweep[size_t(i)] = likeness::LinearOfBytes(uint8_t(i % 16 * 17), uint8_t(i / 16 % 8 * 36),
+                                                   uint8_t(i / 128 * 36));
+        const float v = float(likeness::SrgbToLinear((i % 32) / 31.0));
+        ramp[size_t(i)] = {v, v, v};
+        const float u = float(i % 32) / 31, w = float(i / 32) / 31;
+        sky[size_t(i)] = {0.02f + 0.2f * u * w, 0.05f + 0.3f * w, 0.3f + 0.6f * u};
+        // Past white and below black: no bin holds these.
+        beyond[size_t(i)] = i % 3 == 0   ? Linear{1.4f, 1.3f, 1.5f}
+                            : i % 3 == 1 ? Linear{-0.2f, 0.1f, 0.05f}
+                                         : sweep[size_t(i)];
+        broken[size_t(i)] = i == 500 ? Linear{NAN, 0.5f, 0.5f} : ramp[size_t(i)];
+    }
+    cases.push_back({"sweep", sweep});
+    cases.push_back({"grey_ramp", ramp});
+    cases.push_back({"sky", sky});
+    cases.push_back({"beyond_the_gamut", beyond});
+    cases.push_back({"not_a_number", broken});
+    cases.push_back({"own_colours", likeness::Drawn(Scattered(), 9)});
+    // A colour that two palettes share: both draw it exactly, and of the
+    // two the lower palette wins.
+    const auto [lowest, shared] = []() -> std::pair<int16_t, uint32_t> {
+        for (int16_t p = 1; p <= 16; ++p)
+            for (int k = 1; k <= 15; ++k)
+                for (int q = p + 1; q <= 16; ++q)
+                    for (int j = 1; j <= 15; ++j)
+                        if (palettes::PaletteColour(p, k) == palettes::PaletteColour(q, j))
+                            return {p, palettes::PaletteColour(p, k)};
+        return {0, 0};
+    }();
+    if (lowest != 0)
+        cases.push_back({"shared_colour", Flat(likeness::LinearOfColorref(shared)), lowest});
+    return cases;
+}
+
+class RenderBestPaletteTest : public testing::TestWithParam<BestCase> {};
+
+TEST_P(RenderBestPaletteTest, IsWhatBestPaletteTakesFromAllSixteenToTheBit) {
+    const BestCase& c = GetParam();
+    for (const Dither dither : kDithers) {
+        const likeness::Renderings all = likeness::RenderPalettes(c.picture, dither);
+        std::array<double, 16> totals;
+        for (int p = 0; p < 16; ++p) totals[size_t(p)] = all[size_t(p)].total;
+        const int16_t expected = likeness::BestPalette(totals);
+        if (c.lowestOfTied != 0 && dither == Dither::None) {
+            ASSERT_EQ(expected, c.lowestOfTied);
+        }
+        // Twice: the second time, the bins are there already.
+        for (int round = 0; round < 2; ++round) {
+            const likeness::BestRendering best = likeness::RenderBestPalette(c.picture, dither);
+            ASSERT_EQ(best.palette, expected) << int(dither);
+            EXPECT_EQ(best.rendering.codes, all[size_t(expected - 1)].codes) << int(dither);
+            const double total = all[size_t(expected - 1)].total;
+            EXPECT_EQ(std::memcmp(&best.rendering.total, &total, sizeof total), 0)
+                << int(dither) << " " << best.rendering.total << " " << total;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RenderBestPaletteTest, testing::ValuesIn(BestCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Blurred, KeepsAFlatPictureAndTheMeanOfAnEdge) {
     LinearPicture flat;
     flat.fill({0.3f, 0.6f, 0.9f});
