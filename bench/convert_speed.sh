@@ -16,6 +16,8 @@
 #   - ImageMagick's remap for one palette, one thread a process
 #     (MAGICK_THREAD_LIMIT=1) under xargs -P$(nproc), against
 #     quiltmark-convert --match library and perceptual on the large photos;
+#   - library mode against djpeg decoding the same files whole (its floor:
+#     library mode fits the whole-size picture, as the designer does);
 # and measures the peak memory of one worker (-j1) against one decoded
 # picture. With BEFORE=/path/to/another/quiltmark-convert, that one is timed
 # against the same floors in the same run, for a before and after.
@@ -122,6 +124,16 @@ mkdir -p "$work/out"
 pair "ImageMagick remap, 1 palette, 1 thread each, xargs -P$jobs" \
     "quiltmark-convert --match library" \
     "$magick" "$(printf "$convert_batch" large.list) --match library"
+if [ -n "${BEFORE:-}" ]; then
+    # shellcheck disable=SC2059
+    pair "ImageMagick remap, 1 palette, 1 thread each, xargs -P$jobs" \
+        "quiltmark-convert --match library, BEFORE" \
+        "$magick" "$(printf "$before_batch" large.list) --match library"
+fi
+# shellcheck disable=SC2059
+pair "quiltmark-convert --match library" "djpeg (whole), xargs -P$jobs" \
+    "$(printf "$convert_batch" large.list) --match library" \
+    "xargs -P $jobs -n 1 djpeg -outfile /dev/null < '$work/large.list'"
 # shellcheck disable=SC2059
 pair "ImageMagick remap, 1 palette, 1 thread each, xargs -P$jobs" \
     "quiltmark-convert, perceptual" \
