@@ -212,23 +212,17 @@ save_in_dialog() {
     xdotool type --delay 2 "$1"
     # The name box's list of completions, filled as the folder is read, would
     # take the Tab: it must have gone first. On a busy machine it may show
-    # late, or stay (a name that exists is its own completion): then a click
-    # on the "File name:" label beside it, outside the list, closes it and
-    # changes nothing else (an Escape could reach the dialog and cancel it).
+    # late, or stay (a name that exists is its own completion): Escape closes
+    # it.
     no_completions() {
         [[ $(visible_windows) == "$windows" ]]
     }
     sleep 0.3
-    local attempt
-    for attempt in 1 2 3; do
-        wait_for 5 no_completions && break
-        xdotool mousemove --window "$dialog" 40 358 click 1
-    done
+    wait_for 10 no_completions || xdotool key Escape
     # Seen under a window manager with the sanitizer build: the list's window
-    # stays on the screen through the clicks beside it while the dialog sits
-    # idle, no longer open to Qt. The keys go on; the caller checks what the
-    # save did.
-    no_completions || echo "note: a closed list of completions is left on the screen"
+    # stays on the screen through Escape while the dialog sits idle, no
+    # longer open to Qt. The keys go on; the caller checks what the save did.
+    wait_for 10 no_completions || echo "note: a closed list of completions is left on the screen"
     xdotool key Tab "$pick" Return
     if [[ ${3:-} == replace ]]; then
         replace_question() {
