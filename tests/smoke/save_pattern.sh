@@ -76,8 +76,24 @@ xdotool mousemove --window "$win" 514 34 click 1
 titled "heart.qmp - Quiltmark" || fail "a palette step marked the pattern changed"
 type_name " of rubies"
 wait_for 10 titled "*heart.qmp - Quiltmark" || fail "the typed name does not mark the pattern changed"
-sleep 0.3
-shoot made || fail "no screenshot"
+# The keys may still be on their way on a busy machine: the shot is taken
+# once the window has stayed the same for a second.
+settled_shot() {
+    local same=0 deadline=$((SECONDS + 30))
+    shoot "$1" || return 1
+    while ((same < 2 && SECONDS < deadline)); do
+        sleep 0.5
+        cp "$work/$1.png" "$work/$1-before.png"
+        shoot "$1" || return 1
+        if [[ $(compare -metric AE "$work/$1.png" "$work/$1-before.png" null: 2>&1) == 0 ]]; then
+            same=$((same + 1))
+        else
+            same=0
+        fi
+    done
+    ((same == 2))
+}
+settled_shot made || fail "the window did not settle for its screenshot"
 
 click_save
 save_in_dialog "$saved/binary" 0
