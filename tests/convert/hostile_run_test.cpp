@@ -3,6 +3,7 @@
 // UTF-8, outputs that clash, a full disk, two converters at once, standard
 // input and output, a session without a display. One table of cases, each
 // set up in a scratch folder and checked after the real program ran.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -624,6 +625,45 @@ TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
     for (const QString& file : files) {
         if (file.endsWith(QLatin1String(".qmp"))) {
             ASSERT_EQ(s.Read(("out/" + file).toUtf8()).size(), 1043) << file.toStdString();
+        }
+    }
+}
+
+// ---- Killed ------------------------------------------------------------------------
+
+// SIGKILL (the OOM killer, a lost session) gives the program no moment to
+// clean up: whatever it had begun must have had no name yet.
+TEST(Killed, MidBatchLeavesNothingButWholeOutputs) {
+    Scene s;
+    constexpr int kPictures = 120;
+    for (int i = 0; i < kPictures; ++i)
+        s.Write(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')).toUtf8(),
+                support::Encoded(support::Stripes(400, 300), "bmp"));
+    QProcess process;
+    process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
+                  {s.Arg("in"), S("-o"), s.Arg("out"), S("--preview"), S("--sheet"), S("-j4")});
+    ASSERT_TRUE(process.waitForStarted());
+    // Killed once a few pictures are done, while others are being written.
+    QDeadlineTimer deadline(30000);
+    while (s.FilesBelow("out").size() < 12 && !deadline.hasExpired() &&
+           process.state() == QProcess::Running)
+        QThread::yieldCurrentThread();
+    ::kill(pid_t(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitStatus(), QProcess::CrashExit);
+
+    const QStringList files = s.FilesBelow("out");
+    EXPECT_GE(files.size(), 12);
+    EXPECT_LT(files.size(), 3 * kPictures) << "the batch ended before it was killed";
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = s.Read(("out/" + file).toUtf8());
+        if (file.endsWith(QLatin1String(".qmp"))) {
+            EXPECT_EQ(bytes.size(), 1043);
+        } else {
+            ASSERT_TRUE(file.endsWith(QLatin1String(".png")));
+            QImage image;
+            EXPECT_TRUE(image.loadFromData(bytes, "png"));
         }
     }
 }
