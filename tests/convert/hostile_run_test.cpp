@@ -141,7 +141,7 @@ TEST_P(HostileRun, EndsAsItShould) {
 }
 
 program::Run Args(std::initializer_list<QString> arguments) {
-    return program::Run{QStringList(arguments), {}, {}, false};
+    return program::Run{QStringList(arguments), {}, {}, false, {}};
 }
 
 QString S(const char* text) {
@@ -498,6 +498,31 @@ const Case kCases[] = {
              << o.errors.toStdString();
          EXPECT_FALSE(s.Exists("out"));
      }},
+    {"skip_existing_fails_on_a_folder_at_an_output",
+     [](Scene& s) {
+         s.Picture("a.bmp");
+         s.Folder("out/a.qmp");
+         return Args({s.Arg("a.bmp"), S("-o"), s.Arg("out"), S("--skip-existing")});
+     },
+     1,
+     [](const Scene&, const Outcome& o) {
+         EXPECT_TRUE(o.errors.contains(QLatin1String("out/a.qmp is a folder")))
+             << o.errors.toStdString();
+     }},
+    {"a_preview_over_a_redirected_picture_is_the_picture_itself",
+     [](Scene& s) {
+         s.Write("photo.png", support::Encoded(support::Stripes(40, 30), "png"));
+         program::Run run =
+             Args({S("-"), S("-o"), s.Arg("photo.qmp"), S("--preview"), S("--force")});
+         run.inputFile = s.Arg("photo.png");
+         return run;
+     },
+     1,
+     [](const Scene& s, const Outcome& o) {
+         EXPECT_EQ(s.Read("photo.png"), support::Encoded(support::Stripes(40, 30), "png"));
+         EXPECT_TRUE(o.errors.contains(QLatin1String("would be the picture itself")))
+             << o.errors.toStdString();
+     }},
     {"skip_existing_passes_over_converted_pictures",
      [](Scene& s) {
          s.Picture("in/a.bmp");
@@ -532,7 +557,8 @@ TEST(Session, NeedsNoDisplayAndLeavesNothingBehind) {
     for (const QStringList& arguments :
          {QStringList{S("--thumbnail"), S("64"), s.Arg("p.qmp"), s.Arg("t.png")},
           QStringList{s.Arg("a.bmp"), S("-o"), s.Arg("out"), S("--sheet")}}) {
-        const Outcome o = program::RunConverter(program::Run{arguments, {}, environment, false});
+        const Outcome o =
+            program::RunConverter(program::Run{arguments, {}, environment, false, {}});
         EXPECT_EQ(o.status, 0) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(o.errors.isEmpty()) << o.errors.toStdString();
     }
@@ -591,21 +617,27 @@ TEST_F(FullDisk, AThumbnailThatDoesNotFitFails) {
 
 // ---- Two converters at once ------------------------------------------------------
 
-TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
-    Scene s;
+// Two converters on the same 300 pictures into one folder at once, as
+// `extra` asks; each converter's status.
+struct TwoRuns {
+    int first = -1, second = -1;
+    QString errors;
+};
+TwoRuns ConvertTwiceAtOnce(const Scene& s, const QStringList& extra) {
     constexpr int kPictures = 300;
     for (int i = 0; i < kPictures; ++i)
         s.Picture(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')).toUtf8());
     QProcess first, second;
     const auto start = [&](QProcess& process, const char* report) {
         process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
-                      {s.Arg("in"), S("-o"), s.Arg("out"), S("--preview"), S("-j4"), S("--report"),
-                       s.Arg(report)});
+                      QStringList{s.Arg("in"), S("-o"), s.Arg("out"), S("--preview"), S("-j4"),
+                                  S("--report"), s.Arg(report)} +
+                          extra);
     };
     start(first, "first.csv");
     start(second, "second.csv");
-    ASSERT_TRUE(first.waitForFinished(60000));
-    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_TRUE(first.waitForFinished(60000));
+    EXPECT_TRUE(second.waitForFinished(60000));
 
     int converted = 0;
     QStringList seen;
@@ -624,9 +656,25 @@ TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
     EXPECT_EQ(files.size(), 2 * kPictures);
     for (const QString& file : files) {
         if (file.endsWith(QLatin1String(".qmp"))) {
-            ASSERT_EQ(s.Read(("out/" + file).toUtf8()).size(), 1043) << file.toStdString();
+            EXPECT_EQ(s.Read(("out/" + file).toUtf8()).size(), 1043) << file.toStdString();
         }
     }
+    return {first.exitCode(), second.exitCode(),
+            QString::fromUtf8(first.readAllStandardError() + second.readAllStandardError())};
+}
+
+TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
+    Scene s;
+    ConvertTwiceAtOnce(s, {});
+}
+
+// What the other placed first is skipped, not failed: both end 0.
+TEST(TwoConverters, SkippingExistingOutputsBothSucceed) {
+    Scene s;
+    const TwoRuns runs = ConvertTwiceAtOnce(s, {S("--skip-existing")});
+    EXPECT_EQ(runs.first, 0);
+    EXPECT_EQ(runs.second, 0);
+    EXPECT_TRUE(runs.errors.isEmpty()) << runs.errors.toStdString();
 }
 
 // ---- Killed ------------------------------------------------------------------------
