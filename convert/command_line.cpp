@@ -262,8 +262,12 @@ Command ParseCommandLine(const QStringList& arguments) {
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--render takes one pattern file and no pictures"));
         if (!parser.isSet(o.output)) return Usage(QStringLiteral("--render needs -o OUT.png"));
-        const std::optional<int> n = Number(parser.value(o.scale), 1, 1024);
-        if (!n) return Usage(QStringLiteral("--scale takes a whole number from 1 to 1024"));
+        const std::optional<int> n = Number(parser.value(o.scale), 1, kMaxRenderScale);
+        if (!n)
+            return Usage(QStringLiteral("--scale takes a whole number from 1 to %1 (a picture of "
+                                        "at most %2 x %2 pixels)")
+                             .arg(kMaxRenderScale)
+                             .arg(kMaxRenderScale * 32));
         command.kind = Command::Kind::Render;
         command.renderPattern = parser.value(o.render);
         command.renderOutput = parser.value(o.output);

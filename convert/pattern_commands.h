@@ -9,8 +9,15 @@
 #include <optional>
 
 #include "patterns/pattern_record.h"
+#include "platform/pictures/picture.h"
 
 namespace convert {
+
+// The most pixels a cell may take in a picture of a pattern: 8192 x 8192,
+// the largest picture the decoders take (pictures::kMaxPicturePixels), and
+// what one held whole may take, 256 MiB.
+constexpr int kMaxRenderScale = 256;
+static_assert(qint64(kMaxRenderScale) * 32 * kMaxRenderScale * 32 == pictures::kMaxPicturePixels);
 
 // The pattern of the file at `path` when it is a valid pattern: read as the
 // designer reads it (over a new pattern), with a palette from 1 to 16 and an
@@ -33,8 +40,8 @@ QString RenderEndingNames();
 int RenderCommand(const QString& pattern, const QString& output, int scale, bool replace);
 
 // A thumbnail: the pattern at the largest whole multiple of 32 pixels that
-// fits `size`, as a PNG, always replacing `output` ("-": standard output).
-// Returns the exit status as RenderCommand does; nothing is written for a
+// fits `size` (and at most kMaxRenderScale pixels a cell), as a PNG, always replacing `output`
+// ("-": standard output). Returns the exit status as RenderCommand does; nothing is written for a
 // file that is not a valid pattern.
 int ThumbnailCommand(int size, const QString& pattern, const QString& output);
 

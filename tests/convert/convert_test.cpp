@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUsage{"render_without_output", {"--render", "p.qmp"}},
                     BadUsage{"render_with_pictures", {"--render", "p.qmp", "-o", "p.png", "a.jpg"}},
                     BadUsage{"scale_without_render", {"--scale", "2", "a.jpg"}},
+                    BadUsage{"scale_past_the_largest_picture",
+                             {"--render", "p.qmp", "-o", "p.png", "--scale", "257"}},
                     BadUsage{"thumbnail_too_small", {"--thumbnail", "31", "p.qmp", "p.png"}},
                     BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}},
                     BadUsage{"render_ending", {"--render", "p.qmp", "-o", "p.tga"}},

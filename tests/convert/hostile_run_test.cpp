@@ -724,7 +724,7 @@ TEST(Interrupt, StopsALargeRenderingAtOnce) {
     QProcess process;
     process.start(
         QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
-        {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"), S("400")});
+        {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"), S("256")});
     ASSERT_TRUE(process.waitForStarted());
     QThread::msleep(300);
     ::kill(pid_t(process.processId()), SIGINT);
