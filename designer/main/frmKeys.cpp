@@ -145,7 +145,10 @@ void frmKeys::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
 }
 
 void frmKeys::Form_Unload() {
-    // The keyboard goes back to the main window, unless it waits for a
-    // chooser opened meanwhile.
-    if (MainForm().Enabled()) MainForm().SetFocus();
+    // The keyboard goes back to the main window, to the control that had it
+    // there, unless the main window waits for a chooser opened meanwhile.
+    if (!forms::IsLoaded<frmMain>() || !MainForm().Enabled()) return;
+    forms::Control* const focused = MainForm().ActiveControl();
+    MainForm().SetFocus();
+    if (focused != nullptr) focused->SetFocus();
 }
