@@ -32,7 +32,7 @@ constexpr KeyLine kLines[] = {
     {"File", "Drop a file", "Open it, as Load Pattern does"},
     {"File", "Click the cross", "Close Quiltmark; it asks first about a changed pattern"},
     {"File", "F1", "Show or close this list"},
-    {"Editing", "Click, drag on the grid", "Paint with the tool"},
+    {"Editing", "Click, drag on the grid", "Use the tool: paint, fill or pick"},
     {"Editing", "Right click on the grid", "Pick the cell's colour, with any tool"},
     {"Editing", "Click a swatch", "Its colour becomes the drawing colour"},
     {"Editing", "1 to 9, A to F", "The drawing colour by its code"},
@@ -123,9 +123,8 @@ frmKeys::frmKeys()
         QStringLiteral("The File keys work everywhere; in the name box the others are its own."));
     lblNote.Move(kMargin, top, lblNote.Width(), lblNote.Height());
     right = std::max(right, kMargin + lblNote.Width());
-    top += kLineHeight;
 
-    SetClientSize(right + kMargin, top + kMargin - (kLineHeight - lblNote.Height()));
+    SetClientSize(right + kMargin, lblNote.Top() + lblNote.Height() + kMargin);
     SetKeyPreview(true);
 }
 

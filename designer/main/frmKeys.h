@@ -1,7 +1,7 @@
 // frmKeys: the list of the designer's keys and mouse actions, which the
 // borderless main window has no menu to show. F1 in the main window
-// shows it and closes it again; Escape or F1 in it closes it too. It stands
-// beside the main window, which stays enabled while it is open.
+// shows it and closes it again; Escape or F1 in it closes it too. It is a
+// window of its own: the main window stays enabled while it is open.
 //
 // The list is one table of lines in frmKeys.cpp, each under its group's
 // heading (File, Editing, Palette, Choosers): a new key is a new line there.
