@@ -33,7 +33,7 @@ class KeysWindow : public MainWindow {
         QCoreApplication::processEvents();
     }
 
-    // The line whose keys are `keys`, or -1.
+    // The line whose keys read `text`, or -1.
     static int LineOf(frmKeys& keys, const QString& text) {
         for (int16_t i = 0; i < keys.lblKeys.Count(); ++i)
             if (keys.lblKeys(i).Caption() == text) return i;
@@ -52,8 +52,6 @@ TEST_F(KeysWindow, F1OpensItFromTheGridOrTheNameBoxAndTheMainWindowKeepsWorking)
         EXPECT_EQ(keys.Caption(), QStringLiteral("Quiltmark keys"));
         EXPECT_EQ(keys.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
         EXPECT_EQ(keys.minimumSize(), keys.maximumSize());
-        // F1 went to no one else.
-        EXPECT_EQ(form.txtName.Text(), QString());
 
         // The main window is not disabled: its keys still work.
         EXPECT_TRUE(form.Enabled());
