@@ -77,7 +77,9 @@ TEST_F(KeysWindow, ListsTheKeysOnLinesUnderTheirHeadings) {
     ASSERT_EQ(keys.lblGroup.Count(), 4);
     for (int16_t g = 0; g < 4; ++g) {
         EXPECT_EQ(keys.lblGroup(g).Caption(), headings[g]);
-        if (g > 0) EXPECT_GT(keys.lblGroup(g).Top(), keys.lblGroup(g - 1).Top());
+        if (g > 0) {
+            EXPECT_GT(keys.lblGroup(g).Top(), keys.lblGroup(g - 1).Top());
+        }
     }
 
     // Known lines of each group, each under its own heading.
@@ -100,8 +102,9 @@ TEST_F(KeysWindow, ListsTheKeysOnLinesUnderTheirHeadings) {
         EXPECT_EQ(keys.lblAction(i).Caption(), QString::fromUtf8(line.action));
         EXPECT_EQ(keys.lblAction(i).Top(), keys.lblKeys(i).Top()) << line.keys;
         EXPECT_GT(keys.lblKeys(i).Top(), keys.lblGroup(line.group).Top()) << line.keys;
-        if (line.group < 3)
+        if (line.group < 3) {
             EXPECT_LT(keys.lblKeys(i).Top(), keys.lblGroup(line.group + 1).Top()) << line.keys;
+        }
     }
 
     // Readable: the keys' column clear of the actions', every line whole in
