@@ -225,6 +225,7 @@ void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
                                        QLatin1String(owner->what), jobs[owner->job].picture);
                 break;
             }
+            if (IsStandardStream(output.path)) continue;
             if (const std::optional<FileId> id = IdOf(output.path)) {
                 if (const auto picture = pictures.find(*id); picture != pictures.end()) {
                     job.refusal = picture->second == i
@@ -253,7 +254,7 @@ QString ReportClash(const std::vector<Job>& jobs, const Settings& settings) {
                     : !IsStandardStream(job.picture) && SameFile(job.picture, settings.report))
             return QStringLiteral("it is the picture %1").arg(job.picture);
         for (const Output& output : OutputsOf(job, settings))
-            if (SameFile(output.path, settings.report))
+            if (!IsStandardStream(output.path) && SameFile(output.path, settings.report))
                 return QStringLiteral("it would be the %1 of %2")
                     .arg(QLatin1String(output.what), job.picture);
     }
@@ -271,7 +272,8 @@ bool OutputsAllow(const std::vector<Output>& outputs, const Settings& settings, 
     const bool skipping = settings.existing == ExistingOutputs::Skipped;
     std::vector<const Output*> taken;
     for (const Output& output : outputs)
-        if (skipping ? FileNameTaken(output.path) : NameTaken(output.path))
+        if (!IsStandardStream(output.path) &&
+            (skipping ? FileNameTaken(output.path) : NameTaken(output.path)))
             taken.push_back(&output);
     if (taken.empty()) return true;
     if (settings.existing == ExistingOutputs::Skipped && taken.size() == outputs.size()) {
@@ -371,9 +373,11 @@ class Batch {
         patterns::PatternRecord pattern;
         pattern.Image = conversion.codes[conversion.palette - 1];
         pattern.Palette = conversion.palette;
-        // Standard input has no name: its pattern is named after its output.
-        pattern.Name = m_settings.name.value_or(core::ReadableName(
-            BaseName(NameOf(IsStandardStream(job.picture) ? job.patternFile : job.picture))));
+        // Standard input has no name: its pattern is named after its output,
+        // and has none when that is standard output too.
+        const QString named = IsStandardStream(job.picture) ? job.patternFile : job.picture;
+        pattern.Name = m_settings.name.value_or(
+            IsStandardStream(named) ? QString() : core::ReadableName(BaseName(NameOf(named))));
         const patterns::PatternBytes file = patterns::WritePattern(pattern, m_settings.form);
         if (!file.warning.isEmpty())
             m_console.Warning(job.picture + QStringLiteral(": warning: ") + file.warning);
@@ -382,7 +386,7 @@ class Batch {
         for (const Output& output : outputs) {
             switch (output.role) {
             case Role::Pattern:
-                set.Add(output.path, file.bytes);
+                if (!IsStandardStream(output.path)) set.Add(output.path, file.bytes);
                 break;
             case Role::Preview:
                 set.Add(output.path, PngBytes(GridImage(pattern.Image.Value(), pattern.Palette)));
@@ -395,6 +399,7 @@ class Batch {
         const std::optional<FolderLock> lock = SkipLock(outputs);
         if (lock && !OutputsAllow(outputs, m_settings, result)) return;
         set.Place(m_settings.existing == ExistingOutputs::Replaced);
+        if (IsStandardStream(outputs.front().path)) WriteStandardOutput(file.bytes); // -o -
         result.outcome = Outcome::Converted;
         result.pattern = PatternPath(job);
         result.conversion = std::move(conversion);

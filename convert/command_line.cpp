@@ -27,7 +27,7 @@ const char kDescription[] =
     "failed, 2 on bad usage, 128 + the signal's number when interrupted.\n"
     "\n"
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
-    "  quiltmark-convert PICTURE|- -o NAME.qmp [options]\n"
+    "  quiltmark-convert PICTURE|- -o NAME.qmp|- [options]\n"
     "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|- [--scale N]\n"
     "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png|-";
 
@@ -54,7 +54,8 @@ struct Options {
         Option({"o", "output"},
                "Write into FOLDER (default: the current folder), each output named after its "
                "picture; pictures found under a folder keep their sub-folders. For one picture, "
-               "NAME.qmp names its pattern file. With --render, the picture to write (- for "
+               "NAME.qmp names its pattern file, and - writes it to standard output. With "
+               "--render, the picture to write (- for "
                "standard output).",
                "FOLDER");
     const QCommandLineOption jobs =
@@ -153,20 +154,44 @@ std::optional<QString> ReadOutput(const QCommandLineParser& parser, const Option
     if (fromInput && inputs.size() > 1)
         return QStringLiteral("- stands for the one picture on standard input; give no other");
     if (!parser.isSet(o.output)) {
-        if (fromInput) return QStringLiteral("a picture on standard input needs -o NAME.qmp");
+        if (fromInput)
+            return QStringLiteral("a picture on standard input needs -o NAME.qmp or -o -");
         return {};
     }
     const QString output = parser.value(o.output);
-    if (IsStandardStream(output))
-        return QStringLiteral("-o - (standard output) goes with --render; a batch needs a folder");
+    const bool onePicture = inputs.size() == 1 && (fromInput || KindAt(inputs[0]) != Kind::Folder);
+    if (IsStandardStream(output)) {
+        if (!onePicture)
+            return QStringLiteral("-o - writes one picture's pattern file to standard output; "
+                                  "a batch needs a folder");
+        if (parser.isSet(o.report) && IsStandardStream(parser.value(o.report)))
+            return QStringLiteral("-o - and --report - would both write to standard output");
+        // The outputs that are named after the pattern file, beside it.
+        for (const QCommandLineOption* beside : {&o.preview, &o.sheet})
+            if (parser.isSet(*beside))
+                return QStringLiteral("--%1 writes a file beside the pattern file, which -o - "
+                                      "does not name; give -o NAME.qmp")
+                    .arg(beside->names().constLast());
+        s.outputFile = output;
+        return {};
+    }
+    if (KindAt(output) != Kind::Folder &&
+        (pictures::HasPictureEnding(NameOf(output), Qt::CaseInsensitive, pictures::Dot::Needed,
+                                    pictures::Formats::Decoded) ||
+         !RenderFormat(output).isEmpty()))
+        return QStringLiteral("-o %1 names a picture, but pictures are converted into pattern "
+                              "files: --preview writes a picture of each pattern beside it, "
+                              "--render draws a pattern file as a picture")
+            .arg(core::ShownName(output));
     const bool named = output.endsWith(QLatin1String(".qmp"), Qt::CaseInsensitive) &&
                        KindAt(output) != Kind::Folder;
     if (!named) {
-        if (fromInput) return QStringLiteral("a picture on standard input needs -o NAME.qmp");
+        if (fromInput)
+            return QStringLiteral("a picture on standard input needs -o NAME.qmp or -o -");
         s.outputFolder = output;
         return {};
     }
-    if (inputs.size() != 1 || (!fromInput && KindAt(inputs[0]) == Kind::Folder))
+    if (!onePicture)
         return QStringLiteral("-o %1 names the pattern file of one picture; give a folder for "
                               "several")
             .arg(core::ShownName(output));

@@ -36,7 +36,8 @@ struct Settings {
     bool sheet = false;
     QString report; // empty: none; "-": standard output, as CSV
     QString outputFolder = QStringLiteral(".");
-    QString outputFile; // -o NAME.qmp: the one picture's pattern file; empty otherwise
+    QString outputFile; // -o NAME.qmp: the one picture's pattern file, "-" standard output;
+                        // empty otherwise
     bool recursive = false;
     ExistingOutputs existing = ExistingOutputs::Refused;
     bool quiet = false;

@@ -436,6 +436,43 @@ const Case kCases[] = {
      [](const Scene& s, const Outcome&) {
          EXPECT_TRUE(s.Read("piped.qmp").startsWith("<pattern><name>piped</name>"));
      }},
+    {"o_dash_writes_the_pattern_to_standard_output_in_its_form",
+     [](Scene&) {
+         program::Run run = Args({S("-"), S("-o"), S("-"), S("--form"), S("xml")});
+         run.input = Scene::Bmp();
+         return run;
+     },
+     0,
+     [](const Scene& s, const Outcome& o) {
+         EXPECT_TRUE(o.output.startsWith("<pattern><name><![CDATA[]]></name><palette>"))
+             << o.output.toStdString();
+         EXPECT_EQ(s.FilesBelow({}), QStringList{});
+     }},
+    {"o_dash_writes_a_named_pictures_binary_pattern",
+     [](Scene& s) {
+         s.Picture("red.bmp");
+         return Args({s.Arg("red.bmp"), S("-o"), S("-")});
+     },
+     0,
+     [](const Scene& s, const Outcome& o) {
+         const patterns::PatternRecord read =
+             patterns::ReadPatternFile(o.output, patterns::PatternRecord{}).Pattern;
+         EXPECT_EQ(o.output.size(), 1043);
+         EXPECT_EQ(read.Name, QStringLiteral("red"));
+         EXPECT_EQ(s.FilesBelow({}), QStringList{"red.bmp"});
+     }},
+    {"an_output_named_as_a_picture_points_to_render_and_preview",
+     [](Scene& s) {
+         s.Picture("red.bmp");
+         return Args({s.Arg("red.bmp"), S("-o"), s.Arg("one.png")});
+     },
+     2,
+     [](const Scene& s, const Outcome& o) {
+         EXPECT_TRUE(o.errors.contains(QLatin1String("--render")) &&
+                     o.errors.contains(QLatin1String("--preview")))
+             << o.errors.toStdString();
+         EXPECT_FALSE(s.Exists("one.png"));
+     }},
     {"standard_input_that_is_no_picture_fails",
      [](Scene& s) {
          program::Run run = Args({S("-"), S("-o"), s.Arg("piped.qmp")});
