@@ -64,8 +64,13 @@ struct Options {
         Option({"q", "quiet"}, "No progress and no warnings; failures only.");
     const QCommandLineOption recursive =
         Option({"r", "recursive"}, "Search folders and their sub-folders.");
-    const QCommandLineOption fit = Option(
-        {"fit"}, QStringLiteral("%1.").arg(ChoiceNames(kFittings, Settings{}.fitting)), "HOW");
+    const QCommandLineOption fit =
+        Option({"fit"},
+               QStringLiteral("%1: the picture centred at its own size, stretched over the "
+                              "square, scaled to fit inside it with its aspect kept, or scaled to "
+                              "cover it with its aspect kept and its middle cropped.")
+                   .arg(ChoiceNames(kFittings, Settings{}.fitting)),
+               "HOW");
     const QCommandLineOption palette =
         Option({"palette"}, "best (default) or a palette from 1 to 16.", "P", "best");
     const QCommandLineOption match =

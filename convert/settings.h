@@ -26,7 +26,7 @@ enum class ExistingOutputs {
 
 // How a batch of pictures is converted and what it writes.
 struct Settings {
-    patterns::Fitting fitting = patterns::Fitting::AspectKept;
+    patterns::Fitting fitting = patterns::Fitting::Filled;
     int16_t palette = 0; // 1 to 16, or 0 for the best
     Match match = Match::Perceptual;
     Dither dither = Dither::None;
@@ -51,6 +51,7 @@ inline constexpr Choice<patterns::Fitting> kFittings[] = {
     {"centered", patterns::Fitting::Centred}, // an alias: taken, never printed
     {"stretched", patterns::Fitting::Stretched},
     {"aspect", patterns::Fitting::AspectKept},
+    {"fill", patterns::Fitting::Filled},
 };
 inline constexpr Choice<Match> kMatches[] = {
     {"perceptual", Match::Perceptual},

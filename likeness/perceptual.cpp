@@ -54,7 +54,8 @@ struct Span {
     }
 };
 
-std::vector<Span> Spans(int64_t source, int64_t destination) {
+// The spans of `source` pixels from `offset` on, reduced to `destination`.
+std::vector<Span> Spans(int64_t source, int64_t destination, int64_t offset) {
     std::vector<Span> spans(static_cast<size_t>(destination));
     for (int64_t d = 0; d < destination; ++d) {
         const int64_t lo = d * source, hi = lo + source;
@@ -67,6 +68,8 @@ std::vector<Span> Spans(int64_t source, int64_t destination) {
         span.firstWeight = overlap(span.first);
         span.lastWeight = overlap(span.last);
         span.innerWeight = destination;
+        span.first += offset;
+        span.last += offset;
     }
     return spans;
 }
@@ -75,24 +78,24 @@ struct Sum {
     double r = 0, g = 0, b = 0;
 };
 
-// The whole of `image` averaged over the placement's rectangle, each
+// The `from` rectangle of `image` averaged over the placement's rectangle, each
 // destination pixel the exact area mean of the source it covers. Bands of
 // destination rows go to up to `threads` threads; each destination pixel
 // is summed in the same order whatever the bands, so the result is the same
 // to the bit.
-void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted,
-            int threads) {
+void Reduce(const QImage& image, const patterns::Placement& from, const patterns::Placement& at,
+            LinearPicture& fitted, int threads) {
     std::array<double, 256> linear;
     for (int v = 0; v < 256; ++v) linear[size_t(v)] = ByteToLinear(uint8_t(v));
 
-    const std::vector<Span> columns = Spans(image.width(), at.width);
-    const std::vector<Span> rows = Spans(image.height(), at.height);
+    const std::vector<Span> columns = Spans(from.width, at.width, from.x);
+    const std::vector<Span> rows = Spans(from.height, at.height, from.y);
     // Only the columns and rows inside the square are worked out.
     const int d0 = std::max(0, -at.x), d1 = std::min(at.width, kSide - at.x);
     const int e0 = std::max(0, -at.y), e1 = std::min(at.height, kSide - at.y);
     if (d0 >= d1 || e0 >= e1) return;
 
-    const double area = double(image.width()) * double(image.height());
+    const double area = double(from.width) * double(from.height);
     auto band = [&](int first, int end) {
         std::vector<Sum> rowSums(size_t(d1 - d0));
         int64_t summedRow = -1;
@@ -492,7 +495,8 @@ LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize 
             : picture.convertToFormat(QImage::Format_RGB32);
 
     if (fitting != patterns::Fitting::Centred) {
-        Reduce(image, at, fitted, threads);
+        Reduce(image, patterns::SourceRectangle(fitting, image.width(), image.height()), at, fitted,
+               threads);
         return fitted;
     }
     // Centred: the picture's own pixels, clipped to the square.

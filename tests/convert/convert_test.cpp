@@ -110,8 +110,8 @@ TEST_P(CommandLineWords, AreListedInTheRefusalAndTheHelp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineWords,
-    testing::Values(Words{"--fit", "--fit takes centred, stretched or aspect",
-                          "<HOW>            centred, stretched or aspect (default).\n"},
+    testing::Values(Words{"--fit", "--fit takes centred, stretched, aspect or fill",
+                          "<HOW>            centred, stretched, aspect or fill (default): the"},
                     Words{"--match", "--match takes perceptual or library",
                           "<HOW>          perceptual (default): averaged"},
                     Words{"--dither", "--dither takes none, floyd-steinberg or ordered",
@@ -135,7 +135,7 @@ TEST(CommandLine, AnAliasIsTakenButTheFirstWordOfItsValueIsPrinted) {
 TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     const Command defaults = Parse({QStringLiteral("a.jpg")});
     ASSERT_EQ(defaults.kind, Command::Kind::Convert);
-    EXPECT_EQ(defaults.settings.fitting, patterns::Fitting::AspectKept);
+    EXPECT_EQ(defaults.settings.fitting, patterns::Fitting::Filled);
     EXPECT_EQ(defaults.settings.palette, 0);
     EXPECT_EQ(defaults.settings.match, convert::Match::Perceptual);
     EXPECT_EQ(defaults.settings.dither, convert::Dither::None);
@@ -468,8 +468,12 @@ INSTANTIATE_TEST_SUITE_P(
                          Fitted{"mirrored", support::Noise(120, 90), 2},
                          // Decoded whole.
                          Fitted{"turned", support::Noise(120, 90), 6},
-                         Fitted{"turned over", support::Noise(120, 90), 4}),
-                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept)),
+                         Fitted{"turned over", support::Noise(120, 90), 4},
+                         // Filled: the rows of a square below the picture's top.
+                         Fitted{"tall", support::Noise(90, 700)},
+                         Fitted{"tall and narrow", support::Noise(20, 301)}),
+                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept,
+                                     Fitting::Filled)),
     [](const auto& info) {
         QString name = QString::fromLatin1(std::get<0>(info.param).name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));

@@ -81,6 +81,9 @@ void ClickFitting(Fitting fitting) {
     case Fitting::AspectKept:
         fittings.picScaled_Click();
         break;
+    case Fitting::Filled:
+        ADD_FAILURE() << "the fitting chooser has no filled box";
+        break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -157,6 +157,21 @@ QImage ReducedBy(const QImage& image, int factor) {
     return reduced;
 }
 
+// Filled reduces the picture's middle square as the stretched fitting
+// reduces that square alone, and so leaves no white.
+TEST(FitLinear, FilledIsTheStretchedMiddleSquare) {
+    for (const QSize size : {QSize(100, 75), QSize(75, 100), QSize(41, 40), QSize(20, 10)}) {
+        const QImage photo = Photo(size.width(), size.height());
+        const patterns::Placement from =
+            patterns::SourceRectangle(Fitting::Filled, size.width(), size.height());
+        const QImage square = photo.copy(from.x, from.y, from.width, from.height);
+        const LinearPicture filled = likeness::FitLinear(photo, Fitting::Filled, size);
+        const LinearPicture stretched =
+            likeness::FitLinear(square, Fitting::Stretched, square.size());
+        EXPECT_EQ(std::memcmp(filled.data(), stretched.data(), sizeof filled), 0) << size.width();
+    }
+}
+
 TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
     for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
         for (const QSize size : {QSize(640, 480), QSize(700, 500), QSize(480, 656)}) {
@@ -174,7 +189,7 @@ TEST(FitLinear, ThreadsShareALargePictureWithTheSameResultToTheBit) {
     // Over a megapixel, in bands of rows; the rows cut by a band's edge are
     // summed by both bands.
     const QImage photo = Photo(1300, 977);
-    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
+    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept, Fitting::Filled}) {
         const LinearPicture one = likeness::FitLinear(photo, fitting, photo.size());
         for (const int threads : {2, 5, 64}) {
             const LinearPicture shared = likeness::FitLinear(photo, fitting, photo.size(), threads);
