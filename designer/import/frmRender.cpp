@@ -11,7 +11,7 @@
 
 using modGlobals::Main;
 
-likeness::LinearPicture frmRender::FittedPicture{};
+likeness::FittedPicture frmRender::FittedPicture{};
 int16_t frmRender::CurLikeness = frmRender::kDesigner;
 
 namespace {

@@ -38,9 +38,10 @@ class frmRender : public forms::Form {
     static constexpr int16_t kDesigner = 0, kCloser = 1, kDithered = 2;
 
     // The picture that Closer and Dithered match: the fitting clicked,
-    // reduced in linear light from the decoded picture. The fitting chooser
-    // sets it before it shows this window.
-    static likeness::LinearPicture FittedPicture;
+    // reduced in linear light from the decoded picture, with the cells it
+    // covers (its margins decide nothing). The fitting chooser sets it
+    // before it shows this window.
+    static likeness::FittedPicture FittedPicture;
     // The likeness the chooser opens with: Designer at each start of the
     // program, then the one chosen last.
     static int16_t CurLikeness;

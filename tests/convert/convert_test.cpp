@@ -311,6 +311,28 @@ INSTANTIATE_TEST_SUITE_P(
                  With(Fitting::Stretched, 0, convert::Dither::None, convert::Match::Library)}),
     [](const auto& info) { return std::string(info.param.title); });
 
+// A letterboxed picture of one colour of palette 13, which has no white:
+// its white margins decide nothing, and the totals a report and a sheet
+// show are counted over the picture's own cells, so palette 13's is the
+// smallest.
+TEST(Margins, LeaveTheChosenPaletteTheSmallestTotalShown) {
+    const COLORREF colour = palettes::PaletteColour(13, 6);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    const QByteArray bytes = support::Encoded(picture, "bmp");
+    for (const convert::Dither dither :
+         {convert::Dither::None, convert::Dither::FloydSteinberg, convert::Dither::Ordered}) {
+        SCOPED_TRACE(int(dither));
+        pictures::PictureFile file(bytes, QStringLiteral("p"));
+        convert::KeptSurface surface;
+        const convert::Conversion c = convert::ConvertPicture(
+            file, With(Fitting::AspectKept, 0, dither), {}, surface, convert::Kept::All);
+        EXPECT_EQ(c.palette, 13);
+        EXPECT_EQ(c.totals[12], 0);
+        EXPECT_EQ(*std::min_element(c.totals.begin(), c.totals.end()), c.totals[12]);
+    }
+}
+
 // ---- Colours ----------------------------------------------------------------
 
 TEST(Drawing, CellsHaveTheColoursThatDrawImageDraws) {

@@ -19,10 +19,10 @@ struct Square {
 const Square kSquares[] = {
     {40, 30, {5, 0, 30, 30}},
     {30, 40, {0, 5, 30, 30}},
-    {5, 2, {2, 0, 2, 2}},      // 1.5 rounds to 2
-    {7, 2, {2, 0, 2, 2}},      // 2.5 rounds to 2
-    {2, 13, {0, 6, 2, 2}},     // 5.5 rounds to 6
-    {32, 32, {0, 0, 32, 32}},  // a square is all of itself
+    {5, 2, {2, 0, 2, 2}},     // 1.5 rounds to 2
+    {7, 2, {2, 0, 2, 2}},     // 2.5 rounds to 2
+    {2, 13, {0, 6, 2, 2}},    // 5.5 rounds to 6
+    {32, 32, {0, 0, 32, 32}}, // a square is all of itself
     {1, 1, {0, 0, 1, 1}},
     {4000, 3000, {500, 0, 3000, 3000}},
     {1, 67108864, {0, 33554432, 1, 1}}, // exact where a float would not be
@@ -45,7 +45,8 @@ HDC Gradient(int w, int h, int dx = 0, int dy = 0) {
     HDC dc = CreateMemoryDC(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            SetPixel(dc, x, y, RGB((x + dx) * 5 % 256, (y + dy) * 7 % 256, (x + y + dx + dy) % 256));
+            SetPixel(dc, x, y,
+                     RGB((x + dx) * 5 % 256, (y + dy) * 7 % 256, (x + y + dx + dy) % 256));
     return dc;
 }
 
@@ -61,7 +62,8 @@ TEST(FilledFitting, DrawsItsSquareAsTheStretchedFittingDrawsItAlone) {
                               float(from.height));
         int wrong = 0;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) wrong += GetPixel(filled, x, y) != GetPixel(stretched, x, y);
+            for (int x = 0; x < 32; ++x)
+                wrong += GetPixel(filled, x, y) != GetPixel(stretched, x, y);
         EXPECT_EQ(wrong, 0);
         for (HDC dc : {picture, square, filled, stretched}) DeleteMemoryDC(dc);
     }
