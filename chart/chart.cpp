@@ -21,7 +21,7 @@ namespace chart {
 
 namespace {
 
-constexpr int kSide = 32;   // cells across and down
+constexpr int kSide = 32;    // cells across and down
 constexpr int kBoldStep = 8; // a bold line every this many cells
 constexpr double kCell = kCellPixels;
 constexpr double kMargin = 16;     // white around the chart
