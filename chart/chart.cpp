@@ -202,7 +202,7 @@ Layout LayOut(const Chart& chart) {
     y += l.legendRows * kLegendRow + 6;
     l.totalTop = y;
     y += measure.Metrics(l.fonts.legend).lineSpacing() + kMargin;
-    l.height = y;
+    l.height = std::ceil(y); // whole pixels of the PNG
 
     const QFontMetricsF code = measure.Metrics(l.fonts.code);
     for (int c = 1; c <= palettes::kColourCount; ++c) {
@@ -346,7 +346,7 @@ QByteArray PdfBytes(const Chart& chart, Page page) {
 
 QByteArray SvgBytes(const Chart& chart) {
     const Layout l = LayOut(chart);
-    const QSize size(int(std::ceil(kWidth)), int(std::ceil(l.height)));
+    const QSize size(int(kWidth), int(l.height));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -354,6 +354,7 @@ QByteArray SvgBytes(const Chart& chart) {
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96); // a unit is a CSS pixel
     generator.setTitle(chart.name);
     QPainter painter;
     if (!painter.begin(&generator)) return {};
@@ -411,7 +412,7 @@ bool PaintPage(QPagedPaintDevice& device, const Chart& chart) {
 QImage Image(const Chart& chart) {
     if (Refusal(chart)) return {};
     const Layout l = LayOut(chart);
-    QImage image(int(std::ceil(kWidth)), int(std::ceil(l.height)), QImage::Format_RGB32);
+    QImage image(int(kWidth), int(l.height), QImage::Format_RGB32);
     if (image.isNull()) return {};
     QPainter painter(&image);
     Draw(painter, l, chart);
