@@ -101,15 +101,17 @@ TEST_P(PdfForms, TextHoldsEveryRowTheNameThePaletteAndEachCount) {
     // The column numbers 1 to 32, above and below.
     QStringList numbers;
     for (int k = 1; k <= 32; ++k) numbers << QString::number(k);
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*") +
-                                              numbers.join(QStringLiteral("\\s+")) +
-                                              QStringLiteral("\\s*$")))
+    EXPECT_EQ(lines
+                  .filter(QRegularExpression(QStringLiteral("^\\s*") +
+                                             numbers.join(QStringLiteral("\\s+")) +
+                                             QStringLiteral("\\s*$")))
                   .size(),
               2);
 
     const QMap<QChar, int> counts = Counts(codes);
     QMap<QChar, int> legend;
-    const QRegularExpression entry(QStringLiteral("(?:^|\\s)([1-9A-F]|no colour)\\s+(\\d+) cells?"));
+    const QRegularExpression entry(
+        QStringLiteral("(?:^|\\s)([1-9A-F]|no colour)\\s+(\\d+) cells?"));
     for (auto m = entry.globalMatch(text); m.hasNext();) {
         const auto match = m.next();
         const QString key = match.captured(1);
@@ -129,8 +131,8 @@ TEST(Pdf, IsOnePageOfTheChosenPaper) {
         const char* size;
     } rows[] = {{chart::Page::A4, "(A4)"}, {chart::Page::Letter, "(letter)"}};
     for (const auto& row : rows) {
-        const QString info =
-            PopplerOutput("pdfinfo", {}, chart::Bytes(EveryCodeChart(), chart::Form::Pdf, row.page));
+        const QString info = PopplerOutput(
+            "pdfinfo", {}, chart::Bytes(EveryCodeChart(), chart::Form::Pdf, row.page));
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
             << info.toStdString();
         EXPECT_TRUE(info.contains(QLatin1String(row.size))) << info.toStdString();
@@ -142,7 +144,8 @@ TEST(Pdf, IsOnePageOfTheChosenPaper) {
 TEST(Pdf, ALongNameWrapsOntoASecondLineCutWithAnEllipsis) {
     NEED_POPPLER();
     const QString words =
-        QStringLiteral("A garden of roses and tulips in the spring sun beside a blue pond ").repeated(5) +
+        QStringLiteral("A garden of roses and tulips in the spring sun beside a blue pond ")
+            .repeated(5) +
         QStringLiteral("THE END");
     const QString word = QString(200, QLatin1Char('W')) + QStringLiteral("END");
     for (const QString& name : {words, word}) {
@@ -215,7 +218,8 @@ TEST_P(PngPalettes, CellsHaveThePaletteTablesColours) {
         const QColor expected =
             codes[i] == QLatin1Char(' ') ? QColor(Qt::white) : TableColour(palette, codes[i]);
         ASSERT_EQ(image.pixelColor(corner), expected) << "cell " << i;
-        ASSERT_EQ(image.pixelColor(corner + QPoint(kCell - 5, kCell - 5)), expected) << "cell " << i;
+        ASSERT_EQ(image.pixelColor(corner + QPoint(kCell - 5, kCell - 5)), expected)
+            << "cell " << i;
     }
 }
 
@@ -249,16 +253,20 @@ TEST(Png, CodesAreBlackOrWhiteByContrastAndASpaceCellHasNone) {
         QColor ground;
         Ink ink;
     } rows[] = {
-        {false, 'E', Qt::black, White},          {false, 'F', Qt::white, Black},
-        {false, '3', TableColour(1, '3'), Black}, {false, 'D', TableColour(1, 'D'), White},
-        {true, 'E', Qt::white, Black},           {true, 'D', Qt::white, Black},
+        {false, 'E', Qt::black, White},
+        {false, 'F', Qt::white, Black},
+        {false, '3', TableColour(1, '3'), Black},
+        {false, 'D', TableColour(1, 'D'), White},
+        {true, 'E', Qt::white, Black},
+        {true, 'D', Qt::white, Black},
     };
     for (const auto& row : rows) {
         const int cell = codes.indexOf(QLatin1Char(row.code));
         const QImage image = chart::Image(EveryCodeChart(1, row.plain));
         const QPoint origin = GridOrigin(image);
-        EXPECT_EQ(image.pixelColor(origin + QPoint(kCell * (cell % 32) + 2, kCell * (cell / 32) + 2)),
-                  row.ground)
+        EXPECT_EQ(
+            image.pixelColor(origin + QPoint(kCell * (cell % 32) + 2, kCell * (cell / 32) + 2)),
+            row.ground)
             << row.code;
         const auto glyph = GlyphRange(image, origin, cell);
         ASSERT_TRUE(glyph) << row.code;
