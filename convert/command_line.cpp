@@ -20,7 +20,7 @@ namespace {
 
 const char kDescription[] =
     "Turns pictures into 32 x 32 pattern files that the designer opens, with\n"
-    "previews, palette sheets and reports. It reads %1 pictures.\n"
+    "previews, palette sheets, charts and reports. It reads %1 pictures.\n"
     "Folders are searched for the endings %2, in any case;\n"
     "the PNGs the converter wrote itself are passed over.\n"
     "\n"
@@ -30,7 +30,8 @@ const char kDescription[] =
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
     "  quiltmark-convert PICTURE|- -o NAME.qmp [options]\n"
     "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|- [--scale N]\n"
-    "  quiltmark-convert --chart PATTERN.qmp -o OUT.pdf|OUT.svg|OUT.png|- [--plain] [--page P]\n"
+    "  quiltmark-convert --chart PATTERN.qmp -o OUT.pdf|OUT.svg|OUT.png|- [--plain] [--page "
+    "a4|letter]\n"
     "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png|-";
 
 // An option: its names (a letter for -x, a word for --word), its line of

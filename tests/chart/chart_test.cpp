@@ -1,8 +1,11 @@
 // The chart as a person following it gets it: the PDF's text (read back by
 // poppler's pdftotext), the SVG's text elements, the PNG's cells and lines.
+#include <QBuffer>
 #include <QFile>
 #include <QMap>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -137,6 +140,26 @@ TEST(Pdf, IsOnePageOfTheChosenPaper) {
             << info.toStdString();
         EXPECT_TRUE(info.contains(QLatin1String(row.size))) << info.toStdString();
     }
+}
+
+// On a page of the printer's choosing, landscape too, the whole chart fits.
+TEST(Pdf, APageOfAnyShapeHoldsTheWholeChart) {
+    NEED_POPPLER();
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                         QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+        ASSERT_TRUE(chart::PaintPage(writer, EveryCodeChart()));
+    }
+    const QString text =
+        PopplerOutput("pdftotext", {QStringLiteral("-layout")}, bytes, {QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Every code")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total: 1024 cells"))) << text.toStdString();
+    EXPECT_TRUE(PopplerOutput("pdfinfo", {}, bytes)
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 }
 
 // A name longer than the chart is wide: two lines, the second cut with an

@@ -76,8 +76,8 @@ TEST_F(Charts, AChartIsWrittenInTheFormOfItsEnding) {
 
     // Kept without --force.
     const QByteArray before = ReadAll(Path("c.pdf"));
-    Outcome run = RunConverter(
-        {QStringLiteral("--chart"), roses, QStringLiteral("-o"), Path("c.pdf")});
+    Outcome run =
+        RunConverter({QStringLiteral("--chart"), roses, QStringLiteral("-o"), Path("c.pdf")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadAll(Path("c.pdf")), before);
     run = RunConverter({QStringLiteral("--chart"), roses, QStringLiteral("-o"), Path("c.pdf"),
@@ -117,12 +117,12 @@ TEST_F(Charts, AChartIsHeadedWithThePatternsNameOrElseItsFilesBaseName) {
 // shorter than 1024 is padded with spaces): --render refuses it, a chart
 // leaves those cells white and counts them.
 TEST_F(Charts, CellsWithoutACodeAreChartedAsNoColour) {
-    const QString pattern =
-        Write(QStringLiteral("short.qmp"), "<pattern><palette>4</palette><image>1234</image></pattern>");
-    EXPECT_EQ(RunConverter({QStringLiteral("--render"), pattern, QStringLiteral("-o"),
-                            Path("short.png")})
-                  .status,
-              1);
+    const QString pattern = Write(QStringLiteral("short.qmp"),
+                                  "<pattern><palette>4</palette><image>1234</image></pattern>");
+    EXPECT_EQ(
+        RunConverter({QStringLiteral("--render"), pattern, QStringLiteral("-o"), Path("short.png")})
+            .status,
+        1);
     const Outcome run =
         RunConverter({QStringLiteral("--chart"), pattern, QStringLiteral("-o"), Path("short.pdf")});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
@@ -130,7 +130,8 @@ TEST_F(Charts, CellsWithoutACodeAreChartedAsNoColour) {
     const QString text = PdfText(Path("short.pdf"));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("no colour\\s+1020 cells"))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s*1\\s+1\\s+2\\s+3\\s+4\\s+1\\n"))));
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("\\n\\s*1\\s+1\\s+2\\s+3\\s+4\\s+1\\n"))));
 }
 
 TEST_F(Charts, AnythingButAPatternWithAPaletteOfOneToSixteenWritesNothing) {
@@ -199,8 +200,8 @@ TEST_F(Charts, ABatchWritesEachPatternsChartBesideIt) {
         EXPECT_TRUE(PdfText(Path("out/rose-chart.pdf")).startsWith(QStringLiteral("rose\n")));
 
     // -o NAME.qmp: the chart beside the pattern file it names.
-    run = RunConverter({rose, QStringLiteral("-o"), Path("named/garden.qmp"),
-                        QStringLiteral("--charts")});
+    run = RunConverter(
+        {rose, QStringLiteral("-o"), Path("named/garden.qmp"), QStringLiteral("--charts")});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(ReadAll(Path("named/garden-chart.pdf")).contains("/MediaBox [0 0 595"));
 
@@ -220,8 +221,8 @@ TEST_F(Charts, AChartThatWouldReplaceAPictureOfTheBatchIsRefused) {
     const QByteArray bmp = support::Encoded(support::Stripes(48, 40), "bmp");
     const QString photo = Write(QStringLiteral("photo.bmp"), bmp);
     const QString named = Write(QStringLiteral("photo-chart.pdf"), bmp); // a BMP, by its bytes
-    const Outcome run = RunConverter({photo, named, QStringLiteral("-o"), m_dir.path(),
-                                      QStringLiteral("--charts")});
+    const Outcome run = RunConverter(
+        {photo, named, QStringLiteral("-o"), m_dir.path(), QStringLiteral("--charts")});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("would replace the picture")))
         << run.errors.toStdString();
