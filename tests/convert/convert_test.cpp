@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{"output_named_as_a_picture", {"a.jpg", "-o", "one.png"}},
         BadUsage{"output_named_as_a_picture_in_capitals", {"a.jpg", "-o", "x.JPEG"}}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// An option that does nothing in the use given is refused, naming it (all
+// of them, where several are given); -q, -j and --force go with every use.
+struct Beside {
+    const char* title;
+    QStringList arguments;
+    const char* message; // empty: taken
+    friend void PrintTo(const Beside& b, std::ostream* out) { *out << b.title; }
+};
+
+class OptionsBesideAUse : public testing::TestWithParam<Beside> {};
+
+TEST_P(OptionsBesideAUse, AreRefusedByName) {
+    const Beside& row = GetParam();
+    const Command command = Parse(row.arguments);
+    if (*row.message == 0) {
+        EXPECT_NE(command.kind, Command::Kind::Usage) << command.text.toStdString();
+        return;
+    }
+    ASSERT_EQ(command.kind, Command::Kind::Usage);
+    EXPECT_EQ(command.text, QLatin1String(row.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, OptionsBesideAUse,
+    testing::Values(
+        Beside{"render_with_batch_outputs",
+               {"--render", "p.qmp", "-o", "r.png", "--report", "r.csv", "--sheet", "--preview"},
+               "--preview, --sheet and --report do not go with --render"},
+        Beside{"render_with_a_fitting",
+               {"--render", "p.qmp", "-o", "r.png", "--fit", "fill"},
+               "--fit does not go with --render; it goes with pictures to convert"},
+        Beside{"chart_with_scale",
+               {"--chart", "p.qmp", "-o", "c.pdf", "--scale", "2"},
+               "--scale does not go with --chart; it goes with --render"},
+        Beside{"thumbnail_with_output",
+               {"--thumbnail", "64", "p.qmp", "t.png", "-o", "x"},
+               "-o does not go with --thumbnail; it goes with pictures to convert, --render or "
+               "--chart"},
+        Beside{"pictures_with_scale",
+               {"a.jpg", "--scale", "2"},
+               "--scale does not go with pictures to convert; it goes with --render"},
+        Beside{
+            "everywhere_render", {"--render", "p.qmp", "-o", "r.png", "-q", "--force", "-j2"}, ""},
+        Beside{"everywhere_chart", {"--chart", "p.qmp", "-o", "c.pdf", "-q", "--force", "-j2"}, ""},
+        Beside{"everywhere_thumbnail",
+               {"--thumbnail", "64", "p.qmp", "t.png", "-q", "--force", "-j2"},
+               ""},
+        Beside{"everywhere_pictures", {"a.jpg", "-q", "--force", "-j2"}, ""}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// --help shows the same table: each use with the options that go with it.
+TEST(CommandLine, HelpListsTheOptionsOfEachUse) {
+    const QString help = Parse({QStringLiteral("--help")}).text;
+    EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("\\n  --render +-o --scale\\n"))))
+        << help.toStdString();
+    EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("\\n  --thumbnail +no other\\n"))))
+        << help.toStdString();
+}
 
 // Each option's words come from one table: the message that refuses a word
 // lists the table's names, aliases left out, and its help line marks the
