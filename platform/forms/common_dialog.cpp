@@ -121,13 +121,14 @@ void CommonDialog::SetScript(Script script) {
 void CommonDialog::ShowOpen() {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     if (m_filterIndex >= static_cast<int>(entries.size())) m_filterIndex = 0;
-    const bool fileInFolder = !FileName.isEmpty() && QFileInfo(FileName).absolutePath() == m_folder;
+    const QFileInfo lastFile(m_lastFile);
+    const bool fileInFolder = !m_lastFile.isEmpty() && lastFile.absolutePath() == m_folder;
 
     std::optional<QString> chosen;
     if (ActiveScript()) {
-        const std::optional<Choice> choice = ActiveScript()(
-            Use{false, entries, m_folder, fileInFolder ? QFileInfo(FileName).fileName() : QString(),
-                m_filterIndex});
+        const std::optional<Choice> choice =
+            ActiveScript()(Use{false, entries, m_folder,
+                               fileInFolder ? lastFile.fileName() : QString(), m_filterIndex});
         if (choice) {
             chosen = choice->Path;
             m_filterIndex = choice->Entry.value_or(m_filterIndex);
@@ -147,7 +148,7 @@ void CommonDialog::ShowOpen() {
         const QStringList filters = QtNameFilters(entries);
         dialog.setNameFilters(filters);
         if (!filters.isEmpty()) dialog.selectNameFilter(filters[m_filterIndex]);
-        if (fileInFolder) dialog.selectFile(QFileInfo(FileName).fileName());
+        if (fileInFolder) dialog.selectFile(lastFile.fileName());
         chosen = Run(dialog);
         if (chosen) m_filterIndex = ChosenEntry(dialog);
     }
@@ -205,6 +206,12 @@ void CommonDialog::SetChosenFile(const QString& path) {
     const QFileInfo info(path);
     FileName = QDir::toNativeSeparators(info.absoluteFilePath());
     FileTitle = info.fileName();
+    StartIn(path);
+}
+
+void CommonDialog::StartIn(const QString& path) {
+    const QFileInfo info(path);
+    m_lastFile = info.absoluteFilePath();
     m_folder = info.absolutePath();
 }
 
