@@ -66,7 +66,10 @@ class CommonDialog {
 
     // Shows the Save dialog ("Save As") and waits for it to close. It
     // proposes `proposal`: a full path opens the dialog in its folder, a
-    // bare name in the remembered folder, with the name in the name box;
+    // bare name in the remembered folder, with the name in the name box (a
+    // folder whose name is not UTF-8, which Qt's dialog cannot show, gives
+    // the nearest one above it that it can; a name that is not UTF-8 keeps
+    // its bytes, and the dialog asks before it replaces such a file too);
     // entry `entry` of Filter (from 0) is selected. A chosen name that does
     // not end in exactly DefaultExt (with case) gets it added before the
     // dialog asks whether to replace a file, so the question names the file

@@ -201,36 +201,57 @@ class NotUtf8 : public HandedIn, public testing::WithParamInterface<Handed> {
     }
 };
 
-// A pattern in a folder, both named in Latin-1: it opens, its name shows, and
-// the next Open, the Save dialog and Ctrl+S all go to the same bytes.
+// A pattern named in Latin-1 opens, its name shows, and Ctrl+S writes the
+// same bytes. Qt's dialogs show it as U+FFFD and could not open it by
+// that, so the Open dialog starts in its folder with no name chosen; Save As
+// proposes the name by its bytes. A folder that is not UTF-8 either, which
+// Qt's dialogs can neither show nor enter, gives them the folder above it.
 TEST_P(NotUtf8, PatternOpensAndIsSavedUnderItsOwnName) {
     StartUp();
-    ASSERT_EQ(::mkdir((QFile::encodeName(folder.path()) + "/caf\xE9").constData(), 0700), 0);
-    const QString path = WriteNative(folder.path(), "caf\xE9/r\xF6se.qmp", Pattern(9));
-    const QByteArray native = core::EncodeNativeName(path);
-    ASSERT_TRUE(native.endsWith("/caf\xE9/r\xF6se.qmp"));
+    const struct {
+        QByteArray folder;
+        QString shown; // where the dialogs start
+    } layouts[] = {
+        {"plain", folder.filePath(QStringLiteral("plain"))},
+        {"caf\xE9", folder.path()},
+    };
+    for (const auto& layout : layouts) {
+        const char* row = layout.folder.constData();
+        ASSERT_EQ(
+            ::mkdir((QFile::encodeName(folder.path()) + '/' + layout.folder).constData(), 0700), 0);
+        const QString path = WriteNative(folder.path(), layout.folder + "/r\xF6se.qmp", Pattern(9));
+        const QByteArray native = core::EncodeNativeName(path);
+        Hand(path);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(CurPattern.Palette, 9) << row;
+        EXPECT_EQ(core::EncodeNativeName(modGlobals::CurFile), native) << row;
+        EXPECT_EQ(MainForm().Caption(), QString::fromUtf8("r\xC3\xB6se.qmp - Quiltmark")) << row;
 
-    Hand(path);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(CurPattern.Palette, 9);
-    EXPECT_EQ(core::EncodeNativeName(modGlobals::CurFile), native);
-    EXPECT_EQ(MainForm().Caption(), QString::fromUtf8("r\xC3\xB6se.qmp - Quiltmark"));
+        dialogFolders.clear();
+        dialogNames.clear();
+        Open(std::nullopt);
+        ASSERT_EQ(dialogFolders.size(), 1) << row;
+        EXPECT_EQ(dialogFolders[0], layout.shown) << row;
+        EXPECT_EQ(dialogNames[0], QString()) << row;
 
-    Open(std::nullopt);
-    ASSERT_EQ(dialogFolders.size(), 1);
-    EXPECT_EQ(core::EncodeNativeName(dialogFolders[0]), native.left(native.lastIndexOf('/')));
-    EXPECT_EQ(core::EncodeNativeName(dialogNames[0]), "r\xF6se.qmp");
+        MainForm().txtName.SetText(QStringLiteral("Saved"));
+        EXPECT_TRUE(SaveCommand(false)) << row;
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ReadNative(path).contains("Saved")) << row;
 
-    nextSave.reset(); // the Save dialog cancelled
-    SaveCommand(true);
-    ASSERT_EQ(saveUses.size(), 1u);
-    EXPECT_EQ(core::EncodeNativeName(saveUses[0].Folder), native.left(native.lastIndexOf('/')));
-    EXPECT_EQ(core::EncodeNativeName(saveUses[0].Name), "r\xF6se.qmp");
-
-    MainForm().txtName.SetText(QStringLiteral("Saved"));
-    EXPECT_TRUE(SaveCommand(false));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(ReadNative(path).contains("Saved"));
+        // Save As, taken as proposed: the same name where the dialog stood.
+        saveUses.clear();
+        SaveCommand(true); // nothing chosen: a cancel
+        ASSERT_EQ(saveUses.size(), 1u) << row;
+        EXPECT_EQ(saveUses[0].Folder, layout.shown) << row;
+        EXPECT_EQ(core::EncodeNativeName(saveUses[0].Name), "r\xF6se.qmp") << row;
+        const QString savedAs = saveUses[0].Folder + '/' + saveUses[0].Name;
+        nextSave = forms::CommonDialog::Choice{savedAs};
+        MainForm().txtName.SetText(QStringLiteral("Saved as"));
+        EXPECT_TRUE(SaveCommand(true)) << row;
+        nextSave.reset();
+        EXPECT_TRUE(ReadNative(savedAs).contains("Saved as")) << row;
+    }
 }
 
 TEST_P(NotUtf8, PictureIsImportedFromItsOwnName) {

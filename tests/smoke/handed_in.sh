@@ -212,6 +212,24 @@ wait_for 10 titled "röse.qmp - Quiltmark" || fail "Ctrl+S did not save r\\xF6se
 cmp -s "$rose" "$files/roses.qmp" && fail "Ctrl+S did not write r\\xF6se.qmp"
 [[ $(ls "$files" | wc -l) == "$before" ]] || fail "Ctrl+S wrote a file of another name"
 echo "Ctrl+S writes the file whose name is not UTF-8"
+
+# Save As proposes it by its bytes, in its folder, and asks before replacing it
+# (Qt's dialog does not see such a file).
+cp "$rose" "$work/rose_saved.qmp"
+xdotool mousemove --window "$win" "${name_box[@]}" click 1
+xdotool key --delay 20 End y Return
+wait_for 10 titled "*röse.qmp - Quiltmark" || fail "the second change is not marked in the title"
+keys_to "$win" ctrl+shift+s
+wait_for 30 find_titled 'Save As' || fail "the Save dialog did not appear"
+dialog=$found
+keys_to "$dialog" Return
+wait_for 10 replace_question "$dialog" || fail "Save As did not ask before replacing r\\xF6se.qmp"
+keys_to "$found" y
+wait_for 10 eval '! find_titled "Save As"' || fail "the Save dialog did not close"
+wait_for 10 titled "röse.qmp - Quiltmark" || fail "Save As did not save r\\xF6se.qmp"
+cmp -s "$rose" "$work/rose_saved.qmp" && fail "Save As did not write r\\xF6se.qmp"
+[[ $(ls "$files" | wc -l) == "$before" ]] || fail "Save As wrote a file of another name"
+echo "Save As proposes the name that is not UTF-8 and asks before replacing its file"
 close_designer
 
 # ---- A name that names nothing ---------------------------------------------
