@@ -88,6 +88,7 @@ void frmHearthify::Form_Load() {
     // be loaded ends the import here: the main window is given back before
     // the error goes on to the command.
     try {
+        // Only an import loads this window; without one there is no picture.
         if (!CurImport) core::Raise(core::kErrInvalidPicture);
         if (CurImport->Pasted()) {
             // Through the decoder files go through, with their limits.

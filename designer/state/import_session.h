@@ -34,6 +34,8 @@ struct ImportSession {
     std::optional<patterns::Fitting> Fitting;
     QImage Fitted;
     likeness::LinearPicture Linear{};
+    // What else a fitting tells about the picture (such as the cells it
+    // leaves uncovered) belongs here too, set with the fitting.
 
     bool Pasted() const { return FileName.isEmpty(); }
 };
