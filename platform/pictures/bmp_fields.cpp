@@ -91,7 +91,8 @@ std::optional<BmpFields> ReadBmpFields(QIODevice& device, const QString& name) {
         layout.masks[2] = 0x001F;
     } else {
         const int count = infoSize == kInfoHeader ? after / 4 : infoSize >= 56 ? 4 : 3;
-        for (int c = 0; c < count; ++c) layout.masks[c] = number(kFileHeader + kInfoHeader + 4 * c, 4);
+        for (int c = 0; c < count; ++c)
+            layout.masks[c] = number(kFileHeader + kInfoHeader + 4 * c, 4);
     }
     layout.pixels = qMax<qint64>(number(10, 4), kFileHeader + infoSize + after);
 

@@ -17,10 +17,10 @@ namespace pictures {
 
 struct BmpFields {
     QSize size;
-    bool topDown = false; // rows stored top down (a negative height)
-    int bits = 0;         // per pixel: 16 or 32
+    bool topDown = false;   // rows stored top down (a negative height)
+    int bits = 0;           // per pixel: 16 or 32
     uint32_t masks[4] = {}; // red, green, blue, alpha; 0 for a channel the pixels lack
-    qint64 pixels = 0;    // where the pixel data starts
+    qint64 pixels = 0;      // where the pixel data starts
 };
 
 // The bit fields of the BMP on `device` when it is one decoded here: 16-bit

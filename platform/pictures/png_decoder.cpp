@@ -67,9 +67,9 @@ PngDecoder::PngDecoder(QIODevice& device, const QString& name)
     if (!device.seek(0)) Refuse(SPNG_IO_ERROR);
     spng_ctx* context = m_state->context = spng_ctx_new(0);
     if (context == nullptr) core::Raise(core::kErrOutOfMemory);
-    std::size_t chunkBytes = 0, cacheBytes = 0;
-    spng_get_chunk_limits(context, &chunkBytes, &cacheBytes);
-    spng_set_chunk_limits(context, chunkBytes, std::size_t(kMaxPngChunkBytes));
+    // libspng takes no chunk larger than its chunks' total; the pixels' own
+    // chunks count against neither.
+    spng_set_chunk_limits(context, std::size_t(kMaxPngChunkBytes), std::size_t(kMaxPngChunkBytes));
     spng_set_option(context, SPNG_CHUNK_COUNT_LIMIT, kMaxPngChunks);
     spng_set_png_stream(context, State::Read, m_state.get());
     if (const int error = spng_get_ihdr(context, &m_state->header)) Refuse(error);
@@ -100,8 +100,8 @@ void PngDecoder::Decode(QImage& image) {
             transparentGrey = trns.gray * 255 / ((1 << header.bit_depth) - 1);
     }
     const int format = deep ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
-    if (const int error =
-            spng_decode_image(context, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+    if (const int error = spng_decode_image(context, nullptr, 0, format,
+                                            SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
         Refuse(error);
 
     const int width = int(header.width);
@@ -159,8 +159,9 @@ void PngDecoder::Refuse(int error) const {
                           .arg(kMaxPngChunkBytes / (1024 * 1024))
                           .arg(kMaxPngChunks));
     default:
-        RefusePicture(m_name,
-                      QStringLiteral("its data is broken (%1)").arg(QString::fromUtf8(spng_strerror(error))));
+        RefusePicture(
+            m_name,
+            QStringLiteral("its data is broken (%1)").arg(QString::fromUtf8(spng_strerror(error))));
     }
 }
 
