@@ -1,26 +1,34 @@
 #include "platform/pictures/png_decoder.h"
 
+#include <QtEndian>
+
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include <spng.h>
+#include <png.h>
 
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/refusal.h"
 
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "PNG rows are laid out as little-endian ARGB32");
+
 namespace pictures {
 
 namespace {
 
-// Where each of Adam7's seven passes puts its pixels across a row.
-constexpr int kPassStart[7] = {0, 4, 0, 2, 0, 1, 0};
-constexpr int kPassStep[7] = {8, 8, 4, 4, 2, 2, 1};
+// How a read through libpng ended, when it did not end well.
+enum class Failure { None, Broken, CutShort, Unreadable, OutOfMemory };
+
+// Adam7's seven passes: where each starts and how far apart its pixels are.
+constexpr int kPassX[7] = {0, 4, 0, 2, 0, 1, 0}, kPassDX[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr int kPassY[7] = {0, 0, 4, 0, 2, 0, 1}, kPassDY[7] = {8, 8, 8, 4, 4, 2, 2};
 
 // v * 255 / 65535, rounded, for every 16-bit v.
-inline uint32_t To8(uint32_t v) {
+inline uint32_t Eight(uint32_t v) {
     v += 128;
     return (v - (v >> 8)) >> 8;
 }
@@ -31,137 +39,177 @@ bool IsPng(const QByteArray& start) {
     return start.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
 }
 
+// libpng gives up by a long jump, so every call that may give up is made
+// from a function of its own that holds nothing to destroy.
 struct PngDecoder::State {
     explicit State(QIODevice& device) : device(device) {}
-    ~State() { spng_ctx_free(context); }
+    ~State() {
+        if (png != nullptr) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
 
-    // libspng's reads, most of a few bytes, served from a buffer of the file.
-    static int Read(spng_ctx*, void* user, void* out, size_t length) {
-        auto& state = *static_cast<State*>(user);
-        auto* to = static_cast<char*>(out);
+    void Fail(Failure kind, const char* words) {
+        if (failure != Failure::None) return;
+        failure = kind;
+        std::strncpy(message, words, sizeof message - 1);
+    }
+
+    static void OnError(png_structp png, png_const_charp words) {
+        auto& state = *static_cast<State*>(png_get_error_ptr(png));
+        const bool memory = std::strstr(words, "ut of memory") != nullptr ||
+                            std::strstr(words, "ut of Memory") != nullptr;
+        state.Fail(memory ? Failure::OutOfMemory : Failure::Broken, words);
+        png_longjmp(png, 1);
+    }
+
+    // Warnings cost no pixels (a broken ancillary chunk is passed over).
+    static void OnWarning(png_structp, png_const_charp) {}
+
+    static void OnRead(png_structp png, png_bytep out, size_t length) {
+        auto& state = *static_cast<State*>(png_get_io_ptr(png));
         while (length > 0) {
             if (state.at == state.buffer.size()) {
                 state.buffer = state.device.read(64 * 1024);
                 state.at = 0;
-                if (state.buffer.isEmpty())
-                    return state.device.atEnd() ? SPNG_IO_EOF : SPNG_IO_ERROR;
+                if (state.buffer.isEmpty()) {
+                    state.Fail(state.device.atEnd() ? Failure::CutShort : Failure::Unreadable, "");
+                    png_longjmp(png, 1);
+                }
             }
             const std::size_t step = std::min(length, std::size_t(state.buffer.size() - state.at));
-            std::memcpy(to, state.buffer.constData() + state.at, step);
+            std::memcpy(out, state.buffer.constData() + state.at, step);
             state.at += qsizetype(step);
-            to += step;
+            out += step;
             length -= step;
         }
-        return 0;
+    }
+
+    bool ReadHeader() {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_read_info(png, info);
+        return true;
+    }
+
+    // Sets libpng to give rows of 8-bit BGRA (ARGB32) or 16-bit RGBA.
+    bool SetUp(bool alpha) {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_set_expand(png); // a palette to RGB, grey of fewer bits to 8, tRNS to alpha
+        const int type = png_get_color_type(png, info);
+        if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+        const bool deep = png_get_bit_depth(png, info) == 16;
+        if (!alpha) png_set_filler(png, deep ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
+        if (deep)
+            png_set_swap(png);
+        else
+            png_set_bgr(png);
+        png_read_update_info(png, info);
+        return true;
+    }
+
+    bool ReadRow(png_bytep row) {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_read_row(png, row, nullptr);
+        return true;
     }
 
     QIODevice& device;
     QByteArray buffer;
     qsizetype at = 0;
-    spng_ctx* context = nullptr;
-    spng_ihdr header{};
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    Failure failure = Failure::None;
+    char message[256] = {};
 };
 
 PngDecoder::PngDecoder(QIODevice& device, const QString& name)
     : m_state(std::make_unique<State>(device)), m_name(name) {
-    if (!device.seek(0)) Refuse(SPNG_IO_ERROR);
-    spng_ctx* context = m_state->context = spng_ctx_new(0);
-    if (context == nullptr) core::Raise(core::kErrOutOfMemory);
-    // libspng takes no chunk larger than its chunks' total; the pixels' own
-    // chunks count against neither.
-    spng_set_chunk_limits(context, std::size_t(kMaxPngChunkBytes), std::size_t(kMaxPngChunkBytes));
-    spng_set_option(context, SPNG_CHUNK_COUNT_LIMIT, kMaxPngChunks);
-    spng_set_png_stream(context, State::Read, m_state.get());
-    if (const int error = spng_get_ihdr(context, &m_state->header)) Refuse(error);
+    State& state = *m_state;
+    if (!device.seek(0)) {
+        state.Fail(Failure::Unreadable, "");
+        Refuse();
+    }
+    state.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, State::OnError, State::OnWarning);
+    if (state.png != nullptr) state.info = png_create_info_struct(state.png);
+    if (state.info == nullptr) core::Raise(core::kErrOutOfMemory);
+    png_set_read_fn(state.png, &state, State::OnRead);
+    // The size is checked here, with its own message.
+    png_set_user_limits(state.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_chunk_cache_max(state.png, kMaxPngChunks);
+    png_set_chunk_malloc_max(state.png, png_alloc_size_t(kMaxPngChunkBytes));
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    static const png_byte kText[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, kText, 3);
+    if (!state.ReadHeader()) Refuse();
     CheckPictureSize(m_name, Size());
 }
 
 PngDecoder::~PngDecoder() = default;
 
 QSize PngDecoder::Size() const {
-    return QSize(int(m_state->header.width), int(m_state->header.height));
+    return QSize(int(png_get_image_width(m_state->png, m_state->info)),
+                 int(png_get_image_height(m_state->png, m_state->info)));
 }
 
 void PngDecoder::Decode(QImage& image) {
-    spng_ctx* context = m_state->context;
-    const spng_ihdr& header = m_state->header;
-    const bool deep = header.bit_depth == 16;
-    bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                 header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    // A grey picture of 1, 2 or 4 bits gets its transparent grey laid on
-    // here: libspng leaves it out.
-    int transparentGrey = -1;
-    if (!alpha) {
-        spng_trns trns{};
-        const int error = spng_get_trns(context, &trns);
-        if (error != 0 && error != SPNG_ECHUNKAVAIL) Refuse(error);
-        alpha = error == 0;
-        if (alpha && header.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header.bit_depth < 8)
-            transparentGrey = trns.gray * 255 / ((1 << header.bit_depth) - 1);
-    }
-    const int format = deep ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
-    if (const int error = spng_decode_image(context, nullptr, 0, format,
-                                            SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
-        Refuse(error);
+    State& state = *m_state;
+    png_structp png = state.png;
+    png_infop info = state.info;
+    const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                       png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool deep = png_get_bit_depth(png, info) == 16;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (!state.SetUp(alpha)) Refuse();
 
-    const int width = int(header.width);
-    image = QImage(width, int(header.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QSize size = Size();
+    const int width = size.width(), height = size.height();
+    image = QImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) core::Raise(core::kErrOutOfMemory);
-    const uint32_t opaque = alpha ? 0 : 0xFF000000u;
-    std::vector<uint8_t> row;
-    try {
-        row.resize(std::size_t(width) * (deep ? 8 : 4));
-    } catch (const std::bad_alloc&) {
-        core::Raise(core::kErrOutOfMemory);
-    }
-    for (;;) {
-        spng_row_info info{};
-        if (const int error = spng_get_row_info(context, &info)) Refuse(error);
-        const int decoded = spng_decode_row(context, row.data(), row.size());
-        if (decoded != 0 && decoded != SPNG_EOI) Refuse(decoded);
-        const bool interlaced = header.interlace_method != 0;
-        const int start = interlaced ? kPassStart[info.pass] : 0;
-        const int step = interlaced ? kPassStep[info.pass] : 1;
-        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(int(info.row_num)));
-        if (deep) {
-            const auto* from = reinterpret_cast<const uint16_t*>(row.data());
-            for (int x = start; x < width; x += step) {
-                const uint16_t* p = from + std::size_t(x) * 4;
-                to[x] = (To8(p[3]) << 24 | To8(p[0]) << 16 | To8(p[1]) << 8 | To8(p[2])) | opaque;
-            }
-        } else {
-            const uint8_t* from = row.data();
-            for (int x = start; x < width; x += step) {
-                const uint8_t* p = from + std::size_t(x) * 4;
-                to[x] = (uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) |
-                        opaque;
-            }
-            if (transparentGrey >= 0)
-                for (int x = start; x < width; x += step)
-                    if (from[std::size_t(x) * 4] == transparentGrey) to[x] &= 0x00FFFFFFu;
+    // An 8-bit row of a plain picture goes straight into the image; any
+    // other into this, and from there to its pixels.
+    std::vector<png_byte> row;
+    if (deep || interlaced) {
+        try {
+            row.resize(png_get_rowbytes(png, info));
+        } catch (const std::bad_alloc&) {
+            core::Raise(core::kErrOutOfMemory);
         }
-        if (decoded == SPNG_EOI) break;
+    }
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const int x0 = interlaced ? kPassX[pass] : 0, dx = interlaced ? kPassDX[pass] : 1;
+        const int y0 = interlaced ? kPassY[pass] : 0, dy = interlaced ? kPassDY[pass] : 1;
+        if (x0 >= width) continue; // a pass with no pixels has no rows
+        for (int y = y0; y < height; y += dy) {
+            auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            if (row.empty()) {
+                if (!state.ReadRow(reinterpret_cast<png_bytep>(to))) Refuse();
+                continue;
+            }
+            if (!state.ReadRow(row.data())) Refuse();
+            if (deep) {
+                const auto* from = reinterpret_cast<const uint16_t*>(row.data());
+                for (int x = x0; x < width; x += dx, from += 4)
+                    to[x] = Eight(from[3]) << 24 | Eight(from[0]) << 16 | Eight(from[1]) << 8 |
+                            Eight(from[2]);
+            } else {
+                const auto* from = reinterpret_cast<const uint32_t*>(row.data());
+                for (int x = x0; x < width; x += dx) to[x] = *from++;
+            }
+        }
     }
 }
 
-void PngDecoder::Refuse(int error) const {
-    switch (error) {
-    case SPNG_IO_EOF:
+void PngDecoder::Refuse() const {
+    switch (m_state->failure) {
+    case Failure::CutShort:
         RefusePicture(m_name, QStringLiteral("its data is cut short"));
-    case SPNG_IO_ERROR:
-        RefusePicture(m_name, QStringLiteral("the file cannot be read"));
-    case SPNG_EMEM:
+    case Failure::OutOfMemory:
         core::Raise(core::kErrOutOfMemory);
-    case SPNG_ECHUNK_LIMITS:
-        RefusePicture(m_name,
-                      QStringLiteral("its text and other chunks pass the %1 MiB or the %2 chunks "
-                                     "Quiltmark takes")
-                          .arg(kMaxPngChunkBytes / (1024 * 1024))
-                          .arg(kMaxPngChunks));
-    default:
+    case Failure::Broken:
         RefusePicture(
             m_name,
-            QStringLiteral("its data is broken (%1)").arg(QString::fromUtf8(spng_strerror(error))));
+            QStringLiteral("its data is broken (%1)").arg(QString::fromLatin1(m_state->message)));
+    default:
+        RefusePicture(m_name, QStringLiteral("the file cannot be read"));
     }
 }
 

@@ -1,6 +1,7 @@
-// PNG decoding through libspng, a row at a time: 16-bit channels are
-// rounded to 8 bits as each row is decoded, so no 16-bit picture is held
-// whole. Included by this folder alone.
+// PNG decoding through libpng, a row at a time: 16-bit channels are rounded
+// to 8 bits as each row is decoded, so no 16-bit picture is held whole, and
+// libpng's words go into the refusal, never to standard error. Included by
+// this folder alone.
 #ifndef QUILTMARK_PLATFORM_PICTURES_PNG_DECODER_H
 #define QUILTMARK_PLATFORM_PICTURES_PNG_DECODER_H
 
@@ -18,20 +19,20 @@ namespace pictures {
 // is a PNG: its signature.
 bool IsPng(const QByteArray& start);
 
-// The most that a PNG's stored chunks other than its pixels (text, colour
-// profile, palette and the like; libspng drops unknown ones unread) may
-// hold in all, and how many chunks it may have.
+// Text chunks (tEXt, zTXt, iTXt) and unknown ones are passed over unread,
+// whatever their size. Any other chunk libpng keeps (a colour profile, a
+// suggested palette) may take this much memory, once inflated, and there
+// may be this many of them; one past either is passed over too, as libpng
+// does with a chunk it cannot take.
 constexpr qint64 kMaxPngChunkBytes = 8LL * 1024 * 1024;
 constexpr int kMaxPngChunks = 1000;
 
 // A PNG whose header has been read and checked.
 //
 // Raises kErrInvalidPicture (481) "Invalid picture: NAME: WHY" for a file
-// that ends before its last row ("its data is cut short"), one whose other
-// chunks pass the limits above ("its text and other chunks pass the 8 MiB
-// or the 1000 chunks Quiltmark takes"), and one that libspng refuses ("its
-// data is broken (libspng's words)"); and for a picture over
-// kMaxPicturePixels, before anything of it is decoded.
+// that ends before its last row ("its data is cut short") and one that
+// libpng refuses ("its data is broken (libpng's words)"); and for a picture
+// over kMaxPicturePixels, before anything of it is decoded.
 class PngDecoder {
   public:
     // Reads the header from `device`, from its start; the device must
@@ -52,7 +53,7 @@ class PngDecoder {
 
   private:
     struct State;
-    [[noreturn]] void Refuse(int error) const;
+    [[noreturn]] void Refuse() const;
 
     std::unique_ptr<State> m_state;
     QString m_name;

@@ -1,6 +1,6 @@
-// PNG through libspng: 16-bit channels rounded to 8 bits, transparent
-// colours (tRNS) in every colour type, interlaced rows, the limits on the
-// other chunks, and broken files refused with libspng's words. On files
+// PNG through libpng: 16-bit channels rounded to 8 bits, transparent
+// colours (tRNS) in every colour type, interlaced rows, the other chunks
+// passed over, and broken files refused with libpng's words. On files
 // written byte by byte, and Qt's, whose 8-bit forms decode as Qt's reader
 // decodes them.
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/picture.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/pictures.h"
+#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -86,16 +86,25 @@ TEST(Png, TransparencyInEveryColourTypeAndInterlacedRowsAlike) {
         {"indexed, entry 1 half transparent", 8, png::kIndexed, QByteArray("\xFF\x80", 2), 1,
          [](int x, int, int) { return uint16_t(x % 3); },
          [](int x, int) {
-             return x % 3 == 0 ? qRgb(255, 0, 0) : x % 3 == 1 ? qRgba(0, 255, 0, 128)
-                                                               : qRgb(0, 0, 255);
+             return x % 3 == 0   ? qRgb(255, 0, 0)
+                    : x % 3 == 1 ? qRgba(0, 255, 0, 128)
+                                 : qRgb(0, 0, 255);
          }},
-        {"RGBA 16-bit", 16, png::kRgba, {}, 4,
+        {"RGBA 16-bit",
+         16,
+         png::kRgba,
+         {},
+         4,
          [](int x, int y, int c) { return uint16_t(c == 3 ? x * 0x1000 + 0x0FFF : y * 0x1111); },
          [](int x, int y) {
              const int v = (y * 0x1111 + 128) / 257 * 257 == y * 0x1111 ? y * 0x11 : -1;
              return qRgba(v, v, v, ((x * 0x1000 + 0x0FFF) * 255 + 32767) / 65535);
          }},
-        {"grey and alpha 8-bit", 8, png::kGreyAlpha, {}, 2,
+        {"grey and alpha 8-bit",
+         8,
+         png::kGreyAlpha,
+         {},
+         2,
          [](int x, int y, int c) { return uint16_t(c ? x * 20 : y * 20); },
          [](int x, int y) { return qRgba(y * 20, y * 20, y * 20, x * 20); }},
     };
@@ -140,9 +149,10 @@ TEST(Png, EightBitFormsDecodeAsQtsReaderDoes) {
     }
 }
 
-// Broken, cut and over-large files are refused with what is wrong, libspng's
-// words in brackets; other chunks past 8 MiB or 1000 chunks, before the
-// pixels are decoded.
+// Broken and cut files are refused with what is wrong, libpng's words in
+// brackets. Text and unknown chunks are passed over unread, whatever their
+// size, and a colour profile that inflates past 8 MiB is passed over: the
+// picture opens.
 TEST(Png, BrokenFilesAreRefusedWithTheReason) {
     png::Picture p;
     p.width = 64;
@@ -150,51 +160,54 @@ TEST(Png, BrokenFilesAreRefusedWithTheReason) {
     p.samples = Samples(64, 48, 3, [](int x, int y, int c) { return uint16_t(x * y * c % 256); });
     const QByteArray good = png::Write(p);
     const qsizetype idat = good.indexOf("IDAT");
-    QByteArray badCrc = good;
-    badCrc[idat + 10] = char(badCrc[idat + 10] ^ 0x55);
+    const qsizetype idatLength = qsizetype(uchar(good[idat - 2])) << 8 | uchar(good[idat - 1]);
+    QByteArray badCrc = good; // the checksum after IDAT's data
+    badCrc[idat + 4 + idatLength] = char(badCrc[idat + 4 + idatLength] ^ 0x55);
+    QByteArray badData = good; // the compressed data's first block header
+    badData[idat + 6] = char(badData[idat + 6] ^ 0x55);
     QByteArray badDepth = good;
-    badDepth[24] = 3; // IHDR's bit depth, its CRC made anew below
-    badDepth = badDepth.left(29) + png::Chunk("IHDR", badDepth.mid(16, 13)).right(4) +
-               badDepth.mid(33);
-    png::Picture texts = p;
-    texts.before = png::Chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(9 << 20, 'x'));
-    png::Picture manyTexts = p;
-    for (int i = 0; i < 1001; ++i)
-        manyTexts.before += png::Chunk("tEXt", QByteArray("Comment\0x", 9));
-    png::Picture textBomb = p; // 9 MiB of text in 9 KB
-    textBomb.before = png::Chunk(
-        "zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(9 << 20, 'x')).mid(4));
-    png::Picture unknown = p; // dropped unread, whatever its size
-    unknown.before = png::Chunk("quIt", QByteArray(9 << 20, 'x'));
+    badDepth[24] = 3; // IHDR's bit depth, its CRC made anew
+    badDepth = badDepth.left(8) + png::Chunk("IHDR", badDepth.mid(16, 13)) + badDepth.mid(33);
+    const auto with = [&](const QByteArray& chunks) {
+        png::Picture q = p;
+        q.before = chunks;
+        return png::Write(q);
+    };
+    QByteArray manyTexts;
+    for (int i = 0; i < 1001; ++i) manyTexts += png::Chunk("tEXt", QByteArray("Comment\0x", 9));
+    const QByteArray nineMiB(9 << 20, 'x');
 
-    const QString limits =
-        QStringLiteral("its text and other chunks pass the 8 MiB or the 1000 chunks Quiltmark takes");
     const struct {
         const char* name;
         QByteArray bytes;
-        QString why; // empty: opens
+        const char* why; // empty: opens
     } rows[] = {
-        {"cut-in-pixels.png", good.left(idat + 40), QStringLiteral("its data is cut short")},
-        {"cut-in-header.png", good.left(20), QStringLiteral("its data is cut short")},
-        {"idat-crc.png", badCrc, QStringLiteral("its data is broken (")},
-        {"bit-depth-3.png", badDepth, QStringLiteral("its data is broken (")},
-        {"9-mib-of-text.png", png::Write(texts), limits},
-        {"1001-texts.png", png::Write(manyTexts), limits},
-        {"text-bomb.png", png::Write(textBomb), limits},
-        {"9-mib-unknown.png", png::Write(unknown), {}},
+        {"cut-in-pixels.png", good.left(idat + 40), "its data is cut short"},
+        {"cut-in-header.png", good.left(20), "its data is cut short"},
+        {"idat-crc.png", badCrc, "its data is broken (IDAT: CRC error)"},
+        {"idat-data.png", badData, "its data is broken (IDAT: "},
+        {"bit-depth-3.png", badDepth, "its data is broken (Invalid IHDR data)"},
+        {"9-mib-of-text.png", with(png::Chunk("tEXt", QByteArray("Comment\0", 8) + nineMiB)), ""},
+        {"1001-texts.png", with(manyTexts), ""},
+        {"text-bomb.png",
+         with(png::Chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(nineMiB).mid(4))), ""},
+        {"9-mib-unknown.png", with(png::Chunk("quIt", nineMiB)), ""},
+        {"profile-bomb.png",
+         with(png::Chunk("iCCP", QByteArray("icc\0\0", 5) + qCompress(nineMiB).mid(4))), ""},
     };
+    const QImage expected = Decoded(good);
     for (const auto& row : rows) {
         const QString name = QString::fromLatin1(row.name);
         try {
-            const QImage picture = pictures::LoadPicture(row.bytes, name);
-            EXPECT_TRUE(row.why.isEmpty()) << row.name << " opens";
-            EXPECT_EQ(picture.size(), QSize(64, 48)) << row.name;
+            const QImage picture = Decoded(row.bytes);
+            EXPECT_EQ(*row.why, '\0') << row.name << " opens";
+            EXPECT_EQ(picture, expected) << row.name;
         } catch (const core::RuntimeError& error) {
-            EXPECT_FALSE(row.why.isEmpty()) << row.name << ": " << qPrintable(error.Description());
+            EXPECT_NE(*row.why, '\0') << row.name << ": " << qPrintable(error.Description());
             EXPECT_EQ(error.Number(), core::kErrInvalidPicture) << row.name;
             EXPECT_TRUE(error.Description().startsWith(
-                QStringLiteral("Invalid picture: %1: %2").arg(name, row.why)))
-                << qPrintable(error.Description());
+                QStringLiteral("Invalid picture: t.png: %1").arg(QLatin1String(row.why))))
+                << row.name << ": " << qPrintable(error.Description());
         }
     }
 }
