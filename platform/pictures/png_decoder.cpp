@@ -105,6 +105,13 @@ struct PngDecoder::State {
         return true;
     }
 
+    // The chunks after the pixels, to the end chunk, which a whole file has.
+    bool ReadEnd() {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_read_end(png, nullptr);
+        return true;
+    }
+
     bool ReadRow(png_bytep row) {
         if (setjmp(png_jmpbuf(png))) return false;
         png_read_row(png, row, nullptr);
@@ -196,6 +203,7 @@ void PngDecoder::Decode(QImage& image) {
             }
         }
     }
+    if (!state.ReadEnd()) Refuse();
 }
 
 void PngDecoder::Refuse() const {

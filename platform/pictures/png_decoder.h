@@ -30,7 +30,7 @@ constexpr int kMaxPngChunks = 1000;
 // A PNG whose header has been read and checked.
 //
 // Raises kErrInvalidPicture (481) "Invalid picture: NAME: WHY" for a file
-// that ends before its last row ("its data is cut short") and one that
+// that ends before its end chunk ("its data is cut short") and one that
 // libpng refuses ("its data is broken (libpng's words)"); and for a picture
 // over kMaxPicturePixels, before anything of it is decoded.
 class PngDecoder {

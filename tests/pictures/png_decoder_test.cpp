@@ -149,10 +149,10 @@ TEST(Png, EightBitFormsDecodeAsQtsReaderDoes) {
     }
 }
 
-// Broken and cut files are refused with what is wrong, libpng's words in
-// brackets. Text and unknown chunks are passed over unread, whatever their
-// size, and a colour profile that inflates past 8 MiB is passed over: the
-// picture opens.
+// Broken and cut files (a whole file has its end chunk) are refused with
+// what is wrong, libpng's words in brackets. Text and unknown chunks are passed over unread,
+// whatever their size, and a colour profile that inflates past 8 MiB is passed over: the picture
+// opens.
 TEST(Png, BrokenFilesAreRefusedWithTheReason) {
     png::Picture p;
     p.width = 64;
@@ -184,6 +184,7 @@ TEST(Png, BrokenFilesAreRefusedWithTheReason) {
     } rows[] = {
         {"cut-in-pixels.png", good.left(idat + 40), "its data is cut short"},
         {"cut-in-header.png", good.left(20), "its data is cut short"},
+        {"no-end-chunk.png", good.chopped(12), "its data is cut short"},
         {"idat-crc.png", badCrc, "its data is broken (IDAT: CRC error)"},
         {"idat-data.png", badData, "its data is broken (IDAT: "},
         {"bit-depth-3.png", badDepth, "its data is broken (Invalid IHDR data)"},
