@@ -195,7 +195,11 @@ void RefusedPictures() {
         const QSize size = reader.size();
         if (qint64(size.width()) * size.height() > 1 << 16) continue;
         const QString name = QString::fromLatin1(picture.name);
-        Put(QStringLiteral("picture_") + QString::fromLatin1(reader.format()), name, picture.bytes);
+        // A header that Qt's reader cannot read goes by the file's ending.
+        QString format = QString::fromLatin1(reader.format());
+        if (format.isEmpty()) format = name.section(QLatin1Char('.'), -1);
+        if (format == u"jpg") format = QStringLiteral("jpeg");
+        Put(QStringLiteral("picture_") + format, name, picture.bytes);
     }
 }
 

@@ -160,14 +160,8 @@ TEST(Png, BrokenFilesAreRefusedWithTheReason) {
     p.samples = Samples(64, 48, 3, [](int x, int y, int c) { return uint16_t(x * y * c % 256); });
     const QByteArray good = png::Write(p);
     const qsizetype idat = good.indexOf("IDAT");
-    const qsizetype idatLength = qsizetype(uchar(good[idat - 2])) << 8 | uchar(good[idat - 1]);
-    QByteArray badCrc = good; // the checksum after IDAT's data
-    badCrc[idat + 4 + idatLength] = char(badCrc[idat + 4 + idatLength] ^ 0x55);
     QByteArray badData = good; // the compressed data's first block header
     badData[idat + 6] = char(badData[idat + 6] ^ 0x55);
-    QByteArray badDepth = good;
-    badDepth[24] = 3; // IHDR's bit depth, its CRC made anew
-    badDepth = badDepth.left(8) + png::Chunk("IHDR", badDepth.mid(16, 13)) + badDepth.mid(33);
     const auto with = [&](const QByteArray& chunks) {
         png::Picture q = p;
         q.before = chunks;
@@ -185,9 +179,10 @@ TEST(Png, BrokenFilesAreRefusedWithTheReason) {
         {"cut-in-pixels.png", good.left(idat + 40), "its data is cut short"},
         {"cut-in-header.png", good.left(20), "its data is cut short"},
         {"no-end-chunk.png", good.chopped(12), "its data is cut short"},
-        {"idat-crc.png", badCrc, "its data is broken (IDAT: CRC error)"},
+        {"idat-crc.png", png::WithBrokenChecksum(good, "IDAT"),
+         "its data is broken (IDAT: CRC error)"},
         {"idat-data.png", badData, "its data is broken (IDAT: "},
-        {"bit-depth-3.png", badDepth, "its data is broken (Invalid IHDR data)"},
+        {"bit-depth-3.png", png::WithBitDepth(good, 3), "its data is broken (Invalid IHDR data)"},
         {"9-mib-of-text.png", with(png::Chunk("tEXt", QByteArray("Comment\0", 8) + nineMiB)), ""},
         {"1001-texts.png", with(manyTexts), ""},
         {"text-bomb.png",

@@ -22,21 +22,15 @@ std::vector<RefusedPicture> RefusedPictures() {
         return bmp::WriteWithMasks(40, 2, 2, 16, bmp::kBitFields, masks, QByteArray(8, '\x5A'));
     };
     const QByteArray png = Encoded(Stripes(64, 48), "png");
-    const qsizetype idat = png.indexOf("IDAT");
-    const qsizetype idatLength = qsizetype(uchar(png[idat - 2])) << 8 | uchar(png[idat - 1]);
-    QByteArray idatCrc = png;
-    idatCrc[idat + 4 + idatLength] = char(idatCrc[idat + 4 + idatLength] ^ 0x55);
-    QByteArray badDepth = png; // IHDR's bit depth 3, its checksum made anew
-    badDepth[24] = 3;
-    badDepth = badDepth.left(8) + png::Chunk("IHDR", badDepth.mid(16, 13)) + badDepth.mid(33);
     return {
         {"gap-in-mask.bmp", fields({0xF0F0, 0x0F00, 0x000F, 0}),
          "its red mask 0x0000F0F0 is not one run of bits"},
         {"masks-overlap.bmp", fields({0xF800, 0x0FE0, 0x001F, 0}),
          "its red and green masks overlap (0x0000F800 and 0x00000FE0)"},
-        {"cut-in-pixels.png", png.left(idat + 40), "its data is cut short"},
-        {"idat-crc.png", idatCrc, "its data is broken (IDAT: CRC error)"},
-        {"bit-depth-3.png", badDepth, "its data is broken (Invalid IHDR data)"},
+        {"cut-in-pixels.png", png.left(png.indexOf("IDAT") + 40), "its data is cut short"},
+        {"idat-crc.png", png::WithBrokenChecksum(png, "IDAT"),
+         "its data is broken (IDAT: CRC error)"},
+        {"bit-depth-3.png", png::WithBitDepth(png, 3), "its data is broken (Invalid IHDR data)"},
         {"header-only.bmp", bmp.left(54), "the file ends before its pixel data"},
         {"half-the-rows.bmp", bmp.left(54 + 24 * 192), "its data is cut short (24 of its 48 rows)"},
         {"offset-past-end.bmp", offsetPastEnd, "the file ends before its pixel data"},

@@ -100,4 +100,23 @@ QByteArray Write(const Picture& p) {
     return file;
 }
 
+QByteArray WithBrokenChecksum(const QByteArray& file, const char* type) {
+    QByteArray broken = file;
+    const qsizetype at = file.indexOf(QByteArray(type, 4));
+    const uint32_t length = uint32_t(uchar(file[at - 4])) << 24 |
+                            uint32_t(uchar(file[at - 3])) << 16 |
+                            uint32_t(uchar(file[at - 2])) << 8 | uchar(file[at - 1]);
+    const qsizetype crc = at + 4 + qsizetype(length);
+    broken[crc] = char(broken[crc] ^ 0x55);
+    return broken;
+}
+
+QByteArray WithBitDepth(const QByteArray& file, int depth) {
+    // The signature (8 bytes), IHDR's length and type (8), width and height
+    // (8), then the bit depth.
+    QByteArray header = file.mid(16, 13);
+    header[8] = char(depth);
+    return file.left(8) + Chunk("IHDR", header) + file.mid(33);
+}
+
 } // namespace png

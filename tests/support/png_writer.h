@@ -39,6 +39,13 @@ struct Picture {
 // filter), IEND.
 QByteArray Write(const Picture& picture);
 
+// `file` with the checksum of its first chunk of `type` broken.
+QByteArray WithBrokenChecksum(const QByteArray& file, const char* type);
+
+// `file` with its header's bit depth set to `depth` (3: one no PNG has),
+// the header's checksum made anew.
+QByteArray WithBitDepth(const QByteArray& file, int depth);
+
 } // namespace png
 
 #endif
