@@ -5,7 +5,9 @@
 // decodes them.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/picture.h"
+#include "tests/support/address_space_cap.h"
 #include "tests/support/pictures.h"
 #include "tests/support/png_writer.h"
 
@@ -207,5 +210,37 @@ TEST(Png, BrokenFilesAreRefusedWithTheReason) {
         }
     }
 }
+
+#if QM_ADDRESS_SPACE_CAP_WORKS
+// A PNG of 64 x 48 pixels with 64 MiB of text, as much again compressed
+// into 64 KB, and 64 MiB of an unknown chunk opens in a process with
+// 48 MiB to spare: those chunks are passed over unread.
+TEST(Png, TextChunksTakeNoMemory) {
+    png::Picture p;
+    p.width = 64;
+    p.height = 48;
+    p.samples = Samples(64, 48, 3, [](int x, int y, int c) { return uint16_t(x * y * c % 256); });
+    {
+        const QByteArray text(64 << 20, 'x');
+        p.before = png::Chunk("tEXt", QByteArray("Comment\0", 8) + text) +
+                   png::Chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(text, 1).mid(4)) +
+                   png::Chunk("quIt", text);
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("wordy.png"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png::Write(p));
+        p.before.clear();
+    }
+    EXPECT_EXIT(
+        {
+            if (!CapAddressSpace(rlim_t(48) << 20)) std::_Exit(100);
+            std::_Exit(pictures::LoadPicture(path).size() == QSize(64, 48) ? 0 : 101);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 namespace png {
 
 namespace {
@@ -57,11 +59,17 @@ QByteArray Scanlines(const Picture& p, int x0, int dx, int y0, int dy) {
 } // namespace
 
 uint32_t Crc32(const char* data, qsizetype size) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> entries{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = c >> 1 ^ (0xEDB88320u & (0u - (c & 1)));
+            entries[n] = c;
+        }
+        return entries;
+    }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i) {
-        crc ^= uint8_t(data[i]);
-        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
+    for (qsizetype i = 0; i < size; ++i) crc = crc >> 8 ^ table[(crc ^ uint8_t(data[i])) & 0xFF];
     return ~crc;
 }
 
