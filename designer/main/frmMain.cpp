@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include "designer/art/art.h"
+#include "designer/files/chart_commands.h"
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
 #include "designer/files/save_command.h"
@@ -269,6 +270,14 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     case KeyChord('N', kCtrlMask):
         KeyCode = 0;
         NewPattern();
+        return;
+    case KeyChord('E', kCtrlMask):
+        KeyCode = 0;
+        ExportChartCommand();
+        return;
+    case KeyChord('P', kCtrlMask):
+        KeyCode = 0;
+        PrintChartCommand();
         return;
     default:
         break;

@@ -109,7 +109,8 @@ class frmMain : public modGlobals::MainWindow {
     void Form_OLEDragDrop(const QList<QUrl>& Urls) override;
     // The window's keys, wherever the focus is: F1 the list of keys
     // (frmKeys.h), Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S Save Pattern,
-    // Ctrl+N a new pattern. Outside the name box:
+    // Ctrl+N a new pattern, Ctrl+E Export Chart, Ctrl+P Print
+    // (designer/files/chart_commands.h). Outside the name box:
     // Ctrl+C and Ctrl+V (designer/files/clipboard_commands.h), Ctrl+Z undo,
     // Ctrl+Y and Ctrl+Shift+Z redo, and without Ctrl or Alt the colour codes
     // 1 to 9 and A to F (the drawing colour), P pencil, G fill, I picker, M

@@ -62,8 +62,7 @@ uint32_t Pale(uint32_t rgb) {
 bool DrawGridMarks(HDC grid, HDC preview, const QString& codes, const Marks& marks) {
     int width = 0, height = 0, stride = 0, previewWidth = 0, previewHeight = 0, previewStride = 0;
     uint32_t* bits = GetMemoryDCBits(grid, &width, &height, &stride);
-    const uint32_t* cells =
-        GetMemoryDCBits(preview, &previewWidth, &previewHeight, &previewStride);
+    const uint32_t* cells = GetMemoryDCBits(preview, &previewWidth, &previewHeight, &previewStride);
     if (bits == nullptr || cells == nullptr || width < patterns::kGridPixels ||
         height < patterns::kGridPixels || previewWidth < kSide || previewHeight < kSide)
         return false;
@@ -74,8 +73,7 @@ bool DrawGridMarks(HDC grid, HDC preview, const QString& codes, const Marks& mar
         const patterns::CellSpan down = patterns::GridCellSpan(row);
         for (int col = 0; col < kSide; ++col) {
             const int i = row * kSide + col;
-            const int colour =
-                i < codes.size() ? palettes::ColourOf(codes[i].toLatin1()) : 0;
+            const int colour = i < codes.size() ? palettes::ColourOf(codes[i].toLatin1()) : 0;
             uint32_t ground = cells[std::ptrdiff_t(row) * previewStride + col] & 0xFFFFFF;
             const bool pale = marks.highlight && colour != marks.colour;
             if (pale) ground = Pale(ground);
@@ -83,7 +81,8 @@ bool DrawGridMarks(HDC grid, HDC preview, const QString& codes, const Marks& mar
             if (!pale && !code) continue;
 
             const patterns::CellSpan across = patterns::GridCellSpan(col);
-            const uint32_t ink = code ? chart::CodeInk(QColor::fromRgb(ground)).rgb() & 0xFFFFFF : 0;
+            const uint32_t ink =
+                code ? chart::CodeInk(QColor::fromRgb(ground)).rgb() & 0xFFFFFF : 0;
             const int glyphLeft = col * patterns::kGridCellPixels + 1;
             const int glyphTop = row * patterns::kGridCellPixels + 1;
             for (int y = down.first; y <= down.last; ++y) {
@@ -93,8 +92,10 @@ bool DrawGridMarks(HDC grid, HDC preview, const QString& codes, const Marks& mar
                     code && gy >= 0 && gy < kGlyph ? (*glyphs)[colour].constScanLine(gy) : nullptr;
                 for (int x = across.first; x <= across.last; ++x) {
                     const int gx = x - glyphLeft;
-                    const int alpha = coverage != nullptr && gx >= 0 && gx < kGlyph ? coverage[gx] : 0;
-                    line[x] = (line[x] & 0xFF000000u) | (alpha == 0 ? ground : Blend(ground, ink, alpha));
+                    const int alpha =
+                        coverage != nullptr && gx >= 0 && gx < kGlyph ? coverage[gx] : 0;
+                    line[x] =
+                        (line[x] & 0xFF000000u) | (alpha == 0 ? ground : Blend(ground, ink, alpha));
                 }
             }
         }

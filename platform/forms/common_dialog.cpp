@@ -50,16 +50,33 @@ class SaveDialog : public QFileDialog {
     explicit SaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral("Save As")) {}
 
     QString Ending;
+    // When the ending follows the entry: each entry's, by its place.
+    QStringList EntryEndings;
 
     void accept() override {
         if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             const QString text = name->text();
             // A folder's name opens the folder, as the dialog does anyway.
             if (!text.isEmpty() && !QFileInfo(directory(), text).isDir())
-                name->setText(WithEnding(text, Ending));
+                name->setText(WithEnding(text, EndingNow()));
         }
         QFileDialog::accept();
     }
+
+    // An entry chosen: the name's ending, if another entry's, becomes its.
+    void EntryChosen() {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr || EntryEndings.isEmpty()) return;
+        const QString text = name->text();
+        for (const QString& ending : EntryEndings)
+            if (!ending.isEmpty() && text.endsWith(ending, Qt::CaseSensitive)) {
+                name->setText(text.chopped(ending.size()) + EndingNow());
+                return;
+            }
+    }
+
+  private:
+    QString EndingNow() const;
 };
 
 // The entries as Qt takes them.
@@ -92,7 +109,21 @@ int ChosenEntry(const QFileDialog& dialog) {
     return types ? std::max(0, types->currentIndex()) : 0;
 }
 
+QString SaveDialog::EndingNow() const {
+    const int entry = ChosenEntry(*this);
+    return entry < EntryEndings.size() ? EntryEndings[entry] : Ending;
+}
+
 } // namespace
+
+QString EntryEnding(const FilterEntry& entry) {
+    if (entry.Patterns.isEmpty()) return {};
+    const QString& pattern = entry.Patterns.first();
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3 ||
+        pattern.indexOf(QLatin1Char('*'), 1) >= 0)
+        return {};
+    return pattern.mid(1);
+}
 
 QString WithEnding(const QString& name, const QString& ending) {
     if (ending.isEmpty() || name.endsWith(ending, Qt::CaseSensitive)) return name;
@@ -154,9 +185,15 @@ void CommonDialog::ShowOpen() {
     Take(chosen);
 }
 
-int CommonDialog::ShowSave(const QString& proposal, int entry) {
+int CommonDialog::ShowSave(const QString& proposal, int entry, SaveEnding ending) {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     if (entry < 0 || entry >= static_cast<int>(entries.size())) entry = 0;
+    QStringList entryEndings;
+    if (ending == SaveEnding::OfEntry)
+        for (const FilterEntry& each : entries) entryEndings << EntryEnding(each);
+    const auto endingOf = [&](int chosen) {
+        return chosen >= 0 && chosen < entryEndings.size() ? entryEndings[chosen] : DefaultExt;
+    };
     const QFileInfo proposed(proposal);
     const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : m_folder;
     const QString name = proposed.fileName();
@@ -167,8 +204,8 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
         const std::optional<Choice> choice =
             ActiveScript()(Use{true, entries, folder, name, entry});
         if (choice) {
-            chosen = WithEnding(choice->Path, DefaultExt);
             chosenEntry = choice->Entry.value_or(entry);
+            chosen = WithEnding(choice->Path, endingOf(chosenEntry));
         }
     } else {
         if (!m_saveDialog) {
@@ -181,9 +218,13 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
             m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
             m_saveDialog->setFileMode(QFileDialog::AnyFile);
             m_saveDialog->setProxyModel(new NoHeadingPicture(m_saveDialog));
+            auto* dialog = static_cast<SaveDialog*>(m_saveDialog.data());
+            QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                             [dialog] { dialog->EntryChosen(); });
         }
         auto& dialog = static_cast<SaveDialog&>(*m_saveDialog);
         dialog.Ending = DefaultExt;
+        dialog.EntryEndings = entryEndings;
         if (!folder.isEmpty()) dialog.setDirectory(folder);
         const QStringList filters = QtNameFilters(entries);
         dialog.setNameFilters(filters);
