@@ -89,9 +89,9 @@ bool PrintChartCommand() {
         if (!chart) return;
 
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(QFileInfo(ProposedChartFileName(modGlobals::CurFile,
-                                                           Main().NameBox().Text()))
-                               .completeBaseName());
+        printer.setDocName(
+            QFileInfo(ProposedChartFileName(modGlobals::CurFile, Main().NameBox().Text()))
+                .completeBaseName());
         forms::ShowPrintDialog(printer, &Main());
         // A printer or file that cannot be painted on: the file's folder
         // cannot be written, say.
