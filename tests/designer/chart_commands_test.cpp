@@ -136,8 +136,9 @@ TEST_F(ChartCommands, ARefusedPaletteIsToldAndNothingIsShownOrWritten) {
     EXPECT_TRUE(saveUses.empty());
     EXPECT_FALSE(printShown);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0],
-              QStringLiteral("This pattern's chart cannot be drawn: its palette 17 is not 1 to 16."));
+    EXPECT_EQ(
+        messages[0],
+        QStringLiteral("This pattern's chart cannot be drawn: its palette 17 is not 1 to 16."));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("x*")}), QStringList{});
 }
 
@@ -187,7 +188,8 @@ TEST_F(ChartCommands, PrintPrintsTheChartWhereTheDialogSaysAndCancelDoesNothing)
     });
     EXPECT_FALSE(PrintChartCommand());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("There was an error printing the chart.\r\n75:")))
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("There was an error printing the chart.\r\n75:")))
         << messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 

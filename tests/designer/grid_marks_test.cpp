@@ -51,7 +51,9 @@ int Blue(COLORREF c) {
 
 // Whether `c` lies between `a` and `b` in every channel.
 bool Between(COLORREF c, COLORREF a, COLORREF b) {
-    const auto within = [](int v, int x, int y) { return v >= std::min(x, y) && v <= std::max(x, y); };
+    const auto within = [](int v, int x, int y) {
+        return v >= std::min(x, y) && v <= std::max(x, y);
+    };
     return within(Red(c), Red(a), Red(b)) && within(Green(c), Green(a), Green(b)) &&
            within(Blue(c), Blue(a), Blue(b));
 }
@@ -76,7 +78,8 @@ class GridMarks : public OpenSession {
     // The pixels inside cell (c, r) of the grid, row by row.
     static std::vector<COLORREF> Inside(const QImage& shown, int c, int r) {
         std::vector<COLORREF> pixels;
-        const patterns::CellSpan across = patterns::GridCellSpan(c), down = patterns::GridCellSpan(r);
+        const patterns::CellSpan across = patterns::GridCellSpan(c),
+                                 down = patterns::GridCellSpan(r);
         for (int y = down.first; y <= down.last; ++y)
             for (int x = across.first; x <= across.last; ++x)
                 pixels.push_back(At(shown, kGridAt.x() + x, kGridAt.y() + y));
@@ -94,8 +97,8 @@ class GridMarks : public OpenSession {
         const auto onLine = [](int p) { return p % 10 == 0 || p == 159 || p == 161; };
         for (int y = 0; y <= 320; ++y)
             for (int x = 0; x <= 320; ++x)
-                if ((onLine(x) || onLine(y)) &&
-                    At(a, kGridAt.x() + x, kGridAt.y() + y) != At(b, kGridAt.x() + x, kGridAt.y() + y))
+                if ((onLine(x) || onLine(y)) && At(a, kGridAt.x() + x, kGridAt.y() + y) !=
+                                                    At(b, kGridAt.x() + x, kGridAt.y() + y))
                     return false;
         return true;
     }
@@ -106,7 +109,9 @@ class GridMarks : public OpenSession {
     }
 
     // A Tools area control framed in light green.
-    bool Framed(QPoint control) { return At(Grab(), control.x() - 2, control.y() + 16) == kLightGreen; }
+    bool Framed(QPoint control) {
+        return At(Grab(), control.x() - 2, control.y() + 16) == kLightGreen;
+    }
 };
 
 TEST_F(GridMarks, CodesAreDrawnInEachColourCellInBlackOrWhiteAndGoAgainAtTheSecondPress) {
