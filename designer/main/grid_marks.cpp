@@ -53,6 +53,27 @@ uint32_t Blend(uint32_t ground, uint32_t ink, int alpha) {
     return channel(16) | channel(8) | channel(0);
 }
 
+// The code's ink on each ground met in one drawing: a pattern has at most 16
+// colours (and as many pale ones), and the contrast is costly to work out.
+class Inks {
+  public:
+    uint32_t On(uint32_t ground) {
+        for (int i = 0; i < m_count; ++i)
+            if (m_grounds[i] == ground) return m_inks[i];
+        const uint32_t ink = chart::CodeInk(QColor::fromRgb(ground)).rgb() & 0xFFFFFF;
+        if (m_count < kKept) {
+            m_grounds[m_count] = ground;
+            m_inks[m_count++] = ink;
+        }
+        return ink;
+    }
+
+  private:
+    static constexpr int kKept = 64;
+    std::array<uint32_t, kKept> m_grounds{}, m_inks{};
+    int m_count = 0;
+};
+
 } // namespace
 
 uint32_t Pale(uint32_t rgb) {
@@ -68,6 +89,7 @@ bool DrawGridMarks(HDC grid, HDC preview, const QString& codes, const Marks& mar
         return false;
     if (!marks.codes && !marks.highlight) return true;
     const auto* glyphs = marks.codes ? &Glyphs() : nullptr;
+    Inks inks;
 
     for (int row = 0; row < kSide; ++row) {
         const patterns::CellSpan down = patterns::GridCellSpan(row);
@@ -81,8 +103,7 @@ bool DrawGridMarks(HDC grid, HDC preview, const QString& codes, const Marks& mar
             if (!pale && !code) continue;
 
             const patterns::CellSpan across = patterns::GridCellSpan(col);
-            const uint32_t ink =
-                code ? chart::CodeInk(QColor::fromRgb(ground)).rgb() & 0xFFFFFF : 0;
+            const uint32_t ink = code ? inks.On(ground) : 0;
             const int glyphLeft = col * patterns::kGridCellPixels + 1;
             const int glyphTop = row * patterns::kGridCellPixels + 1;
             for (int y = down.first; y <= down.last; ++y) {
