@@ -75,7 +75,8 @@ class Measure {
     QImage m_device;
 };
 
-QColor ColourOf(int palette, int colour) {
+// Colour `colour` (1 to 15) of the palette table's palette `palette`.
+QColor TableColour(int palette, int colour) {
     const uint32_t c = palettes::PaletteColour(palette, colour);
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
@@ -126,10 +127,12 @@ QString Cells(int count) {
 QStringList NameLines(const QString& name, const QFont& font, const Measure& measure) {
     QString text = name;
     for (QChar& c : text)
-        if (!c.isPrint()) c = QLatin1Char(' ');
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
     text = text.trimmed();
     if (text.isEmpty()) return {};
-    QTextLayout layout(text, font, const_cast<QPaintDevice*>(measure.Device()));
+    QTextLayout layout(text, font, measure.Device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -227,7 +230,7 @@ void DrawCells(QPainter& p, const Layout& l, const Chart& chart) {
         const double x = kGridLeft + (i % kSide) * kCell, y = l.gridTop + (i / kSide) * kCell;
         QColor ink = Qt::black;
         if (!chart.plain) {
-            const QColor fill = ColourOf(chart.palette, colour);
+            const QColor fill = TableColour(chart.palette, colour);
             p.fillRect(QRectF(x, y, kCell, kCell), fill);
             ink = CodeInk(fill);
         }
@@ -277,8 +280,8 @@ void DrawLegend(QPainter& p, const Layout& l, const Chart& chart) {
         const double x = kMargin + kLegendColumn * double(i / l.legendRows);
         const double y = l.legendTop + kLegendRow * double(i % l.legendRows);
         const QRectF swatch(x, y, kSwatch, kSwatch);
-        p.fillRect(swatch,
-                   entry.colour == 0 ? QColor(Qt::white) : ColourOf(chart.palette, entry.colour));
+        p.fillRect(swatch, entry.colour == 0 ? QColor(Qt::white)
+                                             : TableColour(chart.palette, entry.colour));
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5));

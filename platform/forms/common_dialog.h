@@ -58,9 +58,18 @@ class CommonDialog {
     // read; the file need not exist.
     void SetChosenFile(const QString& path);
 
+    // The next ShowOpen starts in the folder of `path` (absolute, or
+    // relative to the working folder) with its file selected, as after a
+    // choice of it; FileName and FileTitle stay as they were. Nothing is
+    // checked or read.
+    void StartIn(const QString& path);
+
     // Shows the Save dialog ("Save As") and waits for it to close. It
     // proposes `proposal`: a full path opens the dialog in its folder, a
-    // bare name in the remembered folder, with the name in the name box;
+    // bare name in the remembered folder, with the name in the name box (a
+    // folder whose name is not UTF-8, which Qt's dialog cannot show, gives
+    // the nearest one above it that it can; a name that is not UTF-8 keeps
+    // its bytes, and the dialog asks before it replaces such a file too);
     // entry `entry` of Filter (from 0) is selected. A chosen name that does
     // not end in exactly DefaultExt (with case) gets it added before the
     // dialog asks whether to replace a file, so the question names the file
@@ -97,6 +106,7 @@ class CommonDialog {
 
     QWidget* m_owner;
     QString m_folder;
+    QString m_lastFile; // the file chosen last, or started in, with its folder
     int m_filterIndex = 0;
     // Each made at its first use, a child of the owner. A new dialog at each
     // use made its icons anew, and Qt's pixmap cache kept each new icon's

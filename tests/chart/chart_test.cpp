@@ -183,6 +183,18 @@ TEST(Pdf, ALongNameWrapsOntoASecondLineCutWithAnEllipsis) {
     }
 }
 
+// A name holds what the name box or a file gave it: control characters
+// (a tab, a line break) show as spaces, on the one line.
+TEST(Pdf, ControlCharactersInANameShowAsSpaces) {
+    NEED_POPPLER();
+    chart::Chart c = EveryCodeChart();
+    c.name = QStringLiteral("Rose\tgarden\nnorth\r\x01side");
+    const QString text = PdfText(c);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("^Rose garden north +side\n"))))
+        << text.left(80).toStdString();
+    EXPECT_EQ(chart::Size(c), chart::Size(EveryCodeChart()));
+}
+
 // ---- SVG ------------------------------------------------------------------------
 
 TEST(Svg, ParsesWithOneTextElementForEachCellsCodeInOrder) {
