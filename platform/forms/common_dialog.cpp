@@ -83,18 +83,6 @@ class SaveDialog : public QFileDialog {
         QFileDialog::accept();
     }
 
-    // An entry chosen: the name's ending, if another entry's, becomes its.
-    void EntryChosen() {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr || EntryEndings.isEmpty()) return;
-        const QString text = name->text();
-        for (const QString& ending : EntryEndings)
-            if (!ending.isEmpty() && text.endsWith(ending, Qt::CaseSensitive)) {
-                name->setText(text.chopped(ending.size()) + EndingNow());
-                return;
-            }
-    }
-
   private:
     QString EndingNow() const;
 };
@@ -261,9 +249,6 @@ int CommonDialog::ShowSave(const QString& proposal, int entry, SaveEnding ending
             m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
             m_saveDialog->setFileMode(QFileDialog::AnyFile);
             m_saveDialog->setProxyModel(new NoHeadingPicture(m_saveDialog));
-            auto* dialog = static_cast<SaveDialog*>(m_saveDialog.data());
-            QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                             [dialog] { dialog->EntryChosen(); });
         }
         auto& dialog = static_cast<SaveDialog&>(*m_saveDialog);
         dialog.Ending = DefaultExt;

@@ -77,9 +77,9 @@ class CommonDialog {
     // given back. On a choice sets FileName and FileTitle and returns the
     // entry chosen; on cancel raises kErrCancel and leaves both as they were.
     // With SaveEnding::OfEntry the ending is the chosen entry's own, from
-    // its first pattern ("*.svg": ".svg"), in place of DefaultExt; choosing
-    // an entry then puts its ending on the name in the name box in place of
-    // another entry's, so the name follows the entry.
+    // its first pattern ("*.svg": ".svg"), in place of DefaultExt. (Qt's
+    // dialog itself puts a chosen entry's ending on the name in its name
+    // box in place of the one it had.)
     enum class SaveEnding { Default, OfEntry };
     int ShowSave(const QString& proposal, int entry, SaveEnding ending = SaveEnding::Default);
 
