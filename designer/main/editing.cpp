@@ -1,6 +1,7 @@
 // The editing grid: strokes, fills and the picker on picEdit, the Tools
-// area, undo and redo, and a new pattern. Every change ends in DrawGrid (or
-// ChangePalette), so the preview and the grid never disagree.
+// area with its marks' toggles, undo and redo, and a new pattern. Every
+// change ends in DrawGrid (or ChangePalette), so the preview and the grid
+// never disagree but for the marks the grid alone draws.
 #include <QString>
 
 #include <algorithm>
