@@ -13,11 +13,13 @@ namespace modAPIs {
 
 // Reads the pattern file at s_FileName into CurPattern and shows it: both
 // views, the palette bar and the name box; the file becomes the current
-// file, in the form it was read in, and the pattern is unchanged. A binary
-// file whose palette is not 1 to 16 gets "This is not a valid QMP file!"
-// and changes nothing; an XML member that cannot be applied raises its
-// error, the members before it applied, and the current file stays as it
-// was.
+// file, in the form it was read in, and the pattern is unchanged; one step
+// of the history. A binary file whose palette is not 1 to 16 gets "This is
+// not a valid QMP file!" and changes nothing. An XML member that cannot be
+// applied raises its error with the members before it applied and nothing
+// drawn, and an XML palette outside 1 to 16 raises 9 once the grid is
+// drawn; either way a pattern so changed is no file's and marked changed
+// (designer/state/document.h), and Ctrl+Z brings back the one before.
 void LoadPatternFile(const QString& s_FileName);
 
 // Starts the import of the picture at s_FileName: the fitting chooser.
@@ -45,8 +47,9 @@ void CopyPattern();
 // Takes what the clipboard holds: a pattern's text replaces the pattern's
 // codes and palette (the name box keeps its text), which then has no
 // current file; else a picture is imported as an opened picture is, through
-// the fitting chooser; else nothing changes. A picture larger than the
-// pictures that files may hold raises 481.
+// the fitting chooser; else nothing changes. A changed pattern is asked
+// about first (AskToSaveChanges), and stays if that says no. A picture
+// larger than the pictures that files may hold raises 481.
 void PastePattern();
 
 } // namespace modAPIs

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "designer/files/modAPIs.h"
+#include "designer/files/save_command.h"
 #include "designer/state/main_window.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/runtime.h"
@@ -48,21 +49,36 @@ bool TitleEndsWith(const QString& title, const char* ending, Qt::CaseSensitivity
     return title.endsWith(QLatin1String(ending), cs);
 }
 
+// The loaders of modAPIs, as a title's ending picks them.
+enum class Loader { Pattern, Picture, Hearthify, None };
+
+// A name typed in the dialog goes by the endings the dialog has always taken
+// and PNG; a name handed in, by those of every picture format decoded here.
+Loader LoaderFor(const QString& title, Qt::CaseSensitivity cs, pictures::Formats formats) {
+    if (TitleEndsWith(title, "qmp", cs)) return Loader::Pattern;
+    if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats))
+        return Loader::Picture;
+    if (TitleEndsWith(title, "hvs", cs)) return Loader::Hearthify;
+    return Loader::None;
+}
+
 // Hands the file the Open dialog holds to the loader its title's ending
-// picks. A name typed in the dialog goes by the endings the dialog has
-// always taken and PNG; a name handed in, by those of every picture format
-// decoded here.
+// picks.
 void LoadChosenFile(Qt::CaseSensitivity cs, pictures::Formats formats) {
     const forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
-    const QString title = dlgMain.FileTitle;
-    if (TitleEndsWith(title, "qmp", cs)) {
+    switch (LoaderFor(dlgMain.FileTitle, cs, formats)) {
+    case Loader::Pattern:
         modAPIs::LoadPatternFile(dlgMain.FileName);
-    } else if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats)) {
+        break;
+    case Loader::Picture:
         modAPIs::LoadImageFile(dlgMain.FileName);
-    } else if (TitleEndsWith(title, "hvs", cs)) {
+        break;
+    case Loader::Hearthify:
         modAPIs::LoadHearthifyFile(dlgMain.FileName);
-    } else {
+        break;
+    case Loader::None:
         forms::MsgBox(QStringLiteral("This is not a supported file!"));
+        break;
     }
 }
 
@@ -80,6 +96,8 @@ void RefuseNotAFile(const QString& name, const char* why) {
 } // namespace
 
 void OpenCommand() {
+    // Asked before the dialog, as it would be lost to whatever is chosen.
+    if (!AskToSaveChanges()) return;
     Trapped([] {
         forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
         dlgMain.Filter = kOpenFilter;
@@ -88,7 +106,7 @@ void OpenCommand() {
     });
 }
 
-void OpenHandedIn(const QString& s_Name) {
+void OpenHandedIn(const QString& s_Name, bool b_AskFirst) {
     const QFileInfo file(s_Name);
     if (file.isDir()) {
         RefuseNotAFile(s_Name, "is a folder");
@@ -96,9 +114,17 @@ void OpenHandedIn(const QString& s_Name) {
     }
     Trapped([&] {
         if (!file.exists()) core::RaiseAbout(core::kErrFileNotFound, s_Name);
-        modGlobals::Main().OpenDialog().SetChosenFile(s_Name);
         // Names from file managers and cameras are often in capitals.
-        LoadChosenFile(Qt::CaseInsensitive, pictures::Formats::Decoded);
+        constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+        constexpr pictures::Formats formats = pictures::Formats::Decoded;
+        // Only a file that would replace the pattern is asked about; the
+        // loader refuses anything but a regular file without a change.
+        const Loader loader = LoaderFor(file.fileName(), cs, formats);
+        if (b_AskFirst && file.isFile() &&
+            (loader == Loader::Pattern || loader == Loader::Picture) && !AskToSaveChanges())
+            return;
+        modGlobals::Main().OpenDialog().SetChosenFile(s_Name);
+        LoadChosenFile(cs, formats);
     });
 }
 
@@ -115,7 +141,7 @@ void OpenDropped(const QList<QUrl>& Urls) {
         names << (url.isLocalFile() ? url.toLocalFile() : url.toDisplayString());
     ReportAllButTheFirst(names);
     if (Urls.first().isLocalFile())
-        OpenHandedIn(names.first());
+        OpenHandedIn(names.first(), true);
     else
         RefuseNotAFile(names.first(), "is not a local file");
 }

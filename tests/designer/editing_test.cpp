@@ -570,6 +570,7 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     Press(Qt::Key_Right);
     step("a palette step");
     const QString heart = CopyPatternFixture(QStringLiteral("heart.qmp"));
+    answers = {forms::Answer::Discard};
     Open(heart);
     step("an open");
     EXPECT_EQ(Caption(), QStringLiteral("heart.qmp - Quiltmark"));
@@ -585,6 +586,7 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Caption(), QStringLiteral("*heart.qmp - Quiltmark"));
 
+    answers = {forms::Answer::Discard};
     Import();
     step("an import");
     EXPECT_TRUE(messages.isEmpty());
@@ -616,12 +618,13 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Shows(states.back().Image, states.back().Palette));
 
-    // A save keeps the history; a redo back to the state saved is unchanged.
+    // A save keeps the history; undoing the import brings back the opened
+    // file's pattern, and a redo back to the state saved is unchanged.
     nextSave = forms::CommonDialog::Choice{folder.filePath(QStringLiteral("imported.qmp"))};
     Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Caption(), QStringLiteral("imported.qmp - Quiltmark"));
     Press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Caption(), QStringLiteral("*imported.qmp - Quiltmark"));
+    EXPECT_EQ(Caption(), QStringLiteral("*heart.qmp - Quiltmark"));
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Caption(), QStringLiteral("imported.qmp - Quiltmark"));
 
@@ -663,6 +666,7 @@ TEST_F(Editing, ALoadThatFailsPartWayIsAStepToo) {
     Start();
     ClickCell(3, 3);
     const QString painted = CurPattern.Image.Value();
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("broken.qmp"), "<pattern><image>" + QByteArray(1024, '2') +
                                                      "</image><palette>five</palette></pattern>"));
     ASSERT_EQ(messages.size(), 1);
@@ -708,10 +712,13 @@ TEST_P(NewPattern, CtrlNIsANewPatternAsAtStartUpAndOneStep) {
     const bool inNameBox = GetParam();
     frmMain& form = StartActive();
     Open(CopyPatternFixture(QStringLiteral("roses.qmp")));
+    ClickAt(SwatchCentre(2));
     ClickCell(5, 5);
     const modEdit::PatternState before = modGlobals::PatternNow();
     if (inNameBox) FocusNameBox();
+    answers = {forms::Answer::Discard};
     Press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(questions.size(), 1);
     EXPECT_TRUE(Shows(Blank(), 1));
     EXPECT_EQ(form.lblPal.Caption(), QStringLiteral("1"));
     EXPECT_EQ(form.txtName.Text(), QString());
@@ -722,7 +729,8 @@ TEST_P(NewPattern, CtrlNIsANewPatternAsAtStartUpAndOneStep) {
     if (inNameBox) Press(Qt::Key_Return);
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Shows(before.Image, before.Palette));
-    EXPECT_EQ(Caption(), QStringLiteral("*Untitled - Quiltmark"));
+    EXPECT_EQ(Caption(), QStringLiteral("*roses.qmp - Quiltmark"));
+    EXPECT_EQ(form.txtName.Text(), QStringLiteral("Roses"));
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Shows(Blank(), 1));
 }

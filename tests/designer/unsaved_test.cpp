@@ -58,14 +58,18 @@ TEST_F(Unsaved, ChangedMeansCodesOrNameNotThePalette) {
     MainForm().txtName.SetText(QStringLiteral("Roses!"));
     EXPECT_EQ(Caption(), QStringLiteral("*roses.qmp - Quiltmark"));
 
-    // A load that fails keeps the current file.
+    // A load that fails before it changes the codes or the palette (here
+    // only the name is read) keeps the current file.
+    answers = {forms::Answer::Discard};
     Open(CopyPatternFixture(QStringLiteral("palette-words.qmp")));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(modGlobals::CurFile, roses);
+    EXPECT_EQ(Caption(), QStringLiteral("*roses.qmp - Quiltmark"));
 
-    // An open over a changed pattern does not ask.
+    // An open over the changed pattern asks first.
+    answers = {forms::Answer::Discard};
     Open(roses);
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(questions, QStringList(2, QStringLiteral("Save changes to the pattern?")));
     EXPECT_FALSE(PatternChanged());
 
     // An import changes the codes and has no file.
