@@ -33,8 +33,7 @@ ReplacementStep::ReplacementStep() : m_before(DocumentNow()) {}
 void ReplacementStep::Commit() {
     if (m_committed) return;
     m_committed = true;
-    if (DocumentNow() != m_before)
-        PatternHistory.Record(modEdit::StepKind::Replacement, m_before);
+    if (DocumentNow() != m_before) PatternHistory.Record(modEdit::StepKind::Replacement, m_before);
 }
 
 void ReplacePattern(const modEdit::PatternDocument& document, bool b_FileRead) {

@@ -60,16 +60,6 @@ shows() {
         [[ $(compare -metric AE "$work/preview.png" "$files/$1.png" null: 2>&1) == 0 ]]
 }
 
-# A visible message box (titled Quiltmark as the main window is); its id in
-# $found.
-find_message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
-        [[ $id != "$win" ]] && found=$id && return 0
-    done
-    return 1
-}
-
 # The text of the message box in front, selected with the mouse from its
 # first letter to past its end; then the box is closed.
 message_text() {

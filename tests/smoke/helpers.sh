@@ -149,9 +149,11 @@ start_designer() {
 }
 
 # Clicks imgLoad (14, 112; 32 x 32 pixels), types `path` into the dialog's
-# file name box and presses Enter.
+# file name box and presses Enter. With $2, the pattern is changed: the
+# question that comes first is answered with key $2 (as answer_box takes it).
 open_file() {
     xdotool mousemove --window "$win" 30 128 click 1
+    [[ -n ${2:-} ]] && answer_box "$2"
     wait_for 30 find_titled Open || fail "the Open dialog did not appear"
     local dialog=$found attempt
     # Without a window manager the keyboard follows the pointer. On a busy
@@ -187,14 +189,22 @@ keys_to() {
     xdotool key "$@"
 }
 
-# Answers the question box or the message box, a window titled exactly
-# "Quiltmark" (the main window's title names a file, or "Untitled", once the
-# pattern is changed), with key $1: s Save, d Discard, Escape Cancel, Return
-# OK.
+# A visible message or question box (titled Quiltmark as the main window
+# may be); its id in $found.
+find_message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
+        [[ $id != "$win" ]] && found=$id && return 0
+    done
+    return 1
+}
+
+# Answers the question box or the message box with key $1: s Save, d
+# Discard, Escape Cancel, Return OK.
 answer_box() {
-    wait_for 30 find_titled Quiltmark || fail "no box titled Quiltmark appeared"
+    wait_for 30 find_message_box || fail "no box titled Quiltmark appeared"
     keys_to "$found" "$1"
-    wait_for 10 eval '! find_titled Quiltmark' || fail "the box did not close after $1"
+    wait_for 10 eval '! find_message_box' || fail "the box did not close after $1"
 }
 
 # In the Save dialog (it must be opening): types `path` into its name box,
