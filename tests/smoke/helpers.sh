@@ -154,6 +154,12 @@ start_designer() {
 open_file() {
     xdotool mousemove --window "$win" 30 128 click 1
     [[ -n ${2:-} ]] && answer_box "$2"
+    choose_in_open_dialog "$1"
+}
+
+# In the Open dialog (it must be opening): types `path` into its name box and
+# presses Enter. Leaves the dialog closed.
+choose_in_open_dialog() {
     wait_for 30 find_titled Open || fail "the Open dialog did not appear"
     local dialog=$found attempt
     # Without a window manager the keyboard follows the pointer. On a busy
@@ -264,4 +270,33 @@ designer_ends() {
     local status=$?
     pid=
     [[ $status == 0 ]] || fail "the program ended with status $status"
+}
+
+# Drags the files or URLs given after the first two arguments from a fresh
+# drag source ($drag_source, tests/smoke/drag_source.cpp) onto the main
+# window's pixel ($1, $2), and sets $dropped to what the source was told:
+# copy when the window took it, none when not.
+drop_at() {
+    local x=$1 y=$2 step
+    shift 2
+    rm -f "$work/dropped.txt"
+    "$drag_source" "$@" > "$work/dropped.txt" &
+    also_running=$!
+    wait_for 30 find_titled 'Drag source' || fail "the drag source did not appear"
+    local src=$found
+    xdotool mousemove --window "$src" 40 40 mousedown 1
+    # A few steps, so that each window on the way sees the drag pass.
+    for step in 1 2 3; do
+        sleep 0.1
+        xdotool mousemove --window "$win" $((x * step / 3)) $((y * step / 3))
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    said() {
+        [[ -s $work/dropped.txt ]]
+    }
+    wait_for 30 said || fail "the drag did not end"
+    dropped=$(sed -n 's/^dropped: //p' "$work/dropped.txt")
+    wait "$also_running"
+    also_running=
 }
