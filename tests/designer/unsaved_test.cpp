@@ -272,7 +272,9 @@ TEST_P(AskedBefore, ReplacingAChangedPatternAndTheAnswerDecides) {
     // Save writes the current file first, without the dialog.
     EXPECT_TRUE(saveUses.empty());
     EXPECT_EQ(ReadFile(roses).contains("<name>Changed</name>"), answer == forms::Answer::Save);
-    if (answer != forms::Answer::Save) EXPECT_EQ(ReadFile(roses), saved);
+    if (answer != forms::Answer::Save) {
+        EXPECT_EQ(ReadFile(roses), saved);
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 
     if (answer == forms::Answer::Cancel) {
