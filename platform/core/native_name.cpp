@@ -123,7 +123,8 @@ QString AbsoluteName(const QString& name) {
 NameKind KindOfName(const QString& name) {
     struct stat st {};
     if (::stat(EncodeNativeName(name).constData(), &st) != 0) return NameKind::Nothing;
-    return S_ISDIR(st.st_mode) ? NameKind::Folder : NameKind::Other;
+    if (S_ISDIR(st.st_mode)) return NameKind::Folder;
+    return S_ISREG(st.st_mode) ? NameKind::File : NameKind::Other;
 }
 
 QString LocalFileName(const QUrl& url) {

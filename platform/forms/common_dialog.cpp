@@ -53,18 +53,21 @@ class SaveDialog : public QFileDialog {
     explicit SaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral("Save As")) {}
 
     QString Ending;
+    // When the ending follows the entry: each entry's, by its place.
+    QStringList EntryEndings;
 
     void accept() override {
         if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             const QString text = name->text();
             // A folder's name opens the folder, as the dialog does anyway.
             if (!text.isEmpty() && !QFileInfo(directory(), text).isDir())
-                name->setText(WithEnding(text, Ending));
+                name->setText(WithEnding(text, EndingNow()));
             // Qt does not see a file whose name is not UTF-8, so it would
             // not ask before replacing one: the question is asked here.
             const QString path = directory().filePath(name->text());
             if (!name->text().isEmpty() && !QFileInfo::exists(path) &&
-                core::KindOfName(path) == core::NameKind::Other) {
+                core::KindOfName(path) != core::NameKind::Nothing &&
+                core::KindOfName(path) != core::NameKind::Folder) {
                 if (QMessageBox::warning(this, windowTitle(),
                                          QStringLiteral("%1 already exists.\nDo you want to "
                                                         "replace it?")
@@ -80,6 +83,9 @@ class SaveDialog : public QFileDialog {
         }
         QFileDialog::accept();
     }
+
+  private:
+    QString EndingNow() const;
 };
 
 // Whether Qt names the file `name` names: Qt turns bytes that are not
@@ -131,7 +137,21 @@ int ChosenEntry(const QFileDialog& dialog) {
     return types ? std::max(0, types->currentIndex()) : 0;
 }
 
+QString SaveDialog::EndingNow() const {
+    const int entry = ChosenEntry(*this);
+    return entry < EntryEndings.size() ? EntryEndings[entry] : Ending;
+}
+
 } // namespace
+
+QString EntryEnding(const FilterEntry& entry) {
+    if (entry.Patterns.isEmpty()) return {};
+    const QString& pattern = entry.Patterns.first();
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3 ||
+        pattern.indexOf(QLatin1Char('*'), 1) >= 0)
+        return {};
+    return pattern.mid(1);
+}
 
 QString WithEnding(const QString& name, const QString& ending) {
     if (ending.isEmpty() || name.endsWith(ending, Qt::CaseSensitive)) return name;
@@ -196,9 +216,15 @@ void CommonDialog::ShowOpen() {
     Take(chosen);
 }
 
-int CommonDialog::ShowSave(const QString& proposal, int entry) {
+int CommonDialog::ShowSave(const QString& proposal, int entry, SaveEnding ending) {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     if (entry < 0 || entry >= static_cast<int>(entries.size())) entry = 0;
+    QStringList entryEndings;
+    if (ending == SaveEnding::OfEntry)
+        for (const FilterEntry& each : entries) entryEndings << EntryEnding(each);
+    const auto endingOf = [&](int chosen) {
+        return chosen >= 0 && chosen < entryEndings.size() ? entryEndings[chosen] : DefaultExt;
+    };
     const QFileInfo proposed(proposal);
     const QString folder =
         NameableFolder(proposed.isAbsolute() ? proposed.absolutePath() : m_folder);
@@ -210,8 +236,8 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
         const std::optional<Choice> choice =
             ActiveScript()(Use{true, entries, folder, name, entry});
         if (choice) {
-            chosen = WithEnding(choice->Path, DefaultExt);
             chosenEntry = choice->Entry.value_or(entry);
+            chosen = WithEnding(choice->Path, endingOf(chosenEntry));
         }
     } else {
         if (!m_saveDialog) {
@@ -227,6 +253,7 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
         }
         auto& dialog = static_cast<SaveDialog&>(*m_saveDialog);
         dialog.Ending = DefaultExt;
+        dialog.EntryEndings = entryEndings;
         if (!folder.isEmpty()) dialog.setDirectory(folder);
         const QStringList filters = QtNameFilters(entries);
         dialog.setNameFilters(filters);

@@ -76,7 +76,12 @@ class CommonDialog {
     // that is written. Links are not followed: a link chosen is the path
     // given back. On a choice sets FileName and FileTitle and returns the
     // entry chosen; on cancel raises kErrCancel and leaves both as they were.
-    int ShowSave(const QString& proposal, int entry);
+    // With SaveEnding::OfEntry the ending is the chosen entry's own, from
+    // its first pattern ("*.svg": ".svg"), in place of DefaultExt. (Qt's
+    // dialog itself puts a chosen entry's ending on the name in its name
+    // box in place of the one it had.)
+    enum class SaveEnding { Default, OfEntry };
+    int ShowSave(const QString& proposal, int entry, SaveEnding ending = SaveEnding::Default);
 
     // A stand-in for the real dialogs, for tests: it is told which dialog
     // it stands for and what that would show, and returns the choice, or
@@ -113,6 +118,10 @@ class CommonDialog {
 // `name` with `ending` added, unless it ends in exactly `ending` already
 // (with case) or `ending` is empty.
 QString WithEnding(const QString& name, const QString& ending);
+
+// The ending an entry's first pattern gives a name: "*.svg" gives ".svg";
+// empty for a pattern that is not "*." and an ending ("*", "*.*", "a*").
+QString EntryEnding(const FilterEntry& entry);
 
 } // namespace forms
 

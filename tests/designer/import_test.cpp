@@ -207,6 +207,8 @@ TEST_F(PaletteChooser, ANumberChoosesLikeItsBox) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const modGlobals::PatternRecord byBox = CurPattern;
 
+    // The import left the pattern changed: the second one is asked about.
+    answers.push_back(forms::Answer::Discard);
     ImportUpToPalettes(picture);
     forms::Instance<frmRender>().lblPalette_Click(6);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
