@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{"pattern_and_report_to_standard_output", {"a.jpg", "-o", "-", "--report", "-"}},
         BadUsage{"preview_beside_standard_output", {"a.jpg", "-o", "-", "--preview"}},
         BadUsage{"sheet_beside_standard_output", {"-", "-o", "-", "--sheet"}},
+        BadUsage{"charts_beside_standard_output", {"a.jpg", "-o", "-", "--charts"}},
         BadUsage{"output_named_as_a_picture", {"a.jpg", "-o", "one.png"}},
         BadUsage{"output_named_as_a_picture_in_capitals", {"a.jpg", "-o", "x.JPEG"}}),
     [](const auto& info) { return std::string(info.param.title); });
