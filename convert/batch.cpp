@@ -207,10 +207,10 @@ void CollectFolder(const QString& input, const Settings& settings, std::vector<J
 // output, or would replace a picture of the batch.
 void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
     std::unordered_map<FileId, qsizetype, FileIdHash> pictures;
+    std::vector<std::optional<FileId>> ids(jobs.size());
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
         if (jobs[i].refusal.isEmpty())
-            if (const std::optional<FileId> id = PictureId(jobs[i].picture))
-                pictures.emplace(*id, i);
+            if ((ids[i] = PictureId(jobs[i].picture))) pictures.emplace(*ids[i], i);
 
     struct Owner {
         qsizetype job;
@@ -223,9 +223,14 @@ void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
         const std::vector<Output> outputs = OutputsOf(job, settings);
         for (const Output& output : outputs) {
             if (const auto owner = owners.constFind(output.path); owner != owners.constEnd()) {
-                job.refusal = QStringLiteral("its %1 %2 would be the %3 of %4")
-                                  .arg(QLatin1String(output.what), output.path,
-                                       QLatin1String(owner->what), jobs[owner->job].picture);
+                // The same file named twice (by name and in a folder given too) is
+                // taken once; the repeat says so rather than clash with itself.
+                job.refusal = ids[i] && ids[i] == ids[owner->job]
+                                  ? QStringLiteral("it is given twice (first as %1)")
+                                        .arg(jobs[owner->job].picture)
+                                  : QStringLiteral("its %1 %2 would be the %3 of %4")
+                                        .arg(QLatin1String(output.what), output.path,
+                                             QLatin1String(owner->what), jobs[owner->job].picture);
                 break;
             }
             if (IsStandardStream(output.path)) continue;

@@ -415,6 +415,21 @@ const Case kCases[] = {
          EXPECT_TRUE(rows[3].contains(QLatin1String("would be the pattern file of")));
          EXPECT_TRUE(rows[4].startsWith(s.Arg("c.bmp") + QLatin1String(",converted,")));
      }},
+    {"a_picture_given_twice_says_so_rather_than_clash_with_itself",
+     [](Scene& s) {
+         s.Picture("in/a.bmp");
+         return Args({s.Arg("in/a.bmp"), s.Arg("in"), S("-o"), s.Arg("out"), S("--report"), S("-"),
+                      S("-j1")});
+     },
+     1,
+     [](const Scene& s, const Outcome& o) {
+         const QStringList rows = QString::fromUtf8(o.output).split(QLatin1Char('\n'));
+         ASSERT_EQ(rows.size(), 4) << o.output.toStdString(); // the header, 2, ""
+         EXPECT_TRUE(rows[1].startsWith(s.Arg("in/a.bmp") + QLatin1String(",converted,")));
+         EXPECT_TRUE(rows[2].endsWith(QLatin1String(",it is given twice (first as ") +
+                                      s.Arg("in/a.bmp") + QLatin1Char(')')))
+             << rows[2].toStdString();
+     }},
 
     // ---- Inputs and outputs as other tools have them --------------------------
     {"one_picture_with_o_name_qmp_names_its_pattern_file",
