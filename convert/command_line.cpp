@@ -30,7 +30,7 @@ const char kDescription[] =
     "\n"
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
     "  quiltmark-convert PICTURE|- -o NAME.qmp|- [options]\n"
-    "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|- [--scale N]\n"
+    "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|OUT.bmp|- [--scale N]\n"
     "  quiltmark-convert --chart PATTERN.qmp -o OUT.pdf|OUT.svg|OUT.png|- [--plain] [--page "
     "a4|letter]\n"
     "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png|-";
@@ -457,7 +457,8 @@ Command ParseCommandLine(const QStringList& arguments) {
         if (const auto why = OptionsBeside(parser, o, kRender)) return Usage(*why);
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--render takes one pattern file and no pictures"));
-        if (!parser.isSet(o.output)) return Usage(QStringLiteral("--render needs -o OUT.png"));
+        if (!parser.isSet(o.output))
+            return Usage(QStringLiteral("--render needs -o OUT.png, OUT.jpg, OUT.bmp or -"));
         const std::optional<int> n = Number(parser.value(o.scale), 1, kMaxRenderScale);
         if (!n)
             return Usage(QStringLiteral("--scale takes a whole number from 1 to %1 (a picture of "
@@ -479,7 +480,8 @@ Command ParseCommandLine(const QStringList& arguments) {
         if (const auto why = OptionsBeside(parser, o, kChart)) return Usage(*why);
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--chart takes one pattern file and no pictures"));
-        if (!parser.isSet(o.output)) return Usage(QStringLiteral("--chart needs -o OUT.pdf"));
+        if (!parser.isSet(o.output))
+            return Usage(QStringLiteral("--chart needs -o OUT.pdf, OUT.svg, OUT.png or -"));
         command.kind = Command::Kind::Chart;
         command.renderPattern = parser.value(o.chart);
         command.renderOutput = parser.value(o.output);
