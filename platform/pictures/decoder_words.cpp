@@ -27,6 +27,9 @@ void KeepTiffMessage(const char* module, const char* format, va_list arguments) 
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
     QString words = QString::fromLocal8Bit(text);
+    // Qt's TIFF plugin opens every file under the name "foo", which libtiff
+    // puts before much of what it says; the refusal names the file already.
+    if (words.startsWith(QLatin1String("foo: "))) words.remove(0, 5);
     if (module != nullptr && *module != '\0')
         words = QString::fromLocal8Bit(module) + QStringLiteral(": ") + words;
     t_words->Add(words);

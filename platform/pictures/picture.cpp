@@ -85,7 +85,7 @@ class ZeroTail : public QIODevice {
 };
 
 // The formats Qt's readers decode, by the names Qt gives them (a JPEG goes
-// to libjpeg-turbo and a PNG to libspng before Qt is asked, and a BMP of bit
+// to libjpeg-turbo and a PNG to libpng before Qt is asked, and a BMP of bit
 // fields to BmpFields after). WebP and TIFF are read where Qt's image
 // plugins for them are installed.
 constexpr std::string_view kQtFormats[] = {"bmp", "dib", "gif", "webp", "tiff", "tif"};
@@ -106,7 +106,7 @@ void CheckPictureSize(const QString& name, QSize size) {
 }
 
 // A picture file opened and checked before anything is decoded: a JPEG by
-// libjpeg-turbo, a PNG by libspng, a BMP of bit fields here, the other
+// libjpeg-turbo, a PNG by libpng, a BMP of bit fields here, the other
 // formats by Qt's readers. What Qt's readers and plugins say goes into the
 // refusal, never to standard error.
 class PictureReader {

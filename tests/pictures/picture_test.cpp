@@ -706,7 +706,7 @@ TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
     for (int x = 0; x < 4; ++x) overWhite.setPixel(x, 1, qRgb(127, 127, 127));
     const QByteArray whole = encoded(noise);
     const QString name = QString::fromLatin1(format);
-    // libspng reads PNG; Qt's plugins the others.
+    // libpng reads PNG; Qt's plugins the others.
     const QString cut = name == u"png" ? QStringLiteral("its data is cut short")
                                        : QStringLiteral("Unable to read image data");
 
@@ -744,6 +744,9 @@ TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
                     QStringLiteral("Invalid picture: %1: %2").arg(row.name, row.why)))
                     << qPrintable(outcome.description);
                 EXPECT_FALSE(outcome.description.contains(QLatin1Char('\n')))
+                    << qPrintable(outcome.description);
+                // Nor the stand-in name Qt's TIFF plugin gives libtiff.
+                EXPECT_FALSE(outcome.description.contains(QLatin1String("foo")))
                     << qPrintable(outcome.description);
             }
         }
