@@ -91,12 +91,13 @@ QString TotalMeasure(const Settings& settings) {
     if (settings.match == Match::Library)
         return QStringLiteral("the sum over the 1024 cells of the red, green and blue "
                               "differences (0 to 765 a cell); smaller is closer");
+    // The margins a fitting leaves are not counted (nor, dithered, blurred in).
     if (settings.dither != Dither::None)
-        return QStringLiteral("the sum over the 1024 cells of the CIEDE2000 colour difference, "
-                              "picture and rendering both blurred (sigma 1 cell); smaller is "
-                              "closer");
-    return QStringLiteral("the sum over the 1024 cells of the CIEDE2000 colour difference; "
-                          "smaller is closer");
+        return QStringLiteral("the sum over the picture's cells (the 1024 less any margins) of "
+                              "the CIEDE2000 colour difference, picture and rendering both "
+                              "blurred (sigma 1 cell); smaller is closer");
+    return QStringLiteral("the sum over the picture's cells (the 1024 less any margins) of the "
+                          "CIEDE2000 colour difference; smaller is closer");
 }
 
 Report::Report(const Settings& settings)
