@@ -439,12 +439,16 @@ Command ParseCommandLine(const QStringList& arguments) {
     command.inputs = parser.positionalArguments();
     if (parser.isSet(o.thumbnail)) {
         if (const auto why = OptionsBeside(parser, o, kThumbnail)) return Usage(*why);
-        const std::optional<int> size = Number(parser.value(o.thumbnail), 32, 1 << 16);
-        if (!size) return Usage(QStringLiteral("--thumbnail takes a size of 32 pixels or more"));
+        // Any size a file manager asks for; past 8192 the thumbnail is 8192.
+        bool whole = false;
+        const qlonglong asked = parser.value(o.thumbnail).toLongLong(&whole);
+        if (!whole || asked < 32)
+            return Usage(QStringLiteral("--thumbnail takes a size of 32 pixels or more"));
+        const int size = int(qMin<qlonglong>(asked, 1 << 16));
         if (command.inputs.size() != 2)
             return Usage(QStringLiteral("--thumbnail takes a pattern file and the PNG to write"));
         command.kind = Command::Kind::Thumbnail;
-        command.thumbnailSize = *size;
+        command.thumbnailSize = size;
         command.thumbnailInput = command.inputs[0];
         command.thumbnailOutput = command.inputs[1];
         return command;

@@ -226,6 +226,10 @@ TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     EXPECT_EQ(thumbnail.thumbnailSize, 256);
     EXPECT_EQ(thumbnail.thumbnailInput, QStringLiteral("p.qmp"));
     EXPECT_EQ(thumbnail.thumbnailOutput, QStringLiteral("p.png"));
+    // A size past the largest thumbnail asks for the largest.
+    const Command huge = Parse({"--thumbnail", "100000", "p.qmp", "p.png"});
+    ASSERT_EQ(huge.kind, Command::Kind::Thumbnail);
+    EXPECT_GE(huge.thumbnailSize, 8192);
 
     EXPECT_EQ(Parse({"a.jpg", "--skip-existing"}).settings.existing,
               convert::ExistingOutputs::Skipped);
