@@ -149,28 +149,6 @@ Claim ClaimByPlaceholder(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-StagedFile::StagedFile(QString target, QByteArray temporary, int fd, mode_t mode)
-    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_mode(mode) {}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})),
-      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode) {}
-
-StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        m_target = std::move(other.m_target);
-        m_temporary = std::exchange(other.m_temporary, {});
-        m_fd = std::exchange(other.m_fd, -1);
-        m_mode = other.m_mode;
-    }
-    return *this;
-}
-
-StagedFile::~StagedFile() {
-    Discard();
-}
-
 void StagedFile::Discard() noexcept {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
@@ -218,13 +196,6 @@ void StagedFile::Complete() {
     }
 }
 
-StagedFile StagedFile::Stage(const QString& target, QByteArrayView bytes) {
-    StagedFile staged = Begin(target); // removes the file should a step fail
-    staged.Append(bytes);
-    staged.Complete();
-    return staged;
-}
-
 bool StagedFile::Place(Existing existing) {
     if (m_temporary.isEmpty()) return false;
     Complete();
@@ -259,10 +230,6 @@ bool StagedFile::Place(Existing existing) {
     }
     if (placed) SyncFolder(FolderOf(native));
     return placed;
-}
-
-bool WriteFileSafely(const QString& target, QByteArrayView bytes, Existing existing) {
-    return StagedFile::Stage(target, bytes).Place(existing);
 }
 
 } // namespace core

@@ -15,6 +15,13 @@
 #define QUILTMARK_PLATFORM_GDI_GDI_H
 
 #include <stdint.h>
+
+#ifdef _WIN32
+/* On Windows the real gdi32, oleaut32 and kernel32 serve (win32.h), and this
+ * layer adds only the memory device contexts below. */
+#include "platform/gdi/win32.h"
+#define QMGDI_API
+#else
 #ifndef __cplusplus
 #include <uchar.h>
 #endif
@@ -25,9 +32,16 @@
 #define QMGDI_API
 #endif
 
+/* The calling convention of the system's exports: __stdcall on 32-bit
+ * Windows. */
+#define WINAPI
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#ifndef _WIN32
 
 /* ---- Types, as Windows spells them ------------------------------------ */
 
@@ -61,6 +75,8 @@ typedef OLECHAR* BSTR;
 #define RGB(r, g, b) \
     ((COLORREF)(((uint8_t)(r)) | ((uint32_t)(uint8_t)(g) << 8) | ((uint32_t)(uint8_t)(b) << 16)))
 /* clang-format on */
+
+#endif /* !_WIN32 */
 
 /* ---- Memory device contexts ------------------------------------------- */
 
@@ -98,6 +114,8 @@ QMGDI_API BOOL DeleteMemoryDC(HDC dc);
  * alone, for a dead handle. The pointer is valid until the DC is deleted;
  * any output pointer may be null. */
 QMGDI_API uint32_t* GetMemoryDCBits(HDC dc, int* width, int* height, int* stride);
+
+#ifndef _WIN32
 
 /* ---- Pixel calls (GDI) ------------------------------------------------- */
 
@@ -177,6 +195,8 @@ QMGDI_API int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiB
 QMGDI_API int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wideChar,
                                   int cchWideChar, char* multiByte, int cbMultiByte,
                                   const char* defaultChar, BOOL* usedDefaultChar);
+
+#endif /* !_WIN32 */
 
 #ifdef __cplusplus
 }
