@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/stretch.h"
 
 #include <cstring>
 #include <mutex>
@@ -51,10 +52,9 @@ HDC Make(int width, int height, bool fill) {
         return nullptr;
     }
     SelectObject(dc, section);
-    // Reductions average, as the other platform's layer does, and enlargements
-    // stay exact blocks.
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
+    // gdi32's own StretchBlt, which the rendering library calls, then
+    // enlarges by exact blocks too.
+    SetStretchBltMode(dc, COLORONCOLOR);
     if (fill) std::memset(bits, 0xFF, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     const std::lock_guard<std::mutex> lock(g_mutex);
     LiveDCs().insert(dc);
@@ -67,9 +67,36 @@ bool Section(HDC dc, DIBSECTION* section) {
     return bitmap && GetObjectW(bitmap, sizeof(*section), section) == sizeof(*section);
 }
 
+// A DC of ours as the stretching code's surface; stride == width, as in
+// every 32-bit DIB section.
+bool AsSlot(HDC dc, qmgdi::Slot& slot) {
+    DIBSECTION section{};
+    if (!Section(dc, &section) || !section.dsBm.bmBits ||
+        section.dsBm.bmWidthBytes != section.dsBm.bmWidth * 4)
+        return false;
+    slot.width = section.dsBm.bmWidth;
+    slot.height = section.dsBm.bmHeight;
+    slot.bits = static_cast<uint32_t*>(section.dsBm.bmBits);
+    return true;
+}
+
 } // namespace
 
 extern "C" {
+
+BOOL WINAPI QmgdiStretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
+                            int ySrc, int wSrc, int hSrc, DWORD rop) {
+    if (!IsLive(dst) || !IsLive(src))
+        return (StretchBlt)(dst, x, y, width, height, src, xSrc, ySrc, wSrc, hSrc, rop);
+    if (rop != SRCCOPY || width < 0 || height < 0 || wSrc < 0 || hSrc < 0) return 0;
+    if (width == 0 || height == 0 || wSrc == 0 || hSrc == 0) return 1;
+    qmgdi::Slot to, from;
+    if (!AsSlot(dst, to) || (src != dst && !AsSlot(src, from))) return 0;
+    GdiFlush(); // what gdi32 still holds in its batch goes into the bits first
+    return qmgdi::Stretch(to, x, y, width, height, src == dst ? to : from, xSrc, ySrc, wSrc, hSrc)
+               ? 1
+               : 0;
+}
 
 HDC CreateMemoryDC(int width, int height) {
     return Make(width, height, true);

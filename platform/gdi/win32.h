@@ -51,8 +51,19 @@ __declspec(dllimport) COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF co
 __declspec(dllimport) COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 __declspec(dllimport) BOOL WINAPI
     BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+#ifdef QMGDI_STRETCH
+/* StretchBlt in this layer's default stretching mode, the same on every
+ * system: exact blocks on an enlarged axis, area averages on a reduced one
+ * (gdi32 has no such mode). Done on the bits of this layer's memory DCs, by
+ * gdi32 for any other DC. Code linked with this layer gets it by the name
+ * StretchBlt; (StretchBlt)(...) in brackets is gdi32's own. */
+BOOL WINAPI QmgdiStretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
+                            int ySrc, int wSrc, int hSrc, DWORD rop);
+#define StretchBlt(...) QmgdiStretchBlt(__VA_ARGS__)
+#else
 __declspec(dllimport) BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC src,
                                              int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
+#endif
 
 __declspec(dllimport) BSTR WINAPI SysAllocString(const OLECHAR* s);
 __declspec(dllimport) BSTR WINAPI SysAllocStringLen(const OLECHAR* s, UINT len);
