@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<unsigned char> ico;
-    Put16(ico, 0); // reserved
-    Put16(ico, 1); // an icon
-    Put16(ico, 1); // one image
+    Put16(ico, 0);                                           // reserved
+    Put16(ico, 1);                                           // an icon
+    Put16(ico, 1);                                           // one image
     ico.push_back(static_cast<unsigned char>(width & 0xFF)); // 0 means 256
     ico.push_back(static_cast<unsigned char>(height & 0xFF));
     ico.push_back(0); // no palette
