@@ -7,8 +7,8 @@
 #   fuzz   build and run the fuzz targets (scripts/fuzz.sh)
 #   package  make the Debian package (README: "Desktop integration")
 #   windows  the designer for Windows: MinGW-w64, Wine, NSIS, and Qt,
-#            libjpeg-turbo and libspng cross-built from Debian's sources
-#            into ~/.cache/quiltmark (scripts/mingw-deps.sh)
+#            libjpeg-turbo, libpng and libtiff cross-built from Debian's
+#            sources into ~/.cache/quiltmark (scripts/mingw-deps.sh)
 # Every group brings build with it; no group at all means every group but
 # windows.
 set -euo pipefail
@@ -21,9 +21,13 @@ build=(
   qt6-base-dev libgl-dev                 # Qt 6 Widgets, Xml; jpeg and gif readers come with it
   libxcb1-dev                            # the window-manager hint that Qt does not send
   libturbojpeg0-dev libjpeg62-turbo-dev  # the converter's and the decoder's JPEG library
+  libpng-dev                             # the PNG decoder
+  libtiff-dev                            # libtiff's messages, kept from standard error
   libfontconfig-dev                      # the designer starts fontconfig early, on a thread
   fonts-comfortaa                        # the display font of the headings
   fonts-liberation2                      # the choosers' dialog text
+  qt6-svg-dev                            # the chart as SVG
+  fonts-dejavu-core                      # the chart's codes and numbers
 )
 test=(
   libgtest-dev libgmock-dev                  # unit and GUI tests
@@ -36,6 +40,7 @@ test=(
   lintian dpkg-dev fakeroot file             # the package check
   xdg-utils libfile-mimeinfo-perl            # xdg-mime: the package's file type
   qt6-image-formats-plugins                  # WebP and TIFF, read where Qt has their plugins
+  poppler-utils                              # pdftotext: the text of a chart's PDF
 )
 bench=(
   libbenchmark-dev
@@ -52,7 +57,7 @@ package=(
 )
 windows=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix   # one libstdc++ for Qt and the designer
-  libz-mingw-w64-dev                         # zlib for the cross-built libspng
+  libz-mingw-w64-dev                         # zlib for the cross-built libpng and libtiff
   dpkg-dev                                   # dpkg-source: unpacks and checks the sources
   qt6-base-dev qt6-base-dev-tools            # the host's Qt: moc, rcc, uic for the cross build
   wine wine32:i386 xvfb xauth imagemagick    # quiltmark.exe under Wine, screenshots

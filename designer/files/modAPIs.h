@@ -4,7 +4,7 @@
 #ifndef QUILTMARK_DESIGNER_FILES_MODAPIS_H
 #define QUILTMARK_DESIGNER_FILES_MODAPIS_H
 
-#include <QImage>
+#include <QByteArray>
 #include <QString>
 
 #include "patterns/pattern_record.h"
@@ -20,12 +20,14 @@ namespace modAPIs {
 // was.
 void LoadPatternFile(const QString& s_FileName);
 
-// Starts the import of the picture at s_FileName: the fitting chooser.
+// Starts the import of the picture at s_FileName (modGlobals::CurImport):
+// the fitting chooser, which decodes it. A picture that cannot be decoded
+// raises its error and no import is under way.
 void LoadImageFile(const QString& s_FileName);
 
-// Starts the import of a picture that is not in a file (a pasted one): the
-// fitting chooser, as for a picture file.
-void LoadPastedImage(const QImage& picture);
+// The same for a picture file's bytes that are not in a file (a pasted
+// picture's), decoded as a file's are, with the same limits and errors.
+void LoadPastedImage(const QByteArray& bytes);
 
 // Takes a file of the game's own kind: nothing is read and nothing changes.
 void LoadHearthifyFile(const QString& s_FileName);
@@ -45,8 +47,10 @@ void CopyPattern();
 // Takes what the clipboard holds: a pattern's text replaces the pattern's
 // codes and palette (the name box keeps its text), which then has no
 // current file; else a picture is imported as an opened picture is, through
-// the fitting chooser; else nothing changes. A picture larger than the
-// pictures that files may hold raises 481.
+// the fitting chooser, from the bytes of the first picture format offered
+// (PNG, BMP, GIF, WebP, TIFF, JPEG, then any other), decoded as a file is:
+// a picture that a file could bring in, a paste brings in, and one that a
+// file could not gets the file's error (481); else nothing changes.
 void PastePattern();
 
 } // namespace modAPIs

@@ -10,6 +10,7 @@
 
 #include "designer/files/modAPIs.h"
 #include "designer/state/main_window.h"
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/runtime.h"
 #include "platform/pictures/picture_formats.h"
@@ -23,9 +24,10 @@ const QString kOpenFilter = QStringLiteral(
     "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|");
 
 void ShowLoadError(int32_t number, const QString& description) {
+    // A name's bytes that are not UTF-8 are written \xNN.
     forms::MsgBox(QStringLiteral("There was an error loading your file.\r\n%1: %2")
                       .arg(number)
-                      .arg(description));
+                      .arg(core::ShownName(description)));
 }
 
 // The one error trap: whatever a loader, or anything it calls, raises ends
@@ -48,19 +50,18 @@ bool TitleEndsWith(const QString& title, const char* ending, Qt::CaseSensitivity
     return title.endsWith(QLatin1String(ending), cs);
 }
 
-// Hands the file the Open dialog holds to the loader its title's ending
+// Hands the file at `path` to the loader the ending of its name, `title`,
 // picks. A name typed in the dialog goes by the endings the dialog has
 // always taken and PNG; a name handed in, by those of every picture format
 // decoded here.
-void LoadChosenFile(Qt::CaseSensitivity cs, pictures::Formats formats) {
-    const forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
-    const QString title = dlgMain.FileTitle;
+void LoadChosenFile(const QString& path, const QString& title, Qt::CaseSensitivity cs,
+                    pictures::Formats formats) {
     if (TitleEndsWith(title, "qmp", cs)) {
-        modAPIs::LoadPatternFile(dlgMain.FileName);
+        modAPIs::LoadPatternFile(path);
     } else if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats)) {
-        modAPIs::LoadImageFile(dlgMain.FileName);
+        modAPIs::LoadImageFile(path);
     } else if (TitleEndsWith(title, "hvs", cs)) {
-        modAPIs::LoadHearthifyFile(dlgMain.FileName);
+        modAPIs::LoadHearthifyFile(path);
     } else {
         forms::MsgBox(QStringLiteral("This is not a supported file!"));
     }
@@ -70,11 +71,12 @@ void LoadChosenFile(Qt::CaseSensitivity cs, pictures::Formats formats) {
 void ReportAllButTheFirst(const QStringList& names) {
     for (qsizetype i = 1; i < names.size(); ++i)
         std::fprintf(stderr, "quiltmark: %s not opened: the designer opens one file at a time\n",
-                     qPrintable(names[i]));
+                     core::ShownName(names[i]).toUtf8().constData());
 }
 
 void RefuseNotAFile(const QString& name, const char* why) {
-    forms::MsgBox(QStringLiteral("Only files can be opened: %1 %2.").arg(name, QLatin1String(why)));
+    forms::MsgBox(QStringLiteral("Only files can be opened: %1 %2.")
+                      .arg(core::ShownName(name), QLatin1String(why)));
 }
 
 } // namespace
@@ -84,21 +86,27 @@ void OpenCommand() {
         forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
         dlgMain.Filter = kOpenFilter;
         dlgMain.ShowOpen();
-        LoadChosenFile(Qt::CaseSensitive, pictures::Formats::Dialog);
+        LoadChosenFile(dlgMain.FileName, dlgMain.FileTitle, Qt::CaseSensitive,
+                       pictures::Formats::Dialog);
     });
 }
 
 void OpenHandedIn(const QString& s_Name) {
-    const QFileInfo file(s_Name);
-    if (file.isDir()) {
+    // Every byte of the name is kept, through every step: one that is not
+    // UTF-8 names its file all the same.
+    const core::NameKind kind = core::KindOfName(s_Name);
+    if (kind == core::NameKind::Folder) {
         RefuseNotAFile(s_Name, "is a folder");
         return;
     }
     Trapped([&] {
-        if (!file.exists()) core::RaiseAbout(core::kErrFileNotFound, s_Name);
-        modGlobals::Main().OpenDialog().SetChosenFile(s_Name);
+        if (kind == core::NameKind::Nothing) core::RaiseAbout(core::kErrFileNotFound, s_Name);
+        const QString path = core::AbsoluteName(s_Name);
+        // The next Open starts where this file lies.
+        modGlobals::Main().OpenDialog().StartIn(path);
         // Names from file managers and cameras are often in capitals.
-        LoadChosenFile(Qt::CaseInsensitive, pictures::Formats::Decoded);
+        LoadChosenFile(path, QFileInfo(path).fileName(), Qt::CaseInsensitive,
+                       pictures::Formats::Decoded);
     });
 }
 
@@ -112,7 +120,7 @@ void OpenDropped(const QList<QUrl>& Urls) {
     if (Urls.isEmpty()) return;
     QStringList names;
     for (const QUrl& url : Urls)
-        names << (url.isLocalFile() ? url.toLocalFile() : url.toDisplayString());
+        names << (url.isLocalFile() ? core::LocalFileName(url) : url.toDisplayString());
     ReportAllButTheFirst(names);
     if (Urls.first().isLocalFile())
         OpenHandedIn(names.first());

@@ -2,9 +2,9 @@
 // name on the command line, a file dropped on the main window.
 //
 // The Open command (frmMain::imgLoad_Click) asks for a file with the main
-// window's dlgMain; a handed-in name is set into dlgMain as if chosen there,
-// so the fitting chooser reads it and the next Open starts in its folder.
-// Either way the file goes to the loader of modAPIs that its ending picks:
+// window's dlgMain; a handed-in name keeps every byte (core::DecodeNativeName
+// gives it so), and the next Open starts in its folder. Either way the file
+// goes to the loader of modAPIs that its ending picks:
 // "qmp" a pattern, a picture ending (pictures::HasPictureEnding, no dot
 // needed) the picture import, "hvs" nothing, anything else the message
 // "This is not a supported file!". The dialog's choice is matched with case,
@@ -24,10 +24,12 @@
 
 void OpenCommand();
 
-// Opens the file named s_Name (absolute, or relative to the working folder).
-// A name that names nothing gets the trap's message with
-// "53: File not found: <s_Name>", the name as given; a folder gets
-// "Only files can be opened: <s_Name> is a folder." Neither changes dlgMain.
+// Opens the file named s_Name (absolute, or relative to the working folder),
+// a name whose bytes need not be UTF-8. A name that names nothing gets the
+// trap's message with "53: File not found: <s_Name>", the name as given; a
+// folder gets "Only files can be opened: <s_Name> is a folder." Neither
+// changes where the next Open starts. Messages write a name's bytes that are
+// not UTF-8 as \xNN (core::ShownName).
 void OpenHandedIn(const QString& s_Name);
 
 // Opens the first of s_Names as OpenHandedIn does; each other name gets one
@@ -35,7 +37,8 @@ void OpenHandedIn(const QString& s_Name);
 // an empty list.
 void OpenFirstHandedIn(const QStringList& s_Names);
 
-// The same for dropped URLs: a file URL by its local path; a first URL that
+// The same for dropped URLs: a file URL by its local path, every byte of it
+// kept (core::LocalFileName); a first URL that
 // is not a file's gets "Only files can be opened: <URL> is not a local
 // file." and the others are reported on standard error all the same.
 void OpenDropped(const QList<QUrl>& Urls);

@@ -4,14 +4,15 @@
 
 #include "designer/state/current_file.h"
 #include "designer/state/editing.h"
+#include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
+#include "likeness/perceptual.h"
 #include "platform/core/ansi.h"
 #include "platform/forms/fonts.h"
 
 using modGlobals::Main;
 
-likeness::LinearPicture frmRender::FittedPicture{};
 int16_t frmRender::CurLikeness = frmRender::kDesigner;
 
 namespace {
@@ -99,7 +100,7 @@ void frmRender::DrawRenderings() {
     likeness::Renderings matched;
     if (CurLikeness != kDesigner)
         matched = likeness::RenderPalettes(
-            FittedPicture,
+            CurImport ? CurImport->Linear : likeness::LinearPicture{},
             CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
             kMatchingThreads);
 
@@ -159,6 +160,7 @@ void frmRender::optLikeness_Click(int16_t Index) {
 }
 
 void frmRender::Form_Unload() {
+    modGlobals::CurImport.reset();
     Main().SetEnabled(true);
     Main().SetFocus();
 }

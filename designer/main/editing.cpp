@@ -1,6 +1,7 @@
 // The editing grid: strokes, fills and the picker on picEdit, the Tools
-// area, undo and redo, and a new pattern. Every change ends in DrawGrid (or
-// ChangePalette), so the preview and the grid never disagree.
+// area with its marks' toggles, undo and redo, and a new pattern. Every
+// change ends in DrawGrid (or ChangePalette), so the preview and the grid
+// never disagree but for the marks the grid alone draws.
 #include <QString>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ using modGlobals::Tool;
 namespace {
 
 // The Tools area, in pixels: the tools and their frames lie within it.
-constexpr int kToolsLeft = 6, kToolsTop = 214, kToolsRight = 98, kToolsBottom = 340;
+constexpr int kToolsLeft = 6, kToolsTop = 214, kToolsRight = 98, kToolsBottom = 380;
 constexpr int kTile = 58;
 
 // The cell under a point of picEdit in twips, or none outside the grid.
@@ -51,6 +52,8 @@ void frmMain::DrawTools() {
     DrawLightGreenFrame(*this, *chosen);
     if (Mirrors & modEdit::kMirrorAcross) DrawLightGreenFrame(*this, imgMirrorAcross);
     if (Mirrors & modEdit::kMirrorDown) DrawLightGreenFrame(*this, imgMirrorDown);
+    if (ShowCodes) DrawLightGreenFrame(*this, imgCodes);
+    if (Highlight) DrawLightGreenFrame(*this, imgHighlight);
     Refresh();
 }
 
@@ -66,11 +69,25 @@ void frmMain::ChooseColour(int16_t i_Colour) {
     DrawColour = i_Colour;
     if (palettes::IsPaletteNumber(CurPattern.Palette))
         shpColour.SetFillColor(Palettes(CurPattern.Palette).Colours(DrawColour));
+    // The highlight follows the drawing colour.
+    if (Highlight) DrawGrid();
 }
 
 void frmMain::ToggleMirror(unsigned i_Mirror) {
     modGlobals::Mirrors ^= i_Mirror;
     DrawTools();
+}
+
+void frmMain::ToggleCodes() {
+    modGlobals::ShowCodes = !modGlobals::ShowCodes;
+    DrawTools();
+    DrawGrid();
+}
+
+void frmMain::ToggleHighlight() {
+    modGlobals::Highlight = !modGlobals::Highlight;
+    DrawTools();
+    DrawGrid();
 }
 
 void frmMain::imgPencil_Click() {
@@ -91,6 +108,14 @@ void frmMain::imgMirrorAcross_Click() {
 
 void frmMain::imgMirrorDown_Click() {
     ToggleMirror(modEdit::kMirrorDown);
+}
+
+void frmMain::imgCodes_Click() {
+    ToggleCodes();
+}
+
+void frmMain::imgHighlight_Click() {
+    ToggleHighlight();
 }
 
 void frmMain::shpPalette_Click(int16_t Index) {

@@ -6,9 +6,11 @@
 #include <QFont>
 
 #include "designer/art/art.h"
+#include "designer/files/chart_commands.h"
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
 #include "designer/files/save_command.h"
+#include "designer/main/frmKeys.h"
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
@@ -38,7 +40,7 @@ frmMain::frmMain()
       imgSave(this), Label2(this), Image2(this), picPreview(this), picEdit(this), imlPalDec(this),
       lblPal(this), imlPalInc(this), shpPalette(this, modGlobals::kColourCount), picBG(this),
       imgPencil(this), imgFill(this), imgPicker(this), shpColour(this), imgMirrorAcross(this),
-      imgMirrorDown(this) {
+      imgMirrorDown(this), imgCodes(this), imgHighlight(this) {
     SetCaption(QStringLiteral("Quiltmark"));
     SetBorderStyle(forms::BorderStyle::None);
     SetStartUpPosition(forms::StartUpPosition::CenterScreen);
@@ -94,6 +96,9 @@ frmMain::frmMain()
         swatch.SetKind(forms::ShapeKind::RoundedRectangle);
         swatch.SetBorderWidth(3);
         swatch.SetFillOpaque(true);
+        swatch.SetToolTipText(QStringLiteral("Colour %1 (key %2)")
+                                  .arg(i + 1)
+                                  .arg(QLatin1Char(palettes::ColourCode(i + 1))));
     }
 
     picBG.Move(3990, 3210, 930, 930);
@@ -121,6 +126,8 @@ frmMain::frmMain()
         QStringLiteral("Drawing colour: click a swatch, or press 1 to 9 or A to F"));
     tool(imgMirrorAcross, 180, 4530, "mirror_across", QStringLiteral("Mirror across (M)"));
     tool(imgMirrorDown, 780, 4530, "mirror_down", QStringLiteral("Mirror down (N)"));
+    tool(imgCodes, 180, 5130, "codes", QStringLiteral("Codes (T)"));
+    tool(imgHighlight, 780, 5130, "highlight", QStringLiteral("Highlight (H)"));
     for (int16_t i = 0; i < modGlobals::kColourCount; ++i) shpPalette(i).SetTakesMouse(true);
 
     SetKeyPreview(true);
@@ -151,6 +158,8 @@ frmMain::frmMain()
     imgPicker.Click = [this] { imgPicker_Click(); };
     imgMirrorAcross.Click = [this] { imgMirrorAcross_Click(); };
     imgMirrorDown.Click = [this] { imgMirrorDown_Click(); };
+    imgCodes.Click = [this] { imgCodes_Click(); };
+    imgHighlight.Click = [this] { imgHighlight_Click(); };
 }
 
 void frmMain::Form_Load() {
@@ -237,6 +246,13 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     using forms::kShiftMask;
     const int key = KeyChord(KeyCode, Shift);
 
+    // The list of keys, wherever the focus is.
+    if (key == KeyChord(forms::kKeyF1)) {
+        KeyCode = 0;
+        frmKeys::Toggle();
+        return;
+    }
+
     // The file commands, wherever the focus is.
     switch (key) {
     case KeyChord('O', kCtrlMask):
@@ -254,6 +270,14 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     case KeyChord('N', kCtrlMask):
         KeyCode = 0;
         NewPattern();
+        return;
+    case KeyChord('E', kCtrlMask):
+        KeyCode = 0;
+        ExportChartCommand();
+        return;
+    case KeyChord('P', kCtrlMask):
+        KeyCode = 0;
+        PrintChartCommand();
         return;
     default:
         break;
@@ -313,6 +337,12 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
         break;
     case 'N':
         ToggleMirror(modEdit::kMirrorDown);
+        break;
+    case 'T':
+        ToggleCodes();
+        break;
+    case 'H':
+        ToggleHighlight();
         break;
     case forms::kKeyLeft:
     case forms::kKeyPageUp:

@@ -4,6 +4,7 @@
 
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
+#include "platform/core/native_name.h"
 
 namespace modGlobals {
 
@@ -47,8 +48,10 @@ bool PatternChanged() {
 QString Caption() {
     const bool changed = PatternChanged();
     if (CurFile.isEmpty() && !changed) return QStringLiteral("Quiltmark");
-    const QString name =
-        CurFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(CurFile).fileName();
+    // A name's bytes that are not UTF-8 are read as Windows-1252, as a
+    // person most likely wrote them.
+    const QString name = CurFile.isEmpty() ? QStringLiteral("Untitled")
+                                           : core::ReadableName(QFileInfo(CurFile).fileName());
     return (changed ? QStringLiteral("*") : QString()) + name + QStringLiteral(" - Quiltmark");
 }
 

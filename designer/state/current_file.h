@@ -42,7 +42,8 @@ bool PatternChanged();
 
 // The main window's caption: "Quiltmark" with no current file and no
 // change; otherwise the file's name, or "Untitled", then " - Quiltmark",
-// with "*" first for a changed pattern ("*heart.qmp - Quiltmark").
+// with "*" first for a changed pattern ("*heart.qmp - Quiltmark"). A name
+// whose bytes are not UTF-8 shows them read as Windows-1252.
 QString Caption();
 
 // Sets the main window's caption to Caption(). The window calls it when

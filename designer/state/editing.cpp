@@ -8,12 +8,15 @@ int16_t DrawColour = 1;
 Tool CurTool = Tool::Pencil;
 Tool ToolBeforePicker = Tool::Pencil;
 unsigned Mirrors = modEdit::kMirrorNone;
+bool ShowCodes = false;
+bool Highlight = false;
 modEdit::History PatternHistory;
 
 void StartEditing() {
     DrawColour = 1;
     CurTool = ToolBeforePicker = Tool::Pencil;
     Mirrors = modEdit::kMirrorNone;
+    ShowCodes = Highlight = false;
     PatternHistory = {};
 }
 

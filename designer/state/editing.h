@@ -1,5 +1,5 @@
 // modGlobals: the editing grid's state (the drawing colour, the tool, the
-// mirrors) and the pattern's history, which undo and redo walk.
+// mirrors, what the grid marks) and the pattern's history, which undo and redo walk.
 //
 // A step of the history is each change of CurPattern's codes or palette made
 // by one action: a stroke (press to release), a fill, an import, a palette
@@ -24,10 +24,15 @@ extern Tool CurTool;
 extern Tool ToolBeforePicker;
 // modEdit::Mirror values, added.
 extern unsigned Mirrors;
+// What the editing grid marks over the colours (the preview never): each
+// cell's code, and the drawing colour's cells with the others made pale.
+extern bool ShowCodes;
+extern bool Highlight;
 
 extern modEdit::History PatternHistory;
 
-// Start-up's editing state: colour 1, the pencil, no mirror, no history.
+// Start-up's editing state: colour 1, the pencil, no mirror, no marks, no
+// history.
 void StartEditing();
 
 // CurPattern's codes and palette.

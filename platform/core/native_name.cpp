@@ -1,6 +1,17 @@
 #include "platform/core/native_name.h"
 
+#include <QDir>
+
 #include <cstdint>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <QFileInfo>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/ansi.h"
 
@@ -106,6 +117,44 @@ QByteArray EncodeNativeName(QStringView name) {
     }
     bytes += name.mid(from).toUtf8();
     return bytes;
+}
+
+QString AbsoluteName(const QString& name) {
+#ifdef _WIN32
+    // Names are UTF-16 there, drive letters and backslashes included.
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+#else
+    if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+    char here[4096];
+    if (!::getcwd(here, sizeof here)) return QDir::cleanPath(name);
+    return QDir::cleanPath(DecodeNativeName(here) + QLatin1Char('/') + name);
+#endif
+}
+
+NameKind KindOfName(const QString& name) {
+#ifdef _WIN32
+    const QString native = QDir::toNativeSeparators(name);
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(native.utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::Nothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? NameKind::Folder : NameKind::Other;
+#else
+    struct stat st {};
+    if (::stat(EncodeNativeName(name).constData(), &st) != 0) return NameKind::Nothing;
+    return S_ISDIR(st.st_mode) ? NameKind::Folder : NameKind::Other;
+#endif
+}
+
+QString LocalFileName(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+#ifdef _WIN32
+    return url.toLocalFile();
+#endif
+    const QString path =
+        DecodeNativeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    const QString host = url.host();
+    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return path;
+    return QStringLiteral("//") + host + path;
 }
 
 } // namespace core

@@ -9,6 +9,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
+#include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_text.h"
 #include "tests/support/open_session.h"
@@ -138,7 +139,9 @@ TEST_F(Keyboard, APastedPictureOpensTheFittingChooser) {
     EXPECT_EQ(chooser.picTemp.ScalePixelWidth(), 20);
     EXPECT_EQ(chooser.picTemp.ScalePixelHeight(), 10);
     EXPECT_EQ(Square(chooser.picStretch.hDC()).pixel(5, 5), qRgb(255, 0, 0));
-    EXPECT_TRUE(modGlobals::PastedPicture.isNull());
+    ASSERT_TRUE(modGlobals::CurImport);
+    EXPECT_TRUE(modGlobals::CurImport->Pasted());
+    EXPECT_TRUE(modGlobals::CurImport->PastedBytes.isEmpty()); // let go once decoded
 
     // The next import from a file takes the file's picture.
     chooser.Unload();

@@ -59,7 +59,7 @@ class OpenDispatch : public OpenSession, public testing::WithParamInterface<Disp
             EXPECT_EQ(CurPattern.Palette, 3);
             break;
         case Goes::ToPictureImport:
-            // The chooser's Load decoded the file dlgMain names.
+            // The chooser's Load decoded the file the import names.
             EXPECT_TRUE(messages.isEmpty());
             EXPECT_TRUE(forms::IsLoaded<frmHearthify>());
             EXPECT_FALSE(MainForm().Enabled());
@@ -86,15 +86,19 @@ TEST_P(OpenDispatch, ChosenInTheDialogByTheEndingOfTheTitleWithCase) {
     ExpectWentTo(GetParam().chosen, before);
 }
 
-TEST_P(OpenDispatch, HandedInByTheEndingWithoutCaseAndSetIntoTheDialog) {
+TEST_P(OpenDispatch, HandedInByTheEndingWithoutCaseAndTheNextOpenStartsThere) {
     StartUp();
     const QString path = RowFile();
     const modGlobals::PatternRecord before = CurPattern;
     OpenHandedIn(path);
     QCoreApplication::processEvents();
     ExpectWentTo(GetParam().handedIn, before);
-    EXPECT_EQ(MainForm().dlgMain.FileName, path);
-    EXPECT_EQ(MainForm().dlgMain.FileTitle, QString::fromLatin1(GetParam().title));
+    // The name is no choice made in the dialog, but the dialog starts at it.
+    EXPECT_EQ(MainForm().dlgMain.FileName, QString());
+    Open(std::nullopt);
+    ASSERT_EQ(dialogFolders.size(), 1);
+    EXPECT_EQ(dialogFolders[0], folder.path());
+    EXPECT_EQ(dialogNames[0], QString::fromLatin1(GetParam().title));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -142,6 +142,7 @@ TEST_F(ManyLoads, ThousandPatternLoadsAndTwoHundredImportsKeepMemoryFlat) {
         }
         messages.clear();
         dialogFolders.clear();
+        dialogNames.clear();
         // Each load is a step of the undo history, kept by design up to its
         // bound; what is measured is everything else.
         modGlobals::PatternHistory = {};

@@ -156,7 +156,7 @@ echo "designer started"
 # the Tools area, the views' insides and the name box's text, the frame must
 # be exactly the same.
 masked() {
-    convert "$1" -fill black -draw "rectangle 6,214 98,340" -draw "rectangle 104,46 424,366" \
+    convert "$1" -fill black -draw "rectangle 6,214 98,380" -draw "rectangle 104,46 424,366" \
         -draw "rectangle 38,46 69,77" -draw "rectangle 164,18 406,32" "$2"
 }
 shoot start || fail "no screenshot"

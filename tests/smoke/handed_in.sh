@@ -10,7 +10,11 @@
 #   refused with a message;
 # - `quiltmark PHOTO.JPG`, upper case and relative: the fitting chooser opens,
 #   and while it is open the main window takes no drop;
-# - `quiltmark missing.qmp`: the load error "53: File not found: missing.qmp".
+# - `quiltmark missing.qmp`: the load error "53: File not found: missing.qmp";
+# - names whose bytes are not UTF-8 (Latin-1): `quiltmark caf\xE9.qmp` and a
+#   drop of r\xF6se.qmp show their patterns, the title reads the name as
+#   Windows-1252 ("café.qmp - Quiltmark"), and Ctrl+S writes the file of
+#   that name.
 # A message box's text is selected with the mouse and read from X11's
 # primary selection.
 #
@@ -179,6 +183,53 @@ shows heart && fail "a file dropped while the chooser was open was opened"
 echo "while the chooser is open the main window takes no drop"
 xdotool windowfocus --sync "$chooser" key Escape
 wait_for 30 eval '! find_titled "Choose Image to Use"' || fail "the fitting chooser did not close"
+close_designer
+
+# ---- Names whose bytes are not UTF-8 ------------------------------------------
+
+cafe=$files/$'caf\xe9.qmp'
+rose=$files/$'r\xf6se.qmp'
+cp "$files/heart.qmp" "$cafe"
+cp "$files/roses.qmp" "$rose"
+start_designer "$cafe"
+wait_for 30 shows heart || fail "quiltmark caf\\xE9.qmp does not show the heart"
+titled "café.qmp - Quiltmark" || fail "the title for caf\\xE9.qmp is $(xdotool getwindowname "$win")"
+echo "quiltmark with a name that is not UTF-8 shows the pattern and names it in the title"
+
+drop_at "${grid[@]}" "$rose"
+[[ $dropped == copy ]] || fail "the drop of r\\xF6se.qmp was turned down ($dropped)"
+wait_for 30 shows roses || fail "r\\xF6se.qmp dropped on the grid is not shown"
+titled "röse.qmp - Quiltmark" || fail "the title for r\\xF6se.qmp is $(xdotool getwindowname "$win")"
+echo "a dropped file whose name is not UTF-8 is shown and named in the title"
+
+# A changed name, saved with Ctrl+S, goes into the file of that very name.
+before=$(ls "$files" | wc -l)
+xdotool mousemove --window "$win" "${name_box[@]}" click 1
+xdotool key --delay 20 End x Return
+wait_for 10 titled "*röse.qmp - Quiltmark" || fail "the changed name is not marked in the title"
+keys_to "$win" ctrl+s
+wait_for 10 titled "röse.qmp - Quiltmark" || fail "Ctrl+S did not save r\\xF6se.qmp"
+cmp -s "$rose" "$files/roses.qmp" && fail "Ctrl+S did not write r\\xF6se.qmp"
+[[ $(ls "$files" | wc -l) == "$before" ]] || fail "Ctrl+S wrote a file of another name"
+echo "Ctrl+S writes the file whose name is not UTF-8"
+
+# Save As proposes it by its bytes, in its folder, and asks before replacing it
+# (Qt's dialog does not see such a file).
+cp "$rose" "$work/rose_saved.qmp"
+xdotool mousemove --window "$win" "${name_box[@]}" click 1
+xdotool key --delay 20 End y Return
+wait_for 10 titled "*röse.qmp - Quiltmark" || fail "the second change is not marked in the title"
+keys_to "$win" ctrl+shift+s
+wait_for 30 find_titled 'Save As' || fail "the Save dialog did not appear"
+dialog=$found
+keys_to "$dialog" Return
+wait_for 10 replace_question "$dialog" || fail "Save As did not ask before replacing r\\xF6se.qmp"
+keys_to "$found" y
+wait_for 10 eval '! find_titled "Save As"' || fail "the Save dialog did not close"
+wait_for 10 titled "röse.qmp - Quiltmark" || fail "Save As did not save r\\xF6se.qmp"
+cmp -s "$rose" "$work/rose_saved.qmp" && fail "Save As did not write r\\xF6se.qmp"
+[[ $(ls "$files" | wc -l) == "$before" ]] || fail "Save As wrote a file of another name"
+echo "Save As proposes the name that is not UTF-8 and asks before replacing its file"
 close_designer
 
 # ---- A name that names nothing ---------------------------------------------

@@ -197,6 +197,16 @@ answer_box() {
     wait_for 10 eval '! find_titled Quiltmark' || fail "the box did not close after $1"
 }
 
+# The Save dialog $1's question whether to replace a file, another window
+# titled Save As; its id in $found.
+replace_question() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Save As$' 2> /dev/null); do
+        [[ $w != "$1" ]] && found=$w && return 0
+    done
+    return 1
+}
+
 # In the Save dialog (it must be opening): types `path` into its name box,
 # picks entry $2 of its file types (0 the binary form, 1 the XML form) and
 # presses Enter. With $3 "replace" it answers the dialog's question whether
@@ -225,14 +235,7 @@ save_in_dialog() {
     wait_for 10 no_completions || echo "note: a closed list of completions is left on the screen"
     xdotool key Tab "$pick" Return
     if [[ ${3:-} == replace ]]; then
-        replace_question() {
-            local w
-            for w in $(xdotool search --onlyvisible --name '^Save As$' 2> /dev/null); do
-                [[ $w != "$dialog" ]] && found=$w && return 0
-            done
-            return 1
-        }
-        wait_for 10 replace_question || fail "the Save dialog did not ask to replace $1"
+        wait_for 10 replace_question "$dialog" || fail "the Save dialog did not ask to replace $1"
         keys_to "$found" y
     fi
     wait_for 10 eval '! find_titled "Save As"' || fail "the Save dialog did not close"

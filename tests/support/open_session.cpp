@@ -37,6 +37,7 @@ void OpenSession::SetUp() {
                 return nextSave;
             }
             dialogFolders << use.Folder;
+            dialogNames << use.Name;
             if (!g_nextChoice) return std::nullopt;
             return forms::CommonDialog::Choice{*g_nextChoice};
         });

@@ -48,6 +48,7 @@ class OpenSession : public MainWindow {
 
     QStringList messages;      // every message box, in order
     QStringList dialogFolders; // the folder each use of the Open dialog started in
+    QStringList dialogNames;   // and the name it had selected there
 
     // The Save dialog's answer at each use (nothing: a cancel), and what
     // each use showed.

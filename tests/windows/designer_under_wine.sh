@@ -192,7 +192,7 @@ setup=$(ls "$windows"/quiltmark-*-setup.exe 2> /dev/null | head -n1)
 "$wineserver" -w
 installed=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Quiltmark' -type d | head -n1)
 [[ -n $installed ]] || fail "the installer made no folder in AppData/Local/Programs"
-for file in quiltmark.exe quiltmark.dll palettes.dat Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Xml.dll \
+for file in quiltmark.exe quiltmark.dll palettes.dat Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Xml.dll Qt6PrintSupport.dll \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_dw2-1.dll \
     libwinpthread-1.dll uninstall.exe; do
     [[ -f $installed/$file ]] || fail "the installer did not put $file in place"
