@@ -36,22 +36,13 @@ height=425
 now() { date +%s%N; }
 
 # Milliseconds from starting "$@" to its painted main window; ends it.
+quiet() { "$@" > /dev/null 2>&1; }
 first_paint() {
     local start=$(($(now) / 1000000))
-    "$@" > /dev/null 2>&1 &
-    pid=$!
-    wait_for 60 find_main_window || fail "no window from $*"
-    win=$found
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    win_x=$X
-    win_y=$Y
-    painted() { shoot current && [[ $(pixel current 3 200) == "135 65 26" ]]; }
-    wait_for 60 painted || fail "the window of $* was not painted"
+    program=quiet
+    start_designer "$@"
     echo $(($(now) / 1000000 - start))
-    xdotool mousemove --window "$win" 16 16 click 1
-    wait_for 30 eval '! kill -0 $pid 2> /dev/null' || kill "$pid"
-    wait "$pid" 2> /dev/null
-    pid=
+    close_designer
 }
 
 # Once each first, unmeasured: the file caches and Wine's own start-up.
