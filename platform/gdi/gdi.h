@@ -1,5 +1,10 @@
 /* Device contexts, OLE Automation strings and the one 8-bit code page.
  *
+ * On Windows the system's own gdi32, oleaut32 and kernel32 serve instead
+ * (win32.h), and this layer adds only the memory DCs (DIB sections) and a
+ * StretchBlt in its own stretching mode for them; what follows describes
+ * the stand-in elsewhere.
+ *
  * This is the stand-in for the few Windows services (gdi32, oleaut32,
  * kernel32) that Quiltmark's two deliverables use. Every function keeps the
  * Windows name, argument order and result, so code written against
@@ -98,7 +103,9 @@ QMGDI_API HDC CreateUnfilledMemoryDC(int width, int height);
  * memory held them, as for CreateUnfilledMemoryDC; the bits keep their
  * address and GetMemoryDCBits gives the new size, the stride being the new
  * width. Returns nonzero on success; 0, changing nothing, for a dead
- * handle, a size below 1, or more pixels than the DC was created with. */
+ * handle, a size below 1, or more pixels than the DC was created with.
+ * On Windows a DIB section's size is fixed: the DC takes a new one, and the
+ * bits move (ask GetMemoryDCBits again). */
 QMGDI_API BOOL ReshapeMemoryDC(HDC dc, int width, int height);
 
 /* Frees a DC made by CreateMemoryDC. From then on the handle is dead: every
