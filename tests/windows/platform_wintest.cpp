@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     Stretching();
     Files(folder.path());
     Binding();
-    std::printf("%s\n", g_failures ? "platform on Windows: FAILED" : "platform on Windows: all passed");
+    std::printf("%s\n",
+                g_failures ? "platform on Windows: FAILED" : "platform on Windows: all passed");
     return g_failures ? 1 : 0;
 }
