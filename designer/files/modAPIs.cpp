@@ -9,8 +9,10 @@
 
 #include <utility>
 
+#include "designer/files/save_command.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
+#include "designer/state/document.h"
 #include "designer/state/editing.h"
 #include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
@@ -92,19 +94,15 @@ void LoadPatternFile(const QString& s_FileName) {
         forms::MsgBox(QStringLiteral("This is not a valid QMP file!"));
         return;
     }
-    const modEdit::PatternState before = modGlobals::PatternNow();
-    CurPattern = read.Pattern;
-    // A step of the history, so Ctrl+Z brings the pattern back; also when
-    // the read fails part way and keeps what it had read.
-    modGlobals::EndStep(before);
-    if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
-
-    Main().DrawGrid();
-    Main().ChangePalette(CurPattern.Palette);
-    Main().NameBox().SetText(CurPattern.Name);
+    // What the reader had applied stays, undrawn, and is no file's.
+    if (read.Result == PatternFileRead::Outcome::Error) {
+        modGlobals::KeepFailedLoad(read.Pattern);
+        throw *read.Error;
+    }
 
     // Shown whole: the file is the current one, the pattern as it stands.
-    modGlobals::FileOpenedOrSaved(s_FileName, read.Form);
+    modGlobals::ReplacePattern({read.Pattern, read.Pattern.Name, s_FileName, read.Form, false},
+                               true);
 }
 
 void LoadImageFile(const QString& s_FileName) {
@@ -161,19 +159,16 @@ void PastePattern() {
     // A pattern's text: a new pattern, of no file yet.
     if (data->hasText())
         if (const auto pattern = patterns::ReadPatternText(data->text())) {
-            const modEdit::PatternState before = modGlobals::PatternNow();
-            CurPattern.Image = pattern->Image;
-            CurPattern.Palette = pattern->Palette;
-            modGlobals::ForgetCurFile();
-            Main().DrawGrid();
-            Main().ChangePalette(CurPattern.Palette);
-            modGlobals::EndStep(before);
+            if (!AskToSaveChanges()) return;
+            modGlobals::ReplacePattern(
+                modGlobals::UnsavedDocument(pattern->Image, pattern->Palette), false);
             return;
         }
 
     // A picture: imported, as an opened picture is.
-    if (QByteArray bytes = PastedPictureBytes(*data); !bytes.isEmpty())
-        LoadPastedImage(std::move(bytes));
+    QByteArray bytes = PastedPictureBytes(*data);
+    if (bytes.isEmpty() || !AskToSaveChanges()) return;
+    LoadPastedImage(std::move(bytes));
 }
 
 } // namespace modAPIs

@@ -13,11 +13,13 @@ namespace modAPIs {
 
 // Reads the pattern file at s_FileName into CurPattern and shows it: both
 // views, the palette bar and the name box; the file becomes the current
-// file, in the form it was read in, and the pattern is unchanged. A binary
-// file whose palette is not 1 to 16 gets "This is not a valid QMP file!"
-// and changes nothing; an XML member that cannot be applied raises its
-// error, the members before it applied, and the current file stays as it
-// was.
+// file, in the form it was read in, and the pattern is unchanged; one step
+// of the history. A binary file whose palette is not 1 to 16 gets "This is
+// not a valid QMP file!" and changes nothing. An XML member that cannot be
+// applied raises its error with the members before it applied and nothing
+// drawn, and an XML palette outside 1 to 16 raises 9 once the grid is
+// drawn; either way a pattern so changed is no file's and marked changed
+// (designer/state/document.h), and Ctrl+Z brings back the one before.
 void LoadPatternFile(const QString& s_FileName);
 
 // Starts the import of the picture at s_FileName (modGlobals::CurImport):
@@ -50,7 +52,8 @@ void CopyPattern();
 // the fitting chooser, from the bytes of the first picture format offered
 // (PNG, BMP, GIF, WebP, TIFF, JPEG, then any other), decoded as a file is:
 // a picture that a file could bring in, a paste brings in, and one that a
-// file could not gets the file's error (481); else nothing changes.
+// file could not gets the file's error (481); else nothing changes. A changed
+// pattern is asked about first (AskToSaveChanges), and stays if that says no.
 void PastePattern();
 
 } // namespace modAPIs

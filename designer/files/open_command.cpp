@@ -9,6 +9,7 @@
 #include <new>
 
 #include "designer/files/modAPIs.h"
+#include "designer/files/save_command.h"
 #include "designer/state/main_window.h"
 #include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
@@ -50,20 +51,36 @@ bool TitleEndsWith(const QString& title, const char* ending, Qt::CaseSensitivity
     return title.endsWith(QLatin1String(ending), cs);
 }
 
-// Hands the file at `path` to the loader the ending of its name, `title`,
-// picks. A name typed in the dialog goes by the endings the dialog has
-// always taken and PNG; a name handed in, by those of every picture format
-// decoded here.
+// The loaders of modAPIs, as a title's ending picks them.
+enum class Loader { Pattern, Picture, Hearthify, None };
+
+// A name typed in the dialog goes by the endings the dialog has always taken
+// and PNG; a name handed in, by those of every picture format decoded here.
+Loader LoaderFor(const QString& title, Qt::CaseSensitivity cs, pictures::Formats formats) {
+    if (TitleEndsWith(title, "qmp", cs)) return Loader::Pattern;
+    if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats))
+        return Loader::Picture;
+    if (TitleEndsWith(title, "hvs", cs)) return Loader::Hearthify;
+    return Loader::None;
+}
+
+// Hands the file at `path` to the loader that the ending of its name,
+// `title`, picks.
 void LoadChosenFile(const QString& path, const QString& title, Qt::CaseSensitivity cs,
                     pictures::Formats formats) {
-    if (TitleEndsWith(title, "qmp", cs)) {
+    switch (LoaderFor(title, cs, formats)) {
+    case Loader::Pattern:
         modAPIs::LoadPatternFile(path);
-    } else if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats)) {
+        break;
+    case Loader::Picture:
         modAPIs::LoadImageFile(path);
-    } else if (TitleEndsWith(title, "hvs", cs)) {
+        break;
+    case Loader::Hearthify:
         modAPIs::LoadHearthifyFile(path);
-    } else {
+        break;
+    case Loader::None:
         forms::MsgBox(QStringLiteral("This is not a supported file!"));
+        break;
     }
 }
 
@@ -82,6 +99,8 @@ void RefuseNotAFile(const QString& name, const char* why) {
 } // namespace
 
 void OpenCommand() {
+    // Asked before the dialog, as it would be lost to whatever is chosen.
+    if (!AskToSaveChanges()) return;
     Trapped([] {
         forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
         dlgMain.Filter = kOpenFilter;
@@ -91,7 +110,7 @@ void OpenCommand() {
     });
 }
 
-void OpenHandedIn(const QString& s_Name) {
+void OpenHandedIn(const QString& s_Name, bool b_AskFirst) {
     // Every byte of the name is kept, through every step: one that is not
     // UTF-8 names its file all the same.
     const core::NameKind kind = core::KindOfName(s_Name);
@@ -102,11 +121,19 @@ void OpenHandedIn(const QString& s_Name) {
     Trapped([&] {
         if (kind == core::NameKind::Nothing) core::RaiseAbout(core::kErrFileNotFound, s_Name);
         const QString path = core::AbsoluteName(s_Name);
+        const QString title = QFileInfo(path).fileName();
+        // Names from file managers and cameras are often in capitals.
+        constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+        constexpr pictures::Formats formats = pictures::Formats::Decoded;
+        // Only a file that would replace the pattern is asked about; the
+        // loader refuses anything but a regular file without a change.
+        const Loader loader = LoaderFor(title, cs, formats);
+        if (b_AskFirst && kind == core::NameKind::File &&
+            (loader == Loader::Pattern || loader == Loader::Picture) && !AskToSaveChanges())
+            return;
         // The next Open starts where this file lies.
         modGlobals::Main().OpenDialog().StartIn(path);
-        // Names from file managers and cameras are often in capitals.
-        LoadChosenFile(path, QFileInfo(path).fileName(), Qt::CaseInsensitive,
-                       pictures::Formats::Decoded);
+        LoadChosenFile(path, title, cs, formats);
     });
 }
 
@@ -123,7 +150,7 @@ void OpenDropped(const QList<QUrl>& Urls) {
         names << (url.isLocalFile() ? core::LocalFileName(url) : url.toDisplayString());
     ReportAllButTheFirst(names);
     if (Urls.first().isLocalFile())
-        OpenHandedIn(names.first());
+        OpenHandedIn(names.first(), true);
     else
         RefuseNotAFile(names.first(), "is not a local file");
 }

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
+#include "designer/files/save_command.h"
 #include "designer/main/frmMain.h"
-#include "designer/state/current_file.h"
+#include "designer/state/document.h"
 #include "designer/state/editing.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
@@ -207,37 +208,24 @@ QString frmMain::picEdit_ToolTip(float X, float Y) {
         .arg(colour);
 }
 
-void frmMain::ShowState(const modEdit::PatternState& state) {
-    CurPattern.Image = state.Image;
-    CurPattern.Palette = state.Palette;
-    // A palette a failed load left outside 1 to 16 is drawn as it stands.
-    if (palettes::IsPaletteNumber(state.Palette))
-        ChangePalette(state.Palette);
-    else
-        DrawGrid();
-}
-
 void frmMain::Undo() {
     // Amid a drag, the stroke so far is the step undone; the drag paints no more.
     EndStroke();
-    if (const auto state = modGlobals::PatternHistory.Undo(modGlobals::PatternNow()))
-        ShowState(*state);
+    if (const auto step = modGlobals::PatternHistory.Undo(modGlobals::DocumentNow()))
+        modGlobals::ShowStep(*step);
 }
 
 void frmMain::Redo() {
     EndStroke();
-    if (const auto state = modGlobals::PatternHistory.Redo(modGlobals::PatternNow()))
-        ShowState(*state);
+    if (const auto step = modGlobals::PatternHistory.Redo(modGlobals::DocumentNow()))
+        modGlobals::ShowStep(*step);
 }
 
 void frmMain::NewPattern() {
     using namespace modGlobals;
     EndStroke();
-    const modEdit::PatternState before = PatternNow();
-    CurPattern = BlankPattern();
-    txtName.SetText(QString());
+    if (!AskToSaveChanges()) return;
     // As at start-up: of no file, and unchanged.
-    ForgetChanges();
-    ChangePalette(1);
-    EndStep(before);
+    ReplacePattern({BlankPattern(), QString(), QString(), patterns::PatternForm::Binary, false},
+                   false);
 }

@@ -225,19 +225,7 @@ void frmMain::txtName_Change() {
 void frmMain::imgClose_Click() {
     // A changed pattern is not lost without a word; a save that fails or
     // is cancelled keeps the program open.
-    if (modGlobals::PatternChanged()) {
-        switch (forms::QuestionBox(QStringLiteral("Save changes to the pattern?"),
-                                   forms::Buttons::SaveDiscardCancel)) {
-        case forms::Answer::Save:
-            if (!SaveCommand(false)) return;
-            break;
-        case forms::Answer::Discard:
-            break;
-        case forms::Answer::Cancel:
-            return;
-        }
-    }
-    forms::End();
+    if (AskToSaveChanges()) forms::End();
 }
 
 void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {

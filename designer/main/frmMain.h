@@ -98,7 +98,8 @@ class frmMain : public modGlobals::MainWindow {
     void Undo();
     void Redo();
     // A new pattern, as at start-up: every cell colour 15, palette 1, an
-    // empty name, no current file; a step of the history.
+    // empty name, no current file; a step of the history. A changed pattern
+    // is asked about first.
     void NewPattern();
 
   protected:
@@ -121,8 +122,6 @@ class frmMain : public modGlobals::MainWindow {
     void SystemClose() override;
 
   private:
-    // Shows a state of the history: its codes and palette.
-    void ShowState(const modEdit::PatternState& state);
     // Ends the stroke under way, if any: a step when it changed the pattern.
     void EndStroke();
 

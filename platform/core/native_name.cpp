@@ -136,11 +136,12 @@ NameKind KindOfName(const QString& name) {
     const QString native = QDir::toNativeSeparators(name);
     const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(native.utf16()));
     if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::Nothing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? NameKind::Folder : NameKind::Other;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? NameKind::Folder : NameKind::File;
 #else
     struct stat st {};
     if (::stat(EncodeNativeName(name).constData(), &st) != 0) return NameKind::Nothing;
-    return S_ISDIR(st.st_mode) ? NameKind::Folder : NameKind::Other;
+    if (S_ISDIR(st.st_mode)) return NameKind::Folder;
+    return S_ISREG(st.st_mode) ? NameKind::File : NameKind::Other;
 #endif
 }
 

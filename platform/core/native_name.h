@@ -40,8 +40,9 @@ QString ReadableName(QStringView name);
 QString AbsoluteName(const QString& name);
 
 // What a name names, every byte of it kept: nothing (nothing there, or a
-// link to nothing), a folder (or a link to one), or something else.
-enum class NameKind { Nothing, Folder, Other };
+// link to nothing), a folder (or a link to one), a regular file (or a link
+// to one), or something else (a device, a pipe, a socket).
+enum class NameKind { Nothing, Folder, File, Other };
 NameKind KindOfName(const QString& name);
 
 // The local file a file URL names, every byte of its percent-decoded path

@@ -11,7 +11,8 @@ StagedFile::StagedFile(QString target, QByteArray temporary, int fd, mode_t mode
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})),
-      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode) {}
+      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
+      m_complete(std::exchange(other.m_complete, false)) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     if (this != &other) {
@@ -20,6 +21,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
         m_temporary = std::exchange(other.m_temporary, {});
         m_fd = std::exchange(other.m_fd, -1);
         m_mode = other.m_mode;
+        m_complete = std::exchange(other.m_complete, false);
     }
     return *this;
 }

@@ -66,7 +66,8 @@ class SaveDialog : public QFileDialog {
             // not ask before replacing one: the question is asked here.
             const QString path = directory().filePath(name->text());
             if (!name->text().isEmpty() && !QFileInfo::exists(path) &&
-                core::KindOfName(path) == core::NameKind::Other) {
+                core::KindOfName(path) != core::NameKind::Nothing &&
+                core::KindOfName(path) != core::NameKind::Folder) {
                 if (QMessageBox::warning(this, windowTitle(),
                                          QStringLiteral("%1 already exists.\nDo you want to "
                                                         "replace it?")

@@ -104,11 +104,12 @@ TEST(NativeName, AbsoluteNameAndKindKeepEveryByte) {
     const auto kind = [](const QByteArray& name) {
         return core::KindOfName(core::DecodeNativeName(name));
     };
-    EXPECT_EQ(kind("caf\xE9.qmp"), NameKind::Other);
-    EXPECT_EQ(kind(here + "/caf\xE9.qmp"), NameKind::Other);
+    EXPECT_EQ(kind("caf\xE9.qmp"), NameKind::File);
+    EXPECT_EQ(kind(here + "/caf\xE9.qmp"), NameKind::File);
     EXPECT_EQ(kind("sub\xFF"), NameKind::Folder);
     EXPECT_EQ(kind("caf\xE8.qmp"), NameKind::Nothing);
     EXPECT_EQ(kind("gone\xE9"), NameKind::Nothing);
+    EXPECT_EQ(kind("/dev/null"), NameKind::Other);
     QDir::setCurrent(before);
     support::RemoveFolderTree(base);
 }

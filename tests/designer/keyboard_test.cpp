@@ -18,15 +18,7 @@ namespace {
 
 using modGlobals::CurPattern;
 
-class Keyboard : public OpenSession {
-  protected:
-    static void SetClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
-    static void SetClipboardText(const QString& text) {
-        auto* data = new QMimeData;
-        data->setText(text);
-        SetClipboard(data);
-    }
-};
+using Keyboard = OpenSession;
 
 TEST_F(Keyboard, TheGridHasTheFocusAtStartAndAfterEnterOrEscapeInTheNameBox) {
     frmMain& form = StartActive();
@@ -112,7 +104,9 @@ TEST_F(Keyboard, PastedTextReplacesThePatternWhichHasNoFileThen) {
     // Copied and pasted back: the same pattern.
     const modGlobals::PatternRecord pasted = CurPattern;
     Press(Qt::Key_C, Qt::ControlModifier);
+    answers = {forms::Answer::Discard};
     Open(CopyPatternFixture(QStringLiteral("heart.qmp")));
+    ASSERT_EQ(MainForm().txtName.Text(), QStringLiteral("Heart"));
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(CurPattern.Image, pasted.Image);
     EXPECT_EQ(CurPattern.Palette, pasted.Palette);
@@ -129,9 +123,7 @@ TEST_F(Keyboard, APastedPictureOpensTheFittingChooser) {
     StartActive();
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(qRgba(255, 0, 0, 255));
-    auto* data = new QMimeData;
-    data->setImageData(picture);
-    SetClipboard(data);
+    SetClipboardPicture(picture);
     Press(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(forms::IsLoaded<frmHearthify>());
     frmHearthify& chooser = forms::Instance<frmHearthify>();
@@ -156,9 +148,7 @@ TEST_F(Keyboard, APictureTooLargeIsRefusedWithAMessage) {
     // 8193 x 8193 pixels of one bit each: over the limit, in 8 MB.
     QImage huge(8193, 8193, QImage::Format_Mono);
     huge.fill(0);
-    auto* data = new QMimeData;
-    data->setImageData(huge);
-    SetClipboard(data);
+    SetClipboardPicture(huge);
     Press(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QLatin1String(

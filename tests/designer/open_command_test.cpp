@@ -166,6 +166,7 @@ void ExpectViewsShow(const QImage& window, const QString& codes, int palette) {
 TEST_F(OpenSession, XmlPatternIsShownWithItsPaletteAndName) {
     StartUp();
     MainForm().txtName.SetText(QStringLiteral("typed"));
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("roses.qmp"), Fixture("roses.qmp")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(CurPattern.Name, QStringLiteral("Roses"));
@@ -177,6 +178,7 @@ TEST_F(OpenSession, XmlPatternIsShownWithItsPaletteAndName) {
     // With a declaration first nothing is read, but the pattern is shown
     // again and the typing in the name box goes.
     MainForm().txtName.SetText(QStringLiteral("typed again"));
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("declared.qmp"), Fixture("roses-declared.qmp")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
@@ -211,6 +213,7 @@ TEST_P(OpenRefused, ShowsOneMessageAndChangesNothingShown) {
     const QImage before = Grab();
     const modGlobals::PatternRecord pattern = CurPattern;
 
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("refused.qmp"), GetParam().bytes));
     EXPECT_EQ(messages, QStringList{GetParam().message});
     EXPECT_EQ(CurPattern, pattern);
@@ -250,6 +253,7 @@ TEST_F(OpenSession, XmlErrorsKeepTheMembersSetBeforeThem) {
         CurPattern.Palette = 1;
         MainForm().ChangePalette(1);
         MainForm().txtName.SetText(QStringLiteral("typed"));
+        answers = {forms::Answer::Discard};
         Open(WriteFile(QString::fromLatin1(row.fixture), Fixture(row.fixture)));
         ASSERT_EQ(messages.size(), 1) << row.fixture;
         EXPECT_TRUE(messages[0].startsWith(LoadError(row.number, QString()))) << row.fixture;
@@ -262,6 +266,7 @@ TEST_F(OpenSession, XmlErrorsKeepTheMembersSetBeforeThem) {
 TEST_F(OpenSession, PaletteOutsideTheRangeIsReportedAndTheDesignerGoesOn) {
     StartUp();
     MainForm().txtName.SetText(QStringLiteral("Tulips"));
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("p17.qmp"), Fixture("palette-17.qmp")));
     EXPECT_EQ(messages, QStringList{LoadError(9, QStringLiteral("Subscript out of range"))});
     EXPECT_EQ(CurPattern.Palette, 17);

@@ -17,6 +17,7 @@
 
 #include "designer/files/clipboard_commands.h"
 #include "designer/import/frmHearthify.h"
+#include "designer/state/editing.h"
 #include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "platform/pictures/picture_formats.h"
@@ -431,6 +432,74 @@ TEST_F(OpenSession, ALargePastedPictureHasTheLimitsOfAFile) {
         EXPECT_TRUE(MainForm().Enabled());
     }
 }
+
+// A load that fails once the reader has changed the pattern keeps what it
+// read, undrawn (or drawn, when the palette bar refuses its palette), but
+// that pattern is no file's any more: Ctrl+S and the close question cannot
+// write it over the file shown, and Ctrl+Z brings that file's pattern back.
+struct HalfRead {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+    bool changes; // the reader changed the codes or the palette before the error
+    // Ctrl+S asks where (else it refuses the palette, which the reader would)
+    bool saveDialog;
+    friend void PrintTo(const HalfRead& h, std::ostream* out) { *out << h.name; }
+};
+
+class HalfReadFile : public OpenSession, public testing::WithParamInterface<HalfRead> {};
+
+TEST_P(HalfReadFile, IsNoFilesAndIsUndone) {
+    const HalfRead& file = GetParam();
+    StartActive();
+    const QString good =
+        WriteFile(QStringLiteral("good.qmp"),
+                  ReadFile(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/heart.qmp")));
+    Open(good);
+    const QByteArray goodBytes = ReadFile(good);
+    const modGlobals::PatternRecord opened = CurPattern;
+    const QImage shown = Grab();
+    const std::size_t steps = modGlobals::PatternHistory.UndoCount();
+
+    Open(WriteFile(QStringLiteral("bad.qmp"), file.bytes));
+    EXPECT_EQ(messages, QStringList{file.message});
+    EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Heart"));
+    if (!file.changes) {
+        EXPECT_EQ(MainForm().Caption(), QStringLiteral("good.qmp - Quiltmark"));
+        EXPECT_EQ(modGlobals::PatternHistory.UndoCount(), steps);
+        return;
+    }
+    EXPECT_NE(CurPattern.Image, opened.Image); // the reader's codes, kept
+    EXPECT_EQ(MainForm().Caption(), QStringLiteral("*Untitled - Quiltmark"));
+    messages.clear();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saveUses.size(), file.saveDialog ? 1u : 0u);
+    EXPECT_EQ(messages.size(), file.saveDialog ? 0 : 1);
+    MainForm().imgClose_Click();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Save changes to the pattern?")});
+    EXPECT_EQ(ReadFile(good), goodBytes);
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CurPattern, opened);
+    EXPECT_EQ(MainForm().Caption(), QStringLiteral("good.qmp - Quiltmark"));
+    EXPECT_EQ(Grab(), shown);
+}
+
+QByteArray Twos() {
+    return "<image>" + QByteArray(1024, '2') + "</image>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HalfReadFile,
+    testing::Values(
+        HalfRead{"codes_then_words",
+                 "<pattern><name>Bad</name>" + Twos() + "<palette>abc</palette></pattern>",
+                 LoadError(13, QStringLiteral("Type mismatch")), true, true},
+        HalfRead{"codes_then_palette_17", "<pattern>" + Twos() + "<palette>17</palette></pattern>",
+                 LoadError(9, QStringLiteral("Subscript out of range")), true, false},
+        HalfRead{"words_first", "<pattern><palette>abc</palette>" + Twos() + "</pattern>",
+                 LoadError(13, QStringLiteral("Type mismatch")), false, false}),
+    [](const testing::TestParamInfo<HalfRead>& info) { return std::string(info.param.name); });
 
 // The well-formed GIF the broken ones are made like is taken.
 TEST_F(OpenSession, WholeGifMadeLikeTheBrokenOnesIsImported) {

@@ -64,16 +64,6 @@ shows() {
         [[ $(compare -metric AE "$work/preview.png" "$files/$1.png" null: 2>&1) == 0 ]]
 }
 
-# A visible message box (titled Quiltmark as the main window is); its id in
-# $found.
-find_message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
-        [[ $id != "$win" ]] && found=$id && return 0
-    done
-    return 1
-}
-
 # The text of the message box in front, selected with the mouse from its
 # first letter to past its end; then the box is closed.
 message_text() {
@@ -98,34 +88,6 @@ message_text() {
     xdotool windowfocus --sync "$box" key Return
     wait_for 10 eval '! find_message_box' || fail "the message box did not close"
     message=$text
-}
-
-# Drags the files or URLs given after the first two arguments from a fresh
-# drag source onto the main window's pixel ($1, $2), and sets $dropped to
-# what the source was told: copy when the window took it, none when not.
-drop_at() {
-    local x=$1 y=$2 step
-    shift 2
-    rm -f "$work/dropped.txt"
-    "$drag_source" "$@" > "$work/dropped.txt" &
-    also_running=$!
-    wait_for 30 find_titled 'Drag source' || fail "the drag source did not appear"
-    local src=$found
-    xdotool mousemove --window "$src" 40 40 mousedown 1
-    # A few steps, so that each window on the way sees the drag pass.
-    for step in 1 2 3; do
-        sleep 0.1
-        xdotool mousemove --window "$win" $((x * step / 3)) $((y * step / 3))
-    done
-    sleep 0.3
-    xdotool mouseup 1
-    said() {
-        [[ -s $work/dropped.txt ]]
-    }
-    wait_for 30 said || fail "the drag did not end"
-    dropped=$(sed -n 's/^dropped: //p' "$work/dropped.txt")
-    wait "$also_running"
-    also_running=
 }
 
 # The grid (picEdit at 104, 46) and the name box (txtName at 162, 16).

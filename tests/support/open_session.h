@@ -42,6 +42,11 @@ class OpenSession : public MainWindow {
     // Imports a 32 x 32 blue picture through both choosers: stretched, then
     // palette 3.
     void Import();
+    // Drops the file at `path` on the main window, as a file manager does.
+    void Drop(const QString& path);
+    // What the clipboard holds: a text, or a picture.
+    static void SetClipboardText(const QString& text);
+    static void SetClipboardPicture(const QImage& picture);
 
     // The pixels of a device context's 32 x 32 top-left square.
     static QImage Square(HDC dc);

@@ -126,7 +126,7 @@ close_designer
 start_designer quiltmark.exe "$(windows_path "$files/photo.bmp")"
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 # picStretch, at 2115, 780 twips: (141, 52), 32 x 32 pixels.
-client_of "$found" 312 111
+client_of "$found" 390 111
 xdotool mousemove --window "$found" $((left + 157)) $((top + 68)) click 1
 wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear"
 chooser=$found
