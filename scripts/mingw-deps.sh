@@ -36,6 +36,9 @@ libraries=(
 
 say() { echo "mingw-deps: $*"; }
 die() { echo "mingw-deps: $*" >&2; exit 1; }
+# A source that cannot be had from the archive: status 3, which
+# scripts/test.sh takes as "no Windows build on this machine".
+unavailable() { echo "mingw-deps: $*" >&2; exit 3; }
 
 # Each library's stamp names its source package.
 built() { [ -e "$cache/$3/$stamp-$1" ]; }
@@ -91,20 +94,20 @@ fetch() { # PACKAGE VERSION: downloads into $cache/src/PACKAGE, sets $dsc
   [ -n "$dsc" ] && [ -e "$folder/.fetched" ] && return 0
   if [ -z "$lists_read" ]; then
     say "reading the archive's list of sources (private apt configuration in $apt_dir)"
-    apt-get "${apt_options[@]}" -q update || die "apt-get update of the source lists failed"
+    apt-get "${apt_options[@]}" -q update || unavailable "apt-get update of the source lists failed"
     lists_read=1
   fi
   say "fetching the source package $name"
   rm -rf "$folder"
   mkdir -p "$folder"
   (cd "$folder" && apt-get "${apt_options[@]}" -q source --download-only "$name") ||
-    die "the source package $name is not in this machine's Debian archive (is there a deb-src for it?)"
+    unavailable "the source package $name is not in this machine's Debian archive (is there a deb-src for it?)"
   dsc=$(ls "$folder"/*.dsc 2>/dev/null | head -n1 || true)
-  [ -n "$dsc" ] || die "apt fetched $name but left no .dsc"
+  [ -n "$dsc" ] || unavailable "apt fetched $name but left no .dsc"
   # The archive's revision may move on; the upstream version may not.
   local got
   got=$(sed -n 's/^Version: \([0-9]*:\)\{0,1\}\([^-+]*\).*/\2/p' "$dsc" | head -n1)
-  [ "$got" = "$version" ] || die "the archive has $name $got, not $version"
+  [ "$got" = "$version" ] || unavailable "the archive has $name $got, not $version"
   touch "$folder/.fetched"
 }
 

@@ -9,12 +9,20 @@ cd "$(dirname "$0")/.."
 who="test"
 . scripts/steps.sh
 
-install_groups test fuzz windows
+install_groups test fuzz
+step "Setting up the Windows build"
+windows=1
+scripts/setup.sh windows || case $? in
+  3) windows=
+     echo "test: the Windows build is left out: its sources cannot be fetched here (see above);"
+     echo "test: its tests under Wine are skipped" ;;
+  *) fail "set-up (windows)" ;;
+esac
 step "Checking the format"
 scripts/format.sh --check || fail "format"
 # The designer for Windows and its installer, first: the normal build's
 # tests run quiltmark.exe and the installer under Wine.
-build_preset windows
+[ -z "$windows" ] || build_preset windows
 for preset in default asan; do
   build_preset "$preset"
   step "Testing ($preset)"
