@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "likeness/candidates.h"
+#include "likeness/refined.h"
 #include "palettes/palettes.h"
 
 namespace likeness {
@@ -345,7 +346,7 @@ constexpr float kDiffusion = 0.8f;
 constexpr double kPlainShare = 0.3;
 
 void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
-                    Choices& chosen) {
+                    float diffusion, Choices& chosen) {
     LinearPicture work = picture;
     auto spread = [&](int x, int y, const Linear& error, float weight) {
         if (x < 0 || x >= kSide || y >= kSide) return;
@@ -368,8 +369,8 @@ void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const 
                                 std::clamp(carried.g, -kHeadroom, 1 + kHeadroom),
                                 std::clamp(carried.b, -kHeadroom, 1 + kHeadroom)};
             const Linear& got = colours.linear[size_t(slot)];
-            const Linear error{kDiffusion * (wanted.r - got.r), kDiffusion * (wanted.g - got.g),
-                               kDiffusion * (wanted.b - got.b)};
+            const Linear error{diffusion * (wanted.r - got.r), diffusion * (wanted.g - got.g),
+                               diffusion * (wanted.b - got.b)};
             spread(x + step, y, error, 7.0f / 16);
             spread(x - step, y + 1, error, 3.0f / 16);
             spread(x, y + 1, error, 5.0f / 16);
@@ -434,8 +435,33 @@ LinearPicture DrawnChoices(const Choices& chosen, const Colours& colours) {
     return drawn;
 }
 
-Rendering Render(const LinearPicture& picture, const Colours& colours, Dither dither,
-                 Metric metric) {
+double Ciede2000Of(const Linear& first, const Linear& second) {
+    return Ciede2000(CieLab(first), CieLab(second));
+}
+
+double OkLabOf(const Linear& first, const Linear& second) {
+    return Distance(OkLab(first), OkLab(second));
+}
+
+// The refining pass on a rendering of the refined dithering: each cell's
+// distance to every colour, then likeness/refined.h.
+void Refined(const PictureForms& forms, const Matcher& matcher, const Colours& colours,
+             Metric metric, Choices& chosen) {
+    std::array<std::array<float, kColours>, kCells> plain;
+    RefinedPalette palette{colours.count, colours.linear, &plain};
+    for (int i = 0; i < kCells; ++i)
+        for (int k = 0; k < colours.count; ++k)
+            plain[size_t(i)][size_t(k)] =
+                float(matcher.Between(forms.pixels[size_t(i)],
+                                      ColourForms{colours.lab[size_t(k)], colours.ok[size_t(k)]}));
+    Refine(forms.picture, palette, metric == Metric::Ciede2000 ? Ciede2000Of : OkLabOf,
+           RefinedArea{}, chosen);
+}
+
+// `refine`: whether the refined dithering refines, or stops at the
+// diffusion it starts from, which gives the same total.
+Rendering Render(const LinearPicture& picture, const Colours& colours, Dither dither, Metric metric,
+                 bool refine = true) {
     Rendering rendering;
     if (colours.count == 0) return rendering;
     const Matcher matcher(colours, metric);
@@ -452,7 +478,10 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
         }
         break;
     case Dither::FloydSteinberg:
-        FloydSteinberg(picture, matcher, colours, chosen);
+        FloydSteinberg(picture, matcher, colours, kDiffusion, chosen);
+        break;
+    case Dither::Refined:
+        FloydSteinberg(picture, matcher, colours, Tuning().diffusion, chosen);
         break;
     case Dither::Ordered:
         Ordered(forms, matcher, colours, chosen);
@@ -464,14 +493,15 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
             rendering.total +=
                 matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
     }
-    if (dither == Dither::FloydSteinberg) {
+    if (dither == Dither::FloydSteinberg || dither == Dither::Refined) {
         double plain = 0;
         for (int i = 0; i < kCells; ++i)
             plain += matcher.Between(forms.pixels[size_t(i)],
                                      ColourForms{colours.lab[size_t(chosen[size_t(i)])],
                                                  colours.ok[size_t(chosen[size_t(i)])]});
-        rendering.total += kPlainShare * plain;
+        rendering.total += (dither == Dither::Refined ? Tuning().choiceShare : kPlainShare) * plain;
     }
+    if (dither == Dither::Refined && refine) Refined(forms, matcher, colours, metric, chosen);
 
     rendering.codes = CodesOf(chosen);
     return rendering;
@@ -604,6 +634,15 @@ BestRendering RenderBestPalette(const LinearPicture& picture, Dither dither) {
         return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
     });
     if (dither == Dither::None && finite) return RenderBestPlain(picture);
+    if (dither == Dither::Refined) {
+        // The palette by the diffusion alone; only its rendering is refined.
+        std::array<double, palettes::kPaletteCount> totals;
+        for (int p = 0; p < palettes::kPaletteCount; ++p)
+            totals[size_t(p)] =
+                Render(picture, ColoursOf(int16_t(p + 1)), dither, Metric::Ciede2000, false).total;
+        const int16_t best = BestPalette(totals);
+        return {best, RenderPerceptual(picture, best, dither)};
+    }
     Renderings renderings = RenderPalettes(picture, dither);
     std::array<double, palettes::kPaletteCount> totals;
     for (int p = 0; p < palettes::kPaletteCount; ++p)

@@ -18,7 +18,7 @@
 
 namespace likeness {
 
-enum class Dither { None, FloydSteinberg, Ordered };
+enum class Dither { None, FloydSteinberg, Ordered, Refined };
 
 // How far one colour is from another, for choosing the nearest: CIEDE2000,
 // or the Euclidean distance in OKLab.

@@ -20,6 +20,7 @@
 // linear light, and "SSIM L*" the structural similarity of their CIELAB
 // lightness.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -33,7 +34,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "library/quiltmark.h"
@@ -179,6 +183,11 @@ Pattern Library(const QImage& picture) {
 }
 
 Pattern Perceptual(const LinearPicture& fitted, Dither dither, Metric metric) {
+    // The same as the loop below, refining the best palette alone.
+    if (dither == Dither::Refined && metric == Metric::Ciede2000) {
+        likeness::BestRendering r = likeness::RenderBestPalette(fitted, dither);
+        return {r.palette, r.rendering.codes};
+    }
     Pattern best;
     double bestTotal = 0;
     for (int16_t p = 1; p <= palettes::kPaletteCount; ++p) {
@@ -241,6 +250,103 @@ std::optional<Pattern> ImageMagick(const QString& work, const QString& space, co
     return best;
 }
 
+// ---- Anchors: every palette's pattern by another program ------------------
+
+// The share of a pattern's cells that differ from every neighbour they have
+// (four inside, three along an edge, two in a corner).
+double IsolatedShare(const QString& codes) {
+    int isolated = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QChar c = codes[32 * y + x];
+            bool alone = true;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int u = x + dx, v = y + dy;
+                if (u >= 0 && u < 32 && v >= 0 && v < 32 && codes[32 * v + u] == c) alone = false;
+            }
+            isolated += alone;
+        }
+    return isolated / 1024.0;
+}
+
+// The two ways an anchor's palette is chosen for a picture: the Dithered
+// likeness's own (blurred total + 0.3 x plain total), and the blurred total
+// alone. Each anchor is kept by whichever gives it the better mean.
+const char* const kRules[] = {"own rule", "blurred"};
+
+// One picture's 16 patterns by one anchor variant, palette p's at [p - 1].
+using SixteenPatterns = std::array<Pattern, palettes::kPaletteCount>;
+
+// image-q's patterns of a picture, by variant, from WORK/imageq/NAME.txt.
+std::map<std::string, SixteenPatterns> ImageQ(const QString& work, const QString& name) {
+    std::map<std::string, SixteenPatterns> variants;
+    QFile file(work + "/imageq/" + name + ".txt");
+    if (!file.open(QIODevice::ReadOnly)) return variants;
+    while (!file.atEnd()) {
+        const QList<QByteArray> parts = file.readLine().trimmed().split(' ');
+        if (parts.size() != 3 || parts[2].size() != 1024) continue;
+        const int palette = parts[1].toInt();
+        if (!palettes::IsPaletteNumber(int16_t(palette))) continue;
+        QString codes;
+        for (const char slot : parts[2])
+            codes.append(
+                QLatin1Char(palettes::ColourCode(int(QByteArray(1, slot).toInt(nullptr, 16)) + 1)));
+        variants[parts[0].toStdString()][size_t(palette - 1)] = {palette, codes};
+    }
+    return variants;
+}
+
+// What one anchor variant under one rule comes to over the corpus.
+struct AnchorMean {
+    std::string name;
+    Score sum;
+    double isolated = 0;
+    int pictures = 0;
+    Score Mean() const {
+        return {sum.plain / pictures, sum.blurred / pictures, sum.ssim / pictures};
+    }
+};
+
+// Adds a picture's 16 patterns by one variant to both rules' means.
+void AddAnchor(const LinearPicture& reference, const SixteenPatterns& sixteen,
+               std::array<AnchorMean, 2>& means) {
+    const LinearPicture blurredReference = likeness::Blurred(reference);
+    std::array<int, 2> best{-1, -1};
+    std::array<double, 2> bestTotal{};
+    for (int p = 0; p < palettes::kPaletteCount; ++p) {
+        if (sixteen[size_t(p)].codes.size() != 1024) return;
+        const LinearPicture drawn =
+            likeness::Drawn(sixteen[size_t(p)].codes, int16_t(sixteen[size_t(p)].palette));
+        const double plain = likeness::MeanCiede2000(reference, drawn);
+        const double blurred = likeness::MeanCiede2000(blurredReference, likeness::Blurred(drawn));
+        const std::array<double, 2> totals{blurred + 0.3 * plain, blurred};
+        for (size_t r = 0; r < 2; ++r)
+            if (best[r] < 0 || totals[r] < bestTotal[r]) best[r] = p, bestTotal[r] = totals[r];
+    }
+    for (size_t r = 0; r < 2; ++r) {
+        const Pattern& chosen = sixteen[size_t(best[r])];
+        const Score score = ScoreOf(reference, chosen);
+        means[r].sum.plain += score.plain;
+        means[r].sum.blurred += score.blurred;
+        means[r].sum.ssim += score.ssim;
+        means[r].isolated += IsolatedShare(chosen.codes);
+        ++means[r].pictures;
+    }
+}
+
+// ImageMagick's 16 remaps of a picture in one colour space; none without
+// them all.
+std::optional<SixteenPatterns> ImageMagickSixteen(const QString& work, const QString& space,
+                                                  const QString& name, int* offPalette) {
+    SixteenPatterns sixteen;
+    for (int p = 1; p <= palettes::kPaletteCount; ++p) {
+        const QImage image(ImPath(work, space, name, p));
+        if (image.width() != 32 || image.height() != 32) return {};
+        sixteen[size_t(p - 1)] = ImPattern(image, p, offPalette);
+    }
+    return sixteen;
+}
+
 QImage Enlarged(const Pattern& pattern) {
     QImage image(320, 320, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -264,8 +370,30 @@ void WritePreview(const QString& path, const QImage& picture,
     sheet.save(path);
 }
 
+// The reference rounded to 8-bit sRGB, row by row, for image-q.
+bool WriteReference(const QString& path, const LinearPicture& reference) {
+    QByteArray bytes;
+    for (const likeness::Linear& c : reference)
+        for (const float v : {c.r, c.g, c.b}) bytes.append(char(likeness::LinearToByte(v)));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 int Jobs(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/palettes");
+    QDir().mkpath(work + "/reference");
+    QDir().mkpath(work + "/imageq");
+    {
+        QFile list(work + "/palettes.txt");
+        if (!list.open(QIODevice::WriteOnly)) return 1;
+        for (int p = 1; p <= palettes::kPaletteCount; ++p) {
+            QString line;
+            for (int k = 1; k <= palettes::kColourCount; ++k)
+                line += QStringLiteral("%1 ").arg(AsQRgb(PaletteColour(p, k)) & 0xFFFFFF, 6, 16,
+                                                  QChar(u'0'));
+            list.write((line.trimmed() + "\n").toLatin1());
+        }
+    }
     for (const char* space : kImSpaces) QDir().mkpath(work + "/im-" + space);
     for (int p = 1; p <= palettes::kPaletteCount; ++p) {
         QImage palette(15, 1, QImage::Format_RGB32);
@@ -278,6 +406,9 @@ int Jobs(const QString& work, const QStringList& pictures) {
         if (picture.isNull()) continue;
         const patterns::Placement at =
             patterns::Place(Fitting::AspectKept, float(picture.width()), float(picture.height()));
+        if (!WriteReference(work + "/reference/" + Name(path) + ".rgb",
+                            likeness::FitLinear(picture, Fitting::AspectKept, picture.size())))
+            return 1;
         for (const char* space : kImSpaces)
             for (int p = 1; p <= palettes::kPaletteCount; ++p)
                 std::printf(
@@ -309,6 +440,63 @@ void PrintLightness(FILE* file, const char* name, double ssim, const LinearPictu
     std::fprintf(file, "\n");
 }
 
+// The anchors' means, all of them in WORK/anchors.txt; the dithered ones
+// (those whose mean blurred score is below the undithered matching's less a
+// third), the best of each score among them, and whether the refined
+// dithering is at least as good as every one of them on all three at once.
+void Anchors(const QString& work, const std::map<std::string, std::array<AnchorMean, 2>>& anchors,
+             const Score& undithered, const Score& refined, double refinedIsolated) {
+    struct Row {
+        std::string name;
+        Score mean;
+        double isolated;
+    };
+    std::vector<Row> dithered;
+    FILE* all = std::fopen(qPrintable(work + "/anchors.txt"), "w");
+    for (const auto& [name, rules] : anchors)
+        for (size_t r = 0; r < 2; ++r) {
+            if (rules[r].pictures == 0) continue;
+            const Row row{name + ", " + kRules[r], rules[r].Mean(),
+                          rules[r].isolated / rules[r].pictures};
+            if (all)
+                std::fprintf(all, "%-58s %8.3f %8.3f %7.4f %6.1f%% %3d\n", row.name.c_str(),
+                             row.mean.plain, row.mean.blurred, row.mean.ssim, 100 * row.isolated,
+                             rules[r].pictures);
+            if (row.mean.blurred < undithered.blurred * 2 / 3) dithered.push_back(row);
+        }
+    if (all) std::fclose(all);
+    std::printf("\n%zu anchor variants and rules (all in %s); %zu dither (blurred below %.3f)\n",
+                anchors.size() * 2, qPrintable(work + "/anchors.txt"), dithered.size(),
+                undithered.blurred * 2 / 3);
+    if (dithered.empty()) return;
+    auto print = [](const char* what, const Row& row) {
+        std::printf("  %-13s %-58s %8.3f %8.3f %7.4f %6.1f%%\n", what, row.name.c_str(),
+                    row.mean.plain, row.mean.blurred, row.mean.ssim, 100 * row.isolated);
+    };
+    auto best = [&](auto better) {
+        return *std::min_element(dithered.begin(), dithered.end(), better);
+    };
+    const Row plain = best([](const Row& a, const Row& b) { return a.mean.plain < b.mean.plain; });
+    const Row blurred =
+        best([](const Row& a, const Row& b) { return a.mean.blurred < b.mean.blurred; });
+    const Row ssim = best([](const Row& a, const Row& b) { return a.mean.ssim > b.mean.ssim; });
+    const Row calm = best([](const Row& a, const Row& b) { return a.isolated < b.isolated; });
+    print("best plain", plain);
+    print("best blurred", blurred);
+    print("best SSIM", ssim);
+    print("calmest", calm);
+    for (const Row& row : dithered)
+        if (row.name.rfind("imagemagick", 0) == 0) print("imagemagick", row);
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("refined against every dithered anchor: plain %.3f / %.3f %s, blurred %.3f / "
+                "%.3f %s, SSIM %.4f / %.4f %s, isolated %.1f %% (at most 15 %%) %s\n",
+                refined.plain, plain.mean.plain, verdict(refined.plain <= plain.mean.plain),
+                refined.blurred, blurred.mean.blurred,
+                verdict(refined.blurred <= blurred.mean.blurred), refined.ssim, ssim.mean.ssim,
+                verdict(refined.ssim >= ssim.mean.ssim), 100 * refinedIsolated,
+                verdict(refinedIsolated <= 0.15));
+}
+
 int ScoreAll(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/previews");
     QDir().mkpath(work + "/lightness");
@@ -321,6 +509,7 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
         PerceptualMode("ordered", Dither::Ordered, Metric::Ciede2000),
         PerceptualMode("oklab", Dither::None, Metric::OkLab),
         PerceptualMode("fs-oklab", Dither::FloydSteinberg, Metric::OkLab),
+        PerceptualMode("refined", Dither::Refined, Metric::Ciede2000),
     };
     for (const char* space : kImSpaces)
         modes.push_back({space == std::string_view("Lab") ? "imagemagick-lab" : "imagemagick",
@@ -331,8 +520,21 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
                          },
                          false});
     // The columns of each table, and the patterns the previews show.
-    enum { kLibrary, kPerceptual, kFloydSteinberg, kOrdered, kOkLab, kFsOkLab, kIm, kImLab };
-    const int shownModes[] = {kLibrary, kPerceptual, kFloydSteinberg, kOrdered, kImLab};
+    enum {
+        kLibrary,
+        kPerceptual,
+        kFloydSteinberg,
+        kOrdered,
+        kOkLab,
+        kFsOkLab,
+        kRefined,
+        kIm,
+        kImLab
+    };
+    const int shownModes[] = {kLibrary, kPerceptual, kFloydSteinberg, kRefined, kImLab};
+    // Each anchor variant's means under each rule, by its name.
+    std::map<std::string, std::array<AnchorMean, 2>> anchors;
+    std::vector<double> isolated(modes.size(), 0);
 
     FILE* table = std::fopen(qPrintable(work + "/pictures.txt"), "w");
     if (!table) return 1;
@@ -371,6 +573,7 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
                 continue;
             }
             row.push_back(ScoreOf(reference, *pattern));
+            isolated[m] += IsolatedShare(pattern->codes);
             std::fprintf(table, " %7.3f %7.3f %7.4f", row.back()->plain, row.back()->blurred,
                          row.back()->ssim);
             PrintLightness(lightness, modes[m].name, row.back()->ssim,
@@ -380,6 +583,27 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
         std::fclose(lightness);
         std::fprintf(table, "\n");
         scores.push_back(row);
+
+        // The anchors: ImageMagick's two remaps and every variant of image-q,
+        // the variants shared among the cores.
+        std::vector<std::pair<std::string, SixteenPatterns>> variants;
+        for (const char* space : kImSpaces)
+            if (const auto sixteen =
+                    ImageMagickSixteen(work, QLatin1String(space), name, &offPalette))
+                variants.emplace_back(std::string("imagemagick -quantize ") + space, *sixteen);
+        for (auto& [variant, sixteen] : ImageQ(work, name))
+            variants.emplace_back("image-q " + variant, std::move(sixteen));
+        std::vector<std::array<AnchorMean, 2>*> into;
+        for (const auto& v : variants) into.push_back(&anchors[v.first]);
+        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < cores; ++t)
+            threads.emplace_back([&, t] {
+                for (size_t v = size_t(t); v < variants.size(); v += size_t(cores))
+                    AddAnchor(reference, variants[v].second, *into[v]);
+            });
+        for (std::thread& thread : threads) thread.join();
+
         std::vector<Pattern> shown;
         for (const int m : shownModes)
             if (patterns.count(m)) shown.push_back(patterns[m]);
@@ -404,10 +628,12 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
     }
     std::printf("%zu pictures; each one's scores in %s\n\n", scores.size(),
                 qPrintable(work + "/pictures.txt"));
-    std::printf("%-18s %10s %12s %8s %10s\n", "mean", "plain", "blurred", "SSIM L*", "ms");
+    std::printf("%-18s %10s %12s %8s %9s %10s\n", "mean", "plain", "blurred", "SSIM L*", "isolated",
+                "ms");
     for (size_t m = 0; m < modes.size(); ++m) {
-        std::printf("%-18s %10.3f %12.3f %8.4f", modes[m].name, mean[m].plain, mean[m].blurred,
-                    mean[m].ssim);
+        std::printf("%-18s %10.3f %12.3f %8.4f %8.1f%%", modes[m].name, mean[m].plain,
+                    mean[m].blurred, mean[m].ssim,
+                    counted[m] ? 100 * isolated[m] / counted[m] : 0.0);
         if (modes[m].timed) std::printf(" %10.2f", 1000 * seconds[m] / double(scores.size()));
         if (counted[m] != int(scores.size())) std::printf("  (%d pictures)", counted[m]);
         std::printf("\n");
@@ -436,6 +662,8 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
                     verdict(fs.blurred <= im.blurred), fs.ssim, im.ssim,
                     verdict(fs.ssim >= im.ssim));
     }
+    Anchors(work, anchors, mean[kPerceptual], mean[kRefined],
+            counted[kRefined] ? isolated[kRefined] / counted[kRefined] : 1);
     std::printf("oklab vs perceptual (CIEDE2000), plain: %+.1f %%; fs-oklab vs floyd-steinberg, "
                 "blurred: %+.1f %%\n",
                 100 * (mean[kOkLab].plain / mean[kPerceptual].plain - 1),
