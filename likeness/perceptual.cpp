@@ -345,6 +345,13 @@ constexpr float kDiffusion = 0.8f;
 // close up look like confetti.
 constexpr double kPlainShare = 0.3;
 
+// The refined dithering starts from Floyd-Steinberg passing on less of the
+// error, and chooses its palette by that rendering's totals, the plain one
+// counting more: its refining then lowers both, and the palette can be
+// chosen before any of it. Chosen on a corpus of photos, logos and text.
+constexpr float kRefinedDiffusion = 0.7f;
+constexpr double kRefinedChoiceShare = 0.5;
+
 void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
                     float diffusion, Choices& chosen) {
     LinearPicture work = picture;
@@ -481,7 +488,7 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
         FloydSteinberg(picture, matcher, colours, kDiffusion, chosen);
         break;
     case Dither::Refined:
-        FloydSteinberg(picture, matcher, colours, Tuning().diffusion, chosen);
+        FloydSteinberg(picture, matcher, colours, kRefinedDiffusion, chosen);
         break;
     case Dither::Ordered:
         Ordered(forms, matcher, colours, chosen);
@@ -499,7 +506,7 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
             plain += matcher.Between(forms.pixels[size_t(i)],
                                      ColourForms{colours.lab[size_t(chosen[size_t(i)])],
                                                  colours.ok[size_t(chosen[size_t(i)])]});
-        rendering.total += (dither == Dither::Refined ? Tuning().choiceShare : kPlainShare) * plain;
+        rendering.total += (dither == Dither::Refined ? kRefinedChoiceShare : kPlainShare) * plain;
     }
     if (dither == Dither::Refined && refine) Refined(forms, matcher, colours, metric, chosen);
 

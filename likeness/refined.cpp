@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -15,11 +14,6 @@ constexpr int kCells = palettes::kCellCount;
 constexpr int kColours = palettes::kColourCount;
 constexpr int kRadius = 3;
 
-// How many of a cell's colours, the nearest to its own, a pass tries.
-// Farther ones pay so much close up that they hardly ever win, and trying
-// them all would cost three times as long.
-
-
 // The blur of one axis within [low, high): weight[a][b] is how much cell b
 // counts in blurred cell a, the edge cells repeated beyond the edges.
 struct AxisBlur {
@@ -29,7 +23,8 @@ struct AxisBlur {
 AxisBlur AxisOf(int low, int high) {
     std::array<double, 2 * kRadius + 1> kernel{};
     double sum = 0;
-    for (int t = -kRadius; t <= kRadius; ++t) sum += kernel[size_t(t + kRadius)] = std::exp(-0.5 * t * t);
+    for (int t = -kRadius; t <= kRadius; ++t)
+        sum += kernel[size_t(t + kRadius)] = std::exp(-0.5 * t * t);
     AxisBlur axis;
     for (int a = low; a < high; ++a)
         for (int t = -kRadius; t <= kRadius; ++t)
@@ -53,7 +48,8 @@ struct Quadratic {
 Quadratic QuadraticAt(const Linear& at, RefinedDistance distance) {
     constexpr float kStep = 1e-3f;
     auto squared = [&](float r, float g, float b) {
-        const double d = distance(at, {at.r + kStep * r, at.g + kStep * g, at.b + kStep * b}) / kStep;
+        const double d =
+            distance(at, {at.r + kStep * r, at.g + kStep * g, at.b + kStep * b}) / kStep;
         return d * d;
     };
     const double rr = squared(1, 0, 0), gg = squared(0, 1, 0), bb = squared(0, 0, 1);
@@ -82,7 +78,8 @@ std::array<Linear, kCells> BlurredIn(const std::array<Linear, kCells>& picture, 
     for (int y = a.top; y < a.bottom; ++y)
         for (int x = a.left; x < a.right; ++x) {
             Linear s;
-            for (int u = std::max(a.left, x - kRadius); u <= std::min(a.right - 1, x + kRadius); ++u) {
+            for (int u = std::max(a.left, x - kRadius); u <= std::min(a.right - 1, x + kRadius);
+                 ++u) {
                 const float w = m.across.weight[size_t(x)][size_t(u)];
                 const Linear& c = picture[size_t(kSide * y + u)];
                 s.r += w * c.r, s.g += w * c.g, s.b += w * c.b;
@@ -92,7 +89,8 @@ std::array<Linear, kCells> BlurredIn(const std::array<Linear, kCells>& picture, 
     for (int y = a.top; y < a.bottom; ++y)
         for (int x = a.left; x < a.right; ++x) {
             Linear s;
-            for (int v = std::max(a.top, y - kRadius); v <= std::min(a.bottom - 1, y + kRadius); ++v) {
+            for (int v = std::max(a.top, y - kRadius); v <= std::min(a.bottom - 1, y + kRadius);
+                 ++v) {
                 const float w = m.down.weight[size_t(y)][size_t(v)];
                 const Linear& c = rows[size_t(kSide * v + x)];
                 s.r += w * c.r, s.g += w * c.g, s.b += w * c.b;
@@ -122,24 +120,12 @@ const Model& ModelOf(const std::array<Linear, kCells>& picture, RefinedDistance 
     m.blurred = BlurredIn(picture, m);
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            m.local[size_t(kSide * y + x)] = QuadraticAt(m.blurred[size_t(kSide * y + x)], distance);
+            m.local[size_t(kSide * y + x)] =
+                QuadraticAt(m.blurred[size_t(kSide * y + x)], distance);
     return m;
 }
 
 } // namespace
-
-const RefinedTuning& Tuning() {
-    static const RefinedTuning t = [] {
-        RefinedTuning t;
-        if (const char* v = std::getenv("QM_SHARE")) t.plainShare = std::atof(v);
-        if (const char* v = std::getenv("QM_TRIED")) t.tried = std::atoi(v);
-        if (const char* v = std::getenv("QM_SWEEPS")) t.sweeps = std::atoi(v);
-        if (const char* v = std::getenv("QM_DIFF")) t.diffusion = float(std::atof(v));
-        if (const char* v = std::getenv("QM_CHOICE")) t.choiceShare = std::atof(v);
-        return t;
-    }();
-    return t;
-}
 
 void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& palette,
             RefinedDistance distance, const RefinedArea& area, std::array<int, kCells>& chosen) {
@@ -166,7 +152,7 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
 
     // The colours tried for each cell: its nearest ones.
     std::array<std::array<int8_t, kColours>, kCells> tried;
-    const int triedCount = std::min(Tuning().tried, count);
+    const int triedCount = std::min(kRefinedTried, count);
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) {
             const size_t i = size_t(kSide * y + x);
@@ -184,7 +170,7 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) due[size_t(kSide * y + x)] = true;
 
-    for (int sweep = 0; sweep < Tuning().sweeps; ++sweep) {
+    for (int sweep = 0; sweep < kRefinedSweeps; ++sweep) {
         bool changed = false;
         dueNext.fill(false);
         for (int y = area.top; y < area.bottom; ++y)
@@ -205,8 +191,8 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
                     if (k == now) continue;
                     const Linear& to = palette.linear[size_t(k)];
                     const float dr = to.r - from.r, dg = to.g - from.g, db = to.b - from.b;
-                    double change = Tuning().plainShare * (double(plain[j][size_t(k)]) -
-                                                          double(plain[j][size_t(now)]));
+                    double change = kRefinedPlainShare *
+                                    (double(plain[j][size_t(k)]) - double(plain[j][size_t(now)]));
                     // The blurred distances can fall by about the step's own
                     // local distance at most (the triangle inequality);
                     // a change whose close-up cost passes that cannot win.
@@ -217,9 +203,9 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
                             const size_t i = size_t(kSide * v + u);
                             const float w = wy * m.across.weight[size_t(u)][size_t(x)];
                             const Linear& e = error[i];
-                            change += std::sqrt(m.local[i].Of(e.r + w * dr, e.g + w * dg,
-                                                              e.b + w * db)) -
-                                      cost[i];
+                            change +=
+                                std::sqrt(m.local[i].Of(e.r + w * dr, e.g + w * dg, e.b + w * db)) -
+                                cost[i];
                         }
                     }
                     if (change < bestGain) bestGain = change, best = k;

@@ -37,6 +37,7 @@ using RefinedDistance = double (*)(const Linear& first, const Linear& second);
 // within `area`. The search lowers
 //   sum over the cells of distance(blurred picture, blurred rendering)
 //   + kRefinedPlainShare * sum of plain[i][chosen[i]],
+// trying for each cell the kRefinedTried colours nearest to its own,
 // the blur a Gaussian of sigma 1 cell cut at 3 sigma with the area's edge
 // cells repeated beyond its edges, the distance of the blurred colours taken
 // by a local quadratic model of `distance` around the blurred picture's
@@ -45,15 +46,9 @@ using RefinedDistance = double (*)(const Linear& first, const Linear& second);
 // another look; it stops after kRefinedSweeps sweeps or one without a
 // change. Every slot it gives is one of the palette's; the result depends
 // on its arguments alone.
-// TUNING (temporary)
-struct RefinedTuning {
-    double plainShare = 1.0;
-    int tried = 5;
-    int sweeps = 8;
-    float diffusion = 0.8f;
-    double choiceShare = 0.3;
-};
-const RefinedTuning& Tuning();
+inline constexpr double kRefinedPlainShare = 2.0;
+inline constexpr int kRefinedSweeps = 8;
+inline constexpr int kRefinedTried = 4;
 void Refine(const std::array<Linear, palettes::kCellCount>& picture, const RefinedPalette& palette,
             RefinedDistance distance, const RefinedArea& area,
             std::array<int, palettes::kCellCount>& chosen);

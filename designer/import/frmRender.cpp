@@ -98,10 +98,10 @@ void frmRender::DrawRenderings() {
     // The perceptual likenesses match all 16 palettes at once.
     likeness::Renderings matched;
     if (CurLikeness != kDesigner)
-        matched = likeness::RenderPalettes(
-            FittedPicture,
-            CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
-            kMatchingThreads);
+        matched = likeness::RenderPalettes(FittedPicture,
+                                           CurLikeness == kDithered ? likeness::Dither::Refined
+                                                                    : likeness::Dither::None,
+                                           kMatchingThreads);
 
     // The frame of another likeness goes.
     Cls();
