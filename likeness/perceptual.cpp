@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -456,11 +457,43 @@ void Refined(const PictureForms& forms, const Matcher& matcher, const Colours& c
              Metric metric, Choices& chosen) {
     std::array<std::array<float, kColours>, kCells> plain;
     RefinedPalette palette{colours.count, colours.linear, &plain};
-    for (int i = 0; i < kCells; ++i)
-        for (int k = 0; k < colours.count; ++k)
-            plain[size_t(i)][size_t(k)] =
-                float(matcher.Between(forms.pixels[size_t(i)],
-                                      ColourForms{colours.lab[size_t(k)], colours.ok[size_t(k)]}));
+    for (int i = 0; i < kCells; ++i) {
+        std::array<float, kColours>& row = plain[size_t(i)];
+        const ColourForms& pixel = forms.pixels[size_t(i)];
+        auto exact = [&](int k) {
+            return float(
+                matcher.Between(pixel, ColourForms{colours.lab[size_t(k)], colours.ok[size_t(k)]}));
+        };
+        if (metric != Metric::Ciede2000) {
+            for (int k = 0; k < colours.count; ++k) row[size_t(k)] = exact(k);
+            continue;
+        }
+        // By CIEDE2000 only the colours that may be among the nearest are
+        // worked out, in the order of their lower bounds.
+        row.fill(std::numeric_limits<float>::max());
+        std::array<double, kColours> bound;
+        std::array<int, kColours> order;
+        for (int k = 0; k < colours.count; ++k) {
+            bound[size_t(k)] = Ciede2000SquaredLowerBound(pixel.lab, colours.lab[size_t(k)]);
+            order[size_t(k)] = k;
+        }
+        std::sort(order.begin(), order.begin() + colours.count,
+                  [&](int a, int b) { return bound[size_t(a)] < bound[size_t(b)]; });
+        std::array<float, kRefinedTried> nearest;
+        nearest.fill(std::numeric_limits<float>::max());
+        for (int n = 0; n < colours.count; ++n) {
+            const int k = order[size_t(n)];
+            const double last = nearest.back();
+            if (bound[size_t(k)] > last * last * (1 + 1e-6)) break;
+            row[size_t(k)] = exact(k);
+            if (row[size_t(k)] < nearest.back()) {
+                nearest.back() = row[size_t(k)];
+                std::sort(nearest.begin(), nearest.end());
+            }
+        }
+        if (row[size_t(chosen[size_t(i)])] == std::numeric_limits<float>::max())
+            row[size_t(chosen[size_t(i)])] = exact(chosen[size_t(i)]);
+    }
     Refine(forms.picture, palette, metric == Metric::Ciede2000 ? Ciede2000Of : OkLabOf,
            RefinedArea{}, chosen);
 }

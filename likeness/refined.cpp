@@ -13,6 +13,7 @@ constexpr int kSide = 32;
 constexpr int kCells = palettes::kCellCount;
 constexpr int kColours = palettes::kColourCount;
 constexpr int kRadius = 3;
+constexpr int kJudged = 2;
 
 // The blur of one axis within [low, high): weight[a][b] is how much cell b
 // counts in blurred cell a, the edge cells repeated beyond the edges.
@@ -181,6 +182,13 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
                           x1 = std::min(area.right - 1, x + kRadius);
                 const int y0 = std::max(area.top, y - kRadius),
                           y1 = std::min(area.bottom - 1, y + kRadius);
+                // A change is judged by the cells within kJudged of it,
+                // where all but 2 % of the blur's weight lies; all of them
+                // follow it.
+                const int u0 = std::max(area.left, x - kJudged),
+                          u1 = std::min(area.right - 1, x + kJudged);
+                const int v0 = std::max(area.top, y - kJudged),
+                          v1 = std::min(area.bottom - 1, y + kJudged);
                 const int now = chosen[j];
                 const Linear& from = palette.linear[size_t(now)];
                 // A change must gain more than rounding could make up.
@@ -197,9 +205,9 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
                     // local distance at most (the triangle inequality);
                     // a change whose close-up cost passes that cannot win.
                     if (change - 2 * std::sqrt(m.local[j].Of(dr, dg, db)) >= bestGain) continue;
-                    for (int v = y0; v <= y1; ++v) {
+                    for (int v = v0; v <= v1; ++v) {
                         const float wy = m.down.weight[size_t(v)][size_t(y)];
-                        for (int u = x0; u <= x1; ++u) {
+                        for (int u = u0; u <= u1; ++u) {
                             const size_t i = size_t(kSide * v + u);
                             const float w = wy * m.across.weight[size_t(u)][size_t(x)];
                             const Linear& e = error[i];

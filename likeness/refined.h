@@ -21,7 +21,9 @@ struct RefinedArea {
 
 // What refining needs of one palette: its colours in linear light, and the
 // distance from each cell's own colour to each of them (`plain[i][k]` for
-// cell i, colour slot k), by the matching's metric.
+// cell i, colour slot k), by the matching's metric. Only the cell's
+// kRefinedTried nearest colours and its colour before refining are looked
+// at; any other may hold a number above those, such as FLT_MAX.
 struct RefinedPalette {
     int count = 0; // 1 to 15
     std::array<Linear, palettes::kColourCount> linear;
