@@ -2,7 +2,9 @@
 // made from, on a corpus of real pictures; driven by bench/quality/run.sh.
 //
 //   bench_quality jobs WORK PICTURE...   writes the palettes as pictures into
-//       WORK/palettes and prints one ImageMagick job per picture, palette
+//       WORK/palettes and as text into WORK/palettes.txt, each picture's
+//       reference as 8-bit sRGB into WORK/reference/NAME.rgb (for image-q),
+//       and prints one ImageMagick job per picture, palette
 //       and quantising colour space (sRGB, Lab):
 //       "PICTURE WIDTH HEIGHT X Y PALETTE.png OUT.png SPACE"
 //   bench_quality score WORK PICTURE...  prints the mean scores of each
@@ -10,8 +12,11 @@
 //       picture's scores to WORK/pictures.txt, the lightness of the
 //       reference and of each pattern to WORK/lightness/NAME.txt (for
 //       ssim_check.py), and WORK/previews/NAME.png: the picture, then the
-//       library's, perceptual, Floyd-Steinberg, ordered and ImageMagick's
-//       Lab pattern, 10 times enlarged.
+//       library's, perceptual, Floyd-Steinberg, refined and ImageMagick's
+//       Lab pattern, 10 times enlarged; and WORK/sides/NAME.png: the
+//       reference beside the perceptual and refined patterns, each cell 8
+//       pixels wide. Also reads image-q's patterns from WORK/imageq and
+//       scores them with ImageMagick's as anchors (WORK/anchors.txt).
 //
 // Every pattern is scored against the same reference, the picture fitted
 // with its aspect kept and area averaged in linear light into 32 x 32:
@@ -357,6 +362,26 @@ QImage Enlarged(const Pattern& pattern) {
     return image;
 }
 
+// The reference, Closer and the refined Dithered side by side, each cell 8
+// pixels wide.
+void WriteSides(const QString& path, const LinearPicture& reference,
+                const std::vector<Pattern>& patterns) {
+    constexpr int kScale = 8, kSide = 32 * kScale, kGap = 8;
+    QImage sheet(int(kSide + (kSide + kGap) * patterns.size()), kSide, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (int i = 0; i < 1024; ++i) {
+        const likeness::Linear& c = reference[size_t(i)];
+        painter.fillRect(kScale * (i % 32), kScale * (i / 32), kScale, kScale,
+                         QColor(likeness::LinearToByte(c.r), likeness::LinearToByte(c.g),
+                                likeness::LinearToByte(c.b)));
+    }
+    for (size_t k = 0; k < patterns.size(); ++k)
+        painter.drawImage(int(kSide + kGap + (kSide + kGap) * k), 0,
+                          Enlarged(patterns[k]).scaled(kSide, kSide));
+    sheet.save(path);
+}
+
 void WritePreview(const QString& path, const QImage& picture,
                   const std::vector<Pattern>& patterns) {
     const int gap = 8;
@@ -500,6 +525,7 @@ void Anchors(const QString& work, const std::map<std::string, std::array<AnchorM
 int ScoreAll(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/previews");
     QDir().mkpath(work + "/lightness");
+    QDir().mkpath(work + "/sides");
     int offPalette = 0;
     std::vector<Mode> modes = {
         {"library", [](const QImage& p, const LinearPicture&,
@@ -608,6 +634,9 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
         for (const int m : shownModes)
             if (patterns.count(m)) shown.push_back(patterns[m]);
         WritePreview(QStringLiteral("%1/previews/%2.png").arg(work, name), picture, shown);
+        if (patterns.count(kPerceptual) && patterns.count(kRefined))
+            WriteSides(QStringLiteral("%1/sides/%2.png").arg(work, name), reference,
+                       {patterns[kPerceptual], patterns[kRefined]});
     }
     std::fclose(table);
     if (scores.empty()) return 1;
