@@ -91,12 +91,6 @@ double Luminance(const QColor& colour) {
            0.0722 * linear(colour.blue());
 }
 
-// Black or white, whichever has the greater contrast ratio against `ground`.
-QColor CodeInk(const QColor& ground) {
-    const double l = Luminance(ground);
-    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? Qt::black : Qt::white;
-}
-
 // The colour number of each cell, 0 for no colour.
 std::array<int, palettes::kCellCount> CellColours(const QString& codes) {
     std::array<int, palettes::kCellCount> colours{};
@@ -445,6 +439,15 @@ QStringList FormEndings() {
     QStringList endings;
     for (const FormEnding& row : kFormEndings) endings << QLatin1String(row.ending);
     return endings;
+}
+
+QColor CodeInk(const QColor& ground) {
+    const double l = Luminance(ground);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? Qt::black : Qt::white;
+}
+
+QString Face() {
+    return QString::fromLatin1(kFace);
 }
 
 } // namespace chart

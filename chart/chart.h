@@ -8,6 +8,7 @@
 #define QUILTMARK_CHART_CHART_H
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -85,6 +86,14 @@ QByteArray Bytes(const Chart& chart, Form form, Page page = Page::A4);
 // The form a file name asks for by its ending, in any case: ".pdf", ".svg"
 // or ".png"; nothing for any other.
 std::optional<Form> FormOf(const QString& path);
+
+// The ink of a code drawn on a cell of colour `ground`: black or white,
+// whichever has the greater contrast ratio against it.
+QColor CodeInk(const QColor& ground);
+
+// The face of every text of a chart, a dependency of the package: it has
+// every code's glyph.
+QString Face();
 
 // The endings FormOf takes: ".pdf", ".svg" and ".png".
 QStringList FormEndings();

@@ -18,6 +18,8 @@ build=(
   qt6-base-dev libgl-dev                 # Qt 6 Widgets, Xml; jpeg and gif readers come with it
   libxcb1-dev                            # the window-manager hint that Qt does not send
   libturbojpeg0-dev libjpeg62-turbo-dev  # the converter's and the decoder's JPEG library
+  libpng-dev                             # the PNG decoder
+  libtiff-dev                            # libtiff's messages, kept from standard error
   libfontconfig-dev                      # the designer starts fontconfig early, on a thread
   fonts-comfortaa                        # the display font of the headings
   fonts-liberation2                      # the choosers' dialog text

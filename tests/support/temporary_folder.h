@@ -9,9 +9,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ftw.h>
+#include <stdio.h>
+
 #include <gtest/gtest.h>
 
 namespace support {
+
+// Removes the folder at `path` (its bytes as QFile::encodeName gives them)
+// and everything in it, names that are not UTF-8 too, which QDir cannot
+// remove.
+inline void RemoveFolderTree(const QByteArray& path) {
+    ::nftw(
+        path.constData(),
+        [](const char* name, const struct stat*, int, FTW*) { return ::remove(name); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
 
 class TemporaryFolder : public testing::Test {
   protected:
