@@ -350,7 +350,7 @@ constexpr double kPlainShare = 0.3;
 // error, and chooses its palette by that rendering's totals, the plain one
 // counting more: its refining then lowers both, and the palette can be
 // chosen before any of it. Chosen on a corpus of photos, logos and text.
-constexpr float kRefinedDiffusion = 0.7f;
+constexpr float kRefinedDiffusion = 0.6f;
 constexpr double kRefinedChoiceShare = 0.5;
 
 void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,

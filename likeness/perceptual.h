@@ -63,13 +63,13 @@ struct Rendering {
 // closest to the picture's colour; a 4 x 4 Bayer threshold picks the second
 // where the threshold is below its share of the mix, so the thresholds
 // spread over the whole step between the two. The refined dithering starts
-// from Floyd-Steinberg passing on 70 % of the error, whose total (the
+// from Floyd-Steinberg passing on 60 % of the error, whose total (the
 // blurred sum plus 0.5 times the per-pixel one) is its total, then changes
-// one cell at a time while that lowers the blurred sum plus twice the
-// per-pixel one (likeness/refined.h): calmer close up and nearer the
-// picture's colours than Floyd-Steinberg, about as close at viewing
-// distance. Its total being the diffusion's, the best palette is known
-// before any is refined. A colour of the palette itself is kept by every
+// one cell at a time while that lowers the blurred sum plus 1.5 times the
+// per-pixel one plus 2 for each cell unlike all its neighbours
+// (likeness/refined.h): calmer close up and nearer the picture's colours
+// than Floyd-Steinberg, nearly as close at viewing distance. Its total being the diffusion's, the
+// best palette is known before any is refined. A colour of the palette itself is kept by every
 // dither. A palette number outside 1 to 16 gives an
 // empty rendering.
 Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither);

@@ -167,6 +167,31 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
             std::copy_n(order.begin(), triedCount, tried[i].begin());
         }
 
+    // How many of cell (x, y) and its neighbours differ from all their
+    // neighbours in the area, with the cell's slot `slot`.
+    auto slotAt = [&](int x, int y, int cx, int cy, int slot) {
+        return x == cx && y == cy ? slot : chosen[size_t(kSide * y + x)];
+    };
+    auto isolatedNear = [&](int cx, int cy, int slot) {
+        static constexpr int kNext[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        auto inside = [&](int x, int y) {
+            return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        };
+        int isolated = 0;
+        for (int c = -1; c < 4; ++c) {
+            const int x = c < 0 ? cx : cx + kNext[c][0], y = c < 0 ? cy : cy + kNext[c][1];
+            if (!inside(x, y)) continue;
+            const int own = slotAt(x, y, cx, cy, slot);
+            bool alone = true;
+            for (const auto& next : kNext)
+                if (inside(x + next[0], y + next[1]) &&
+                    slotAt(x + next[0], y + next[1], cx, cy, slot) == own)
+                    alone = false;
+            isolated += alone;
+        }
+        return isolated;
+    };
+
     std::array<bool, kCells> due{}, dueNext{};
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) due[size_t(kSide * y + x)] = true;
@@ -191,6 +216,7 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
                           v1 = std::min(area.bottom - 1, y + kJudged);
                 const int now = chosen[j];
                 const Linear& from = palette.linear[size_t(now)];
+                const int isolatedNow = isolatedNear(x, y, now);
                 // A change must gain more than rounding could make up.
                 double bestGain = -1e-4;
                 int best = now;
@@ -199,8 +225,9 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
                     if (k == now) continue;
                     const Linear& to = palette.linear[size_t(k)];
                     const float dr = to.r - from.r, dg = to.g - from.g, db = to.b - from.b;
-                    double change = kRefinedPlainShare *
-                                    (double(plain[j][size_t(k)]) - double(plain[j][size_t(now)]));
+                    double change = kRefinedPlainShare * (double(plain[j][size_t(k)]) -
+                                                          double(plain[j][size_t(now)])) +
+                                    kRefinedIsolatedCost * (isolatedNear(x, y, k) - isolatedNow);
                     // The blurred distances can fall by about the step's own
                     // local distance at most (the triangle inequality);
                     // a change whose close-up cost passes that cannot win.

@@ -38,7 +38,9 @@ using RefinedDistance = double (*)(const Linear& first, const Linear& second);
 // Refines `chosen` (a colour slot below palette.count per cell) in place
 // within `area`. The search lowers
 //   sum over the cells of distance(blurred picture, blurred rendering)
-//   + kRefinedPlainShare * sum of plain[i][chosen[i]],
+//   + kRefinedPlainShare * sum of plain[i][chosen[i]]
+//   + kRefinedIsolatedCost * the number of cells that differ from all their
+//     neighbours in the area,
 // trying for each cell the kRefinedTried colours nearest to its own,
 // the blur a Gaussian of sigma 1 cell cut at 3 sigma with the area's edge
 // cells repeated beyond its edges, the distance of the blurred colours taken
@@ -48,7 +50,8 @@ using RefinedDistance = double (*)(const Linear& first, const Linear& second);
 // another look; it stops after kRefinedSweeps sweeps or one without a
 // change. Every slot it gives is one of the palette's; the result depends
 // on its arguments alone.
-inline constexpr double kRefinedPlainShare = 2.0;
+inline constexpr double kRefinedPlainShare = 1.5;
+inline constexpr double kRefinedIsolatedCost = 2.0;
 inline constexpr int kRefinedSweeps = 8;
 inline constexpr int kRefinedTried = 4;
 void Refine(const std::array<Linear, palettes::kCellCount>& picture, const RefinedPalette& palette,
