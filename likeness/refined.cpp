@@ -168,7 +168,9 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
         }
 
     // How many of cell (x, y) and its neighbours differ from all their
-    // neighbours in the area, with the cell's slot `slot`.
+    // neighbours in the area, with the cell's slot `slot`: the speckles
+    // that dithering leaves. A cell in its own nearest colour is detail of
+    // the picture, not a speckle, and is not counted.
     auto slotAt = [&](int x, int y, int cx, int cy, int slot) {
         return x == cx && y == cy ? slot : chosen[size_t(kSide * y + x)];
     };
@@ -182,6 +184,7 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
             const int x = c < 0 ? cx : cx + kNext[c][0], y = c < 0 ? cy : cy + kNext[c][1];
             if (!inside(x, y)) continue;
             const int own = slotAt(x, y, cx, cy, slot);
+            if (own == tried[size_t(kSide * y + x)][0]) continue;
             bool alone = true;
             for (const auto& next : kNext)
                 if (inside(x + next[0], y + next[1]) &&

@@ -40,7 +40,7 @@ using RefinedDistance = double (*)(const Linear& first, const Linear& second);
 //   sum over the cells of distance(blurred picture, blurred rendering)
 //   + kRefinedPlainShare * sum of plain[i][chosen[i]]
 //   + kRefinedIsolatedCost * the number of cells that differ from all their
-//     neighbours in the area,
+//     neighbours in the area and are not in their own nearest colour,
 // trying for each cell the kRefinedTried colours nearest to its own,
 // the blur a Gaussian of sigma 1 cell cut at 3 sigma with the area's edge
 // cells repeated beyond its edges, the distance of the blurred colours taken
