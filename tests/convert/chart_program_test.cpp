@@ -196,8 +196,9 @@ TEST_F(Charts, ABatchWritesEachPatternsChartBesideIt) {
     const QByteArray pdf = ReadAll(Path("out/rose-chart.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.contains("/MediaBox [0 0 612"));
-    if (HavePoppler())
+    if (HavePoppler()) {
         EXPECT_TRUE(PdfText(Path("out/rose-chart.pdf")).startsWith(QStringLiteral("rose\n")));
+    }
 
     // -o NAME.qmp: the chart beside the pattern file it names.
     run = RunConverter(
