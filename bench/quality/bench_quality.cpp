@@ -88,11 +88,19 @@ struct Score {
     double plain = 0, blurred = 0, ssim = 0;
 };
 
-using Lightness = std::array<double, 1024>;
+// The lightness of the cells a fitted picture covers, row by row.
+struct Lightness {
+    int width = 0, height = 0;
+    std::vector<double> values;
+    double& At(int x, int y) { return values[size_t(width * y + x)]; }
+    double At(int x, int y) const { return values[size_t(width * y + x)]; }
+};
 
-Lightness LightnessOf(const LinearPicture& picture) {
-    Lightness lightness;
-    for (size_t i = 0; i < 1024; ++i) lightness[i] = likeness::CieLab(picture[i]).L;
+Lightness LightnessOf(const LinearPicture& picture, const likeness::Covered& covered) {
+    Lightness lightness{covered.right - covered.left, covered.bottom - covered.top, {}};
+    for (int y = covered.top; y < covered.bottom; ++y)
+        for (int x = covered.left; x < covered.right; ++x)
+            lightness.values.push_back(likeness::CieLab(picture[size_t(32 * y + x)]).L);
     return lightness;
 }
 
@@ -109,17 +117,17 @@ Lightness Gaussian(const Lightness& picture) {
         for (double& w : k) w /= sum;
         return k;
     }();
-    auto reflect = [](int i) { return i < 0 ? -i - 1 : i > 31 ? 63 - i : i; };
+    auto reflect = [](int i, int n) { return i < 0 ? -i - 1 : i > n - 1 ? 2 * n - 1 - i : i; };
     auto pass = [&](const Lightness& from, bool across) {
-        Lightness to{};
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
+        Lightness to = from;
+        for (int y = 0; y < from.height; ++y)
+            for (int x = 0; x < from.width; ++x) {
                 double s = 0;
                 for (int i = -kRadius; i <= kRadius; ++i)
                     s += kernel[size_t(i + kRadius)] *
-                         (across ? from[size_t(32 * y + reflect(x + i))]
-                                 : from[size_t(32 * reflect(y + i) + x)]);
-                to[size_t(32 * y + x)] = s;
+                         (across ? from.At(reflect(x + i, from.width), y)
+                                 : from.At(x, reflect(y + i, from.height)));
+                to.At(x, y) = s;
             }
         return to;
     };
@@ -131,28 +139,52 @@ Lightness Gaussian(const Lightness& picture) {
 // gaussian_weights=True, sigma=1.5, use_sample_covariance=False: the map of
 // local similarities, its 5 pixels along the edges left out.
 double Ssim(const Lightness& x, const Lightness& y) {
-    Lightness xx, yy, xy;
-    for (size_t i = 0; i < 1024; ++i) xx[i] = x[i] * x[i], yy[i] = y[i] * y[i], xy[i] = x[i] * y[i];
+    Lightness xx = x, yy = y, xy = x;
+    for (size_t i = 0; i < x.values.size(); ++i)
+        xx.values[i] = x.values[i] * x.values[i], yy.values[i] = y.values[i] * y.values[i],
+        xy.values[i] = x.values[i] * y.values[i];
     const Lightness ux = Gaussian(x), uy = Gaussian(y), uxx = Gaussian(xx), uyy = Gaussian(yy),
                     uxy = Gaussian(xy);
     const double c1 = 1.0, c2 = 9.0; // (0.01 R)^2, (0.03 R)^2 with R = 100
     double sum = 0;
-    for (int row = 5; row < 27; ++row)
-        for (int column = 5; column < 27; ++column) {
-            const size_t i = size_t(32 * row + column);
-            const double vx = uxx[i] - ux[i] * ux[i], vy = uyy[i] - uy[i] * uy[i],
-                         vxy = uxy[i] - ux[i] * uy[i];
-            sum += (2 * ux[i] * uy[i] + c1) * (2 * vxy + c2) /
-                   ((ux[i] * ux[i] + uy[i] * uy[i] + c1) * (vx + vy + c2));
+    for (int row = 5; row < x.height - 5; ++row)
+        for (int column = 5; column < x.width - 5; ++column) {
+            const double mx = ux.At(column, row), my = uy.At(column, row);
+            const double vx = uxx.At(column, row) - mx * mx, vy = uyy.At(column, row) - my * my,
+                         vxy = uxy.At(column, row) - mx * my;
+            sum +=
+                (2 * mx * my + c1) * (2 * vxy + c2) / ((mx * mx + my * my + c1) * (vx + vy + c2));
         }
-    return sum / (22 * 22);
+    return sum / ((x.width - 10) * (x.height - 10));
 }
 
-Score ScoreOf(const LinearPicture& reference, const Pattern& pattern) {
+// The mean CIEDE2000 of two pictures over the covered cells.
+double MeanIn(const LinearPicture& first, const LinearPicture& second,
+              const likeness::Covered& covered) {
+    double sum = 0;
+    for (int y = covered.top; y < covered.bottom; ++y)
+        for (int x = covered.left; x < covered.right; ++x)
+            sum += likeness::Ciede2000(likeness::CieLab(first[size_t(32 * y + x)]),
+                                       likeness::CieLab(second[size_t(32 * y + x)]));
+    return sum / ((covered.right - covered.left) * (covered.bottom - covered.top));
+}
+
+// The plain and blurred scores, over the cells the picture covers (its
+// margins are no part of it), the blur within them.
+Score PlainAndBlurred(const likeness::FittedPicture& reference, const LinearPicture& drawn) {
+    const likeness::Covered& covered = reference.covered;
+    return {
+        MeanIn(reference, drawn, covered),
+        MeanIn(likeness::Blurred(reference, covered), likeness::Blurred(drawn, covered), covered),
+        0};
+}
+
+Score ScoreOf(const likeness::FittedPicture& reference, const Pattern& pattern) {
     const LinearPicture drawn = likeness::Drawn(pattern.codes, int16_t(pattern.palette));
-    return {likeness::MeanCiede2000(reference, drawn),
-            likeness::MeanCiede2000(likeness::Blurred(reference), likeness::Blurred(drawn)),
-            Ssim(LightnessOf(reference), LightnessOf(drawn))};
+    Score score = PlainAndBlurred(reference, drawn);
+    score.ssim =
+        Ssim(LightnessOf(reference, reference.covered), LightnessOf(drawn, reference.covered));
+    return score;
 }
 
 // The designer's result: the picture drawn into a white 32 x 32 DC as the
@@ -187,7 +219,7 @@ Pattern Library(const QImage& picture) {
     return best;
 }
 
-Pattern Perceptual(const LinearPicture& fitted, Dither dither, Metric metric) {
+Pattern Perceptual(const likeness::FittedPicture& fitted, Dither dither, Metric metric) {
     // The same as the loop below, refining the best palette alone.
     if (dither == Dither::Refined && metric == Metric::Ciede2000) {
         likeness::BestRendering r = likeness::RenderBestPalette(fitted, dither);
@@ -239,7 +271,7 @@ Pattern ImPattern(const QImage& image, int palette, int* offPalette) {
 // ImageMagick's best palette by the same blurred score; none without its
 // results.
 std::optional<Pattern> ImageMagick(const QString& work, const QString& space, const QString& name,
-                                   const LinearPicture& reference, int* offPalette) {
+                                   const likeness::FittedPicture& reference, int* offPalette) {
     std::optional<Pattern> best;
     double bestBlurred = 0;
     for (int p = 1; p <= palettes::kPaletteCount; ++p) {
@@ -257,21 +289,21 @@ std::optional<Pattern> ImageMagick(const QString& work, const QString& space, co
 
 // ---- Anchors: every palette's pattern by another program ------------------
 
-// The share of a pattern's cells that differ from every neighbour they have
-// (four inside, three along an edge, two in a corner).
-double IsolatedShare(const QString& codes) {
+// The share of the cells a picture covers that differ from every
+// neighbour they have there (four inside, three along an edge, two in a
+// corner).
+double IsolatedShare(const QString& codes, const likeness::Covered& covered) {
     int isolated = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
+    for (int y = covered.top; y < covered.bottom; ++y)
+        for (int x = covered.left; x < covered.right; ++x) {
             const QChar c = codes[32 * y + x];
             bool alone = true;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int u = x + dx, v = y + dy;
-                if (u >= 0 && u < 32 && v >= 0 && v < 32 && codes[32 * v + u] == c) alone = false;
-            }
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                if (covered.Has(x + dx, y + dy) && codes[32 * (y + dy) + x + dx] == c)
+                    alone = false;
             isolated += alone;
         }
-    return isolated / 1024.0;
+    return double(isolated) / ((covered.right - covered.left) * (covered.bottom - covered.top));
 }
 
 // The two ways an anchor's palette is chosen for a picture: the Dithered
@@ -313,18 +345,16 @@ struct AnchorMean {
 };
 
 // Adds a picture's 16 patterns by one variant to both rules' means.
-void AddAnchor(const LinearPicture& reference, const SixteenPatterns& sixteen,
+void AddAnchor(const likeness::FittedPicture& reference, const SixteenPatterns& sixteen,
                std::array<AnchorMean, 2>& means) {
-    const LinearPicture blurredReference = likeness::Blurred(reference);
     std::array<int, 2> best{-1, -1};
     std::array<double, 2> bestTotal{};
     for (int p = 0; p < palettes::kPaletteCount; ++p) {
         if (sixteen[size_t(p)].codes.size() != 1024) return;
-        const LinearPicture drawn =
-            likeness::Drawn(sixteen[size_t(p)].codes, int16_t(sixteen[size_t(p)].palette));
-        const double plain = likeness::MeanCiede2000(reference, drawn);
-        const double blurred = likeness::MeanCiede2000(blurredReference, likeness::Blurred(drawn));
-        const std::array<double, 2> totals{blurred + 0.3 * plain, blurred};
+        const Score score =
+            PlainAndBlurred(reference, likeness::Drawn(sixteen[size_t(p)].codes,
+                                                       int16_t(sixteen[size_t(p)].palette)));
+        const std::array<double, 2> totals{score.blurred + 0.3 * score.plain, score.blurred};
         for (size_t r = 0; r < 2; ++r)
             if (best[r] < 0 || totals[r] < bestTotal[r]) best[r] = p, bestTotal[r] = totals[r];
     }
@@ -334,7 +364,7 @@ void AddAnchor(const LinearPicture& reference, const SixteenPatterns& sixteen,
         means[r].sum.plain += score.plain;
         means[r].sum.blurred += score.blurred;
         means[r].sum.ssim += score.ssim;
-        means[r].isolated += IsolatedShare(chosen.codes);
+        means[r].isolated += IsolatedShare(chosen.codes, reference.covered);
         ++means[r].pictures;
     }
 }
@@ -449,19 +479,23 @@ int Jobs(const QString& work, const QStringList& pictures) {
 // for the picture.
 struct Mode {
     const char* name;
-    std::function<std::optional<Pattern>(const QImage&, const LinearPicture&, const QString&)> run;
+    std::function<std::optional<Pattern>(const QImage&, const likeness::FittedPicture&,
+                                         const QString&)>
+        run;
     bool timed = true;
 };
 
 Mode PerceptualMode(const char* name, Dither dither, Metric metric) {
-    return {name, [=](const QImage&, const LinearPicture& fitted, const QString&) {
+    return {name, [=](const QImage&, const likeness::FittedPicture& fitted, const QString&) {
                 return std::optional(Perceptual(fitted, dither, metric));
             }};
 }
 
-void PrintLightness(FILE* file, const char* name, double ssim, const LinearPicture& picture) {
-    std::fprintf(file, "%s %.9f", name, ssim);
-    for (const double l : LightnessOf(picture)) std::fprintf(file, " %.9f", l);
+void PrintLightness(FILE* file, const char* name, double ssim, const LinearPicture& picture,
+                    const likeness::Covered& covered) {
+    const Lightness lightness = LightnessOf(picture, covered);
+    std::fprintf(file, "%s %.9f %d %d", name, ssim, lightness.width, lightness.height);
+    for (const double l : lightness.values) std::fprintf(file, " %.9f", l);
     std::fprintf(file, "\n");
 }
 
@@ -528,7 +562,7 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
     QDir().mkpath(work + "/sides");
     int offPalette = 0;
     std::vector<Mode> modes = {
-        {"library", [](const QImage& p, const LinearPicture&,
+        {"library", [](const QImage& p, const likeness::FittedPicture&,
                        const QString&) { return std::optional(Library(p)); }},
         PerceptualMode("perceptual", Dither::None, Metric::Ciede2000),
         PerceptualMode("floyd-steinberg", Dither::FloydSteinberg, Metric::Ciede2000),
@@ -538,13 +572,13 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
         PerceptualMode("refined", Dither::Refined, Metric::Ciede2000),
     };
     for (const char* space : kImSpaces)
-        modes.push_back({space == std::string_view("Lab") ? "imagemagick-lab" : "imagemagick",
-                         [&offPalette, work, space](const QImage&, const LinearPicture& reference,
-                                                    const QString& name) {
-                             return ImageMagick(work, QLatin1String(space), name, reference,
-                                                &offPalette);
-                         },
-                         false});
+        modes.push_back(
+            {space == std::string_view("Lab") ? "imagemagick-lab" : "imagemagick",
+             [&offPalette, work, space](const QImage&, const likeness::FittedPicture& reference,
+                                        const QString& name) {
+                 return ImageMagick(work, QLatin1String(space), name, reference, &offPalette);
+             },
+             false});
     // The columns of each table, and the patterns the previews show.
     enum {
         kLibrary,
@@ -580,11 +614,13 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
             continue;
         }
         const QString name = Name(path);
-        const LinearPicture reference =
+        // Fitted with the cells it covers, which the matching counts alone;
+        // every pattern is scored on the whole square.
+        const likeness::FittedPicture reference =
             likeness::FitLinear(picture, Fitting::AspectKept, picture.size());
         FILE* lightness = std::fopen(qPrintable(work + "/lightness/" + name + ".txt"), "w");
         if (!lightness) return 1;
-        PrintLightness(lightness, "reference", 1, reference);
+        PrintLightness(lightness, "reference", 1, reference, reference.covered);
         std::vector<std::optional<Score>> row;
         std::map<int, Pattern> patterns;
         std::fprintf(table, "%-22s", qPrintable(name.left(22)));
@@ -599,11 +635,12 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
                 continue;
             }
             row.push_back(ScoreOf(reference, *pattern));
-            isolated[m] += IsolatedShare(pattern->codes);
+            isolated[m] += IsolatedShare(pattern->codes, reference.covered);
             std::fprintf(table, " %7.3f %7.3f %7.4f", row.back()->plain, row.back()->blurred,
                          row.back()->ssim);
             PrintLightness(lightness, modes[m].name, row.back()->ssim,
-                           likeness::Drawn(pattern->codes, int16_t(pattern->palette)));
+                           likeness::Drawn(pattern->codes, int16_t(pattern->palette)),
+                           reference.covered);
             patterns[int(m)] = *pattern;
         }
         std::fclose(lightness);
