@@ -96,6 +96,21 @@ struct Lightness {
     double At(int x, int y) const { return values[size_t(width * y + x)]; }
 };
 
+// The cells whose lightness SSIM compares: those the picture covers, grown
+// evenly into the margins to the 11 cells a side that its window needs
+// (a wide logo covers only 7 rows).
+likeness::Covered SsimArea(likeness::Covered covered) {
+    auto grow = [](int& low, int& high) {
+        while (high - low < 11) {
+            if (low > 0) --low;
+            if (high - low < 11 && high < 32) ++high;
+        }
+    };
+    grow(covered.left, covered.right);
+    grow(covered.top, covered.bottom);
+    return covered;
+}
+
 Lightness LightnessOf(const LinearPicture& picture, const likeness::Covered& covered) {
     Lightness lightness{covered.right - covered.left, covered.bottom - covered.top, {}};
     for (int y = covered.top; y < covered.bottom; ++y)
@@ -182,8 +197,8 @@ Score PlainAndBlurred(const likeness::FittedPicture& reference, const LinearPict
 Score ScoreOf(const likeness::FittedPicture& reference, const Pattern& pattern) {
     const LinearPicture drawn = likeness::Drawn(pattern.codes, int16_t(pattern.palette));
     Score score = PlainAndBlurred(reference, drawn);
-    score.ssim =
-        Ssim(LightnessOf(reference, reference.covered), LightnessOf(drawn, reference.covered));
+    score.ssim = Ssim(LightnessOf(reference, SsimArea(reference.covered)),
+                      LightnessOf(drawn, SsimArea(reference.covered)));
     return score;
 }
 
@@ -493,7 +508,7 @@ Mode PerceptualMode(const char* name, Dither dither, Metric metric) {
 
 void PrintLightness(FILE* file, const char* name, double ssim, const LinearPicture& picture,
                     const likeness::Covered& covered) {
-    const Lightness lightness = LightnessOf(picture, covered);
+    const Lightness lightness = LightnessOf(picture, SsimArea(covered));
     std::fprintf(file, "%s %.9f %d %d", name, ssim, lightness.width, lightness.height);
     for (const double l : lightness.values) std::fprintf(file, " %.9f", l);
     std::fprintf(file, "\n");
