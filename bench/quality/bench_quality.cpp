@@ -321,11 +321,6 @@ double IsolatedShare(const QString& codes, const likeness::Covered& covered) {
     return double(isolated) / ((covered.right - covered.left) * (covered.bottom - covered.top));
 }
 
-// The two ways an anchor's palette is chosen for a picture: the Dithered
-// likeness's own (blurred total + 0.3 x plain total), and the blurred total
-// alone. Each anchor is kept by whichever gives it the better mean.
-const char* const kRules[] = {"own rule", "blurred"};
-
 // One picture's 16 patterns by one anchor variant, palette p's at [p - 1].
 using SixteenPatterns = std::array<Pattern, palettes::kPaletteCount>;
 
@@ -359,21 +354,33 @@ struct AnchorMean {
     }
 };
 
+// The ways an anchor's palette is chosen for a picture: the Dithered
+// likeness's own (the blurred total + 0.5 x the plain one, as the refined
+// dithering chooses by its first diffusion), Floyd-Steinberg's (+ 0.3 x
+// the plain one), and the blurred total alone. All are kept, and each score
+// is compared with the best of them.
+constexpr int kRuleCount = 3;
+const char* const kRules[kRuleCount] = {"own rule", "Floyd-Steinberg's rule", "blurred"};
+constexpr double kRulePlainShares[kRuleCount] = {0.5, 0.3, 0};
+using RuleMeans = std::array<AnchorMean, kRuleCount>;
+
 // Adds a picture's 16 patterns by one variant to both rules' means.
 void AddAnchor(const likeness::FittedPicture& reference, const SixteenPatterns& sixteen,
-               std::array<AnchorMean, 2>& means) {
-    std::array<int, 2> best{-1, -1};
-    std::array<double, 2> bestTotal{};
+               RuleMeans& means) {
+    std::array<int, kRuleCount> best;
+    best.fill(-1);
+    std::array<double, kRuleCount> bestTotal{};
     for (int p = 0; p < palettes::kPaletteCount; ++p) {
         if (sixteen[size_t(p)].codes.size() != 1024) return;
         const Score score =
             PlainAndBlurred(reference, likeness::Drawn(sixteen[size_t(p)].codes,
                                                        int16_t(sixteen[size_t(p)].palette)));
-        const std::array<double, 2> totals{score.blurred + 0.3 * score.plain, score.blurred};
-        for (size_t r = 0; r < 2; ++r)
-            if (best[r] < 0 || totals[r] < bestTotal[r]) best[r] = p, bestTotal[r] = totals[r];
+        for (size_t r = 0; r < kRuleCount; ++r) {
+            const double total = score.blurred + kRulePlainShares[r] * score.plain;
+            if (best[r] < 0 || total < bestTotal[r]) best[r] = p, bestTotal[r] = total;
+        }
     }
-    for (size_t r = 0; r < 2; ++r) {
+    for (size_t r = 0; r < kRuleCount; ++r) {
         const Pattern& chosen = sixteen[size_t(best[r])];
         const Score score = ScoreOf(reference, chosen);
         means[r].sum.plain += score.plain;
@@ -518,7 +525,7 @@ void PrintLightness(FILE* file, const char* name, double ssim, const LinearPictu
 // (those whose mean blurred score is below the undithered matching's less a
 // third), the best of each score among them, and whether the refined
 // dithering is at least as good as every one of them on all three at once.
-void Anchors(const QString& work, const std::map<std::string, std::array<AnchorMean, 2>>& anchors,
+void Anchors(const QString& work, const std::map<std::string, RuleMeans>& anchors,
              const Score& undithered, const Score& refined, double refinedIsolated) {
     struct Row {
         std::string name;
@@ -528,7 +535,7 @@ void Anchors(const QString& work, const std::map<std::string, std::array<AnchorM
     std::vector<Row> dithered;
     FILE* all = std::fopen(qPrintable(work + "/anchors.txt"), "w");
     for (const auto& [name, rules] : anchors)
-        for (size_t r = 0; r < 2; ++r) {
+        for (size_t r = 0; r < kRuleCount; ++r) {
             if (rules[r].pictures == 0) continue;
             const Row row{name + ", " + kRules[r], rules[r].Mean(),
                           rules[r].isolated / rules[r].pictures};
@@ -540,7 +547,7 @@ void Anchors(const QString& work, const std::map<std::string, std::array<AnchorM
         }
     if (all) std::fclose(all);
     std::printf("\n%zu anchor variants and rules (all in %s); %zu dither (blurred below %.3f)\n",
-                anchors.size() * 2, qPrintable(work + "/anchors.txt"), dithered.size(),
+                anchors.size() * kRuleCount, qPrintable(work + "/anchors.txt"), dithered.size(),
                 undithered.blurred * 2 / 3);
     if (dithered.empty()) return;
     auto print = [](const char* what, const Row& row) {
@@ -608,7 +615,7 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
     };
     const int shownModes[] = {kLibrary, kPerceptual, kFloydSteinberg, kRefined, kImLab};
     // Each anchor variant's means under each rule, by its name.
-    std::map<std::string, std::array<AnchorMean, 2>> anchors;
+    std::map<std::string, RuleMeans> anchors;
     std::vector<double> isolated(modes.size(), 0);
 
     FILE* table = std::fopen(qPrintable(work + "/pictures.txt"), "w");
@@ -671,7 +678,7 @@ int ScoreAll(const QString& work, const QStringList& pictures) {
                 variants.emplace_back(std::string("imagemagick -quantize ") + space, *sixteen);
         for (auto& [variant, sixteen] : ImageQ(work, name))
             variants.emplace_back("image-q " + variant, std::move(sixteen));
-        std::vector<std::array<AnchorMean, 2>*> into;
+        std::vector<RuleMeans*> into;
         for (const auto& v : variants) into.push_back(&anchors[v.first]);
         const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
         std::vector<std::thread> threads;
