@@ -499,7 +499,9 @@ void Refined(const PictureForms& forms, const Matcher& matcher, const Colours& c
         std::array<double, kColours> bound;
         std::array<int, kColours> order;
         for (int k = 0; k < colours.count; ++k) {
-            bound[size_t(k)] = Ciede2000SquaredLowerBound(pixel.lab, colours.lab[size_t(k)]);
+            const double b = Ciede2000SquaredLowerBound(pixel.lab, colours.lab[size_t(k)]);
+            // A bound that is no number bounds nothing.
+            bound[size_t(k)] = std::isnan(b) ? 0 : b;
             order[size_t(k)] = k;
         }
         std::sort(order.begin(), order.begin() + colours.count,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace likeness {
@@ -130,7 +131,9 @@ const Model& ModelOf(const std::array<Linear, kCells>& picture, RefinedDistance 
 
 void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& palette,
             RefinedDistance distance, const RefinedArea& area, std::array<int, kCells>& chosen) {
-    if (palette.count <= 1 || !palette.plain || area.left >= area.right || area.top >= area.bottom)
+    if (palette.count <= 1 || !palette.plain || area.left < 0 || area.top < 0 ||
+        area.right > kSide || area.bottom > kSide || area.left >= area.right ||
+        area.top >= area.bottom)
         return;
     const Model& m = ModelOf(picture, distance, area);
     const auto& plain = *palette.plain;
@@ -159,11 +162,15 @@ void Refine(const std::array<Linear, kCells>& picture, const RefinedPalette& pal
             const size_t i = size_t(kSide * y + x);
             std::array<int8_t, kColours> order;
             for (int k = 0; k < count; ++k) order[size_t(k)] = int8_t(k);
-            std::partial_sort(order.begin(), order.begin() + triedCount, order.begin() + count,
-                              [&](int8_t p, int8_t q) {
-                                  return plain[i][size_t(p)] < plain[i][size_t(q)] ||
-                                         (plain[i][size_t(p)] == plain[i][size_t(q)] && p < q);
-                              });
+            // A distance that is no number (from a colour that is none)
+            // sorts last, so the order stays an order.
+            auto key = [&](int8_t k) {
+                const float d = plain[i][size_t(k)];
+                return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
+            };
+            std::partial_sort(
+                order.begin(), order.begin() + triedCount, order.begin() + count,
+                [&](int8_t p, int8_t q) { return key(p) < key(q) || (key(p) == key(q) && p < q); });
             std::copy_n(order.begin(), triedCount, tried[i].begin());
         }
 
