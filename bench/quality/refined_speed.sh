@@ -34,8 +34,8 @@ count=$(find "$work/pictures" -name '*.png' | wc -l)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run() {
-    local out=$work/out i start end
-    for i in $(seq "$rounds"); do
+    local out=$work/out start end
+    for _ in $(seq "$rounds"); do
         rm -rf "$out" && mkdir -p "$out"
         start=$(date +%s%N)
         "$converter" -j 1 -q --force -o "$out" "$@" "$work"/pictures/*.png >/dev/null

@@ -74,7 +74,7 @@ xargs -P "$(nproc)" -L 1 sh -c '
 # with every way of remapping, each palette.
 step "image-q: every picture with every palette and variant"
 # shellcheck disable=SC2016  # expanded by the inner shell
-find "$work/reference" -name '*.rgb' | xargs -P "$(nproc)" -I '{}' sh -c '
+find "$work/reference" -name '*.rgb' -print0 | xargs -0 -P "$(nproc)" -I '{}' sh -c '
     out="$0/imageq/$(basename "$1" .rgb).txt"
     [ -s "$out" ] && exit 0
     node bench/quality/node/imageq.js "$0/palettes.txt" "$1" "$out.part" && mv "$out.part" "$out"' \
