@@ -133,10 +133,15 @@ frmKeys::frmKeys()
 }
 
 void frmKeys::Toggle() {
-    if (forms::IsLoaded<frmKeys>())
+    if (forms::IsLoaded<frmKeys>()) {
         forms::Instance<frmKeys>().Unload();
-    else
-        forms::Instance<frmKeys>().Show();
+    } else {
+        // It takes the keyboard, so that Escape closes it, also where no
+        // window manager gives a new window the focus.
+        frmKeys& keys = forms::Instance<frmKeys>();
+        keys.Show();
+        keys.SetFocus();
+    }
 }
 
 void frmKeys::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
