@@ -164,6 +164,16 @@ std::optional<QString> Choose(const QCommandLineParser& parser, const QCommandLi
     return {};
 }
 
+// Why --plain or --page, the chart's form, is given where no chart is
+// written; or nothing.
+std::optional<QString> ChartFormWithoutChart(const QCommandLineParser& parser, const Options& o) {
+    for (const QCommandLineOption* option : {&o.plain, &o.page})
+        if (parser.isSet(*option))
+            return QStringLiteral("--%1 goes with --chart or --charts")
+                .arg(option->names().constLast());
+    return {};
+}
+
 // Reads the chart's form, --plain and --page, into `s`; or says why not.
 std::optional<QString> ReadChartForm(const QCommandLineParser& parser, const Options& o,
                                      Settings& s) {
@@ -228,9 +238,8 @@ std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options
     s.preview = parser.isSet(o.preview);
     s.sheet = parser.isSet(o.sheet);
     s.charts = parser.isSet(o.charts);
-    if (!s.charts && (parser.isSet(o.plain) || parser.isSet(o.page)))
-        return QStringLiteral("--%1 goes with --chart or --charts")
-            .arg(parser.isSet(o.plain) ? QStringLiteral("plain") : QStringLiteral("page"));
+    if (!s.charts)
+        if (const auto why = ChartFormWithoutChart(parser, o)) return why;
     if (const auto why = ReadChartForm(parser, o, s)) return why;
     if (parser.isSet(o.report)) {
         s.report = parser.value(o.report);
@@ -281,6 +290,7 @@ Command ParseCommandLine(const QStringList& arguments) {
         if (!size) return Usage(QStringLiteral("--thumbnail takes a size of 32 pixels or more"));
         if (command.inputs.size() != 2)
             return Usage(QStringLiteral("--thumbnail takes a pattern file and the PNG to write"));
+        if (const auto why = ChartFormWithoutChart(parser, o)) return Usage(*why);
         command.kind = Command::Kind::Thumbnail;
         command.thumbnailSize = *size;
         command.thumbnailInput = command.inputs[0];
@@ -295,6 +305,7 @@ Command ParseCommandLine(const QStringList& arguments) {
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--render takes one pattern file and no pictures"));
         if (!parser.isSet(o.output)) return Usage(QStringLiteral("--render needs -o OUT.png"));
+        if (const auto why = ChartFormWithoutChart(parser, o)) return Usage(*why);
         const std::optional<int> n = Number(parser.value(o.scale), 1, 1024);
         if (!n) return Usage(QStringLiteral("--scale takes a whole number from 1 to 1024"));
         command.kind = Command::Kind::Render;
@@ -312,7 +323,8 @@ Command ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(o.chart)) {
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--chart takes one pattern file and no pictures"));
-        if (!parser.isSet(o.output)) return Usage(QStringLiteral("--chart needs -o OUT.pdf"));
+        if (!parser.isSet(o.output))
+            return Usage(QStringLiteral("--chart needs -o OUT.pdf, OUT.svg, OUT.png or -"));
         command.kind = Command::Kind::Chart;
         command.renderPattern = parser.value(o.chart);
         command.renderOutput = parser.value(o.output);

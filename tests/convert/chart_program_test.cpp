@@ -175,6 +175,12 @@ TEST_F(Charts, OptionsThatDoNotGoTogetherAreBadUsage) {
          QStringLiteral("letter")},
         {picture, QStringLiteral("-o"), Path("out"), QStringLiteral("--charts"),
          QStringLiteral("--page"), QStringLiteral("a3")},
+        {QStringLiteral("--render"), roses, QStringLiteral("-o"), Path("c.png"),
+         QStringLiteral("--plain")},
+        {QStringLiteral("--render"), roses, QStringLiteral("-o"), Path("c.png"),
+         QStringLiteral("--page"), QStringLiteral("letter")},
+        {QStringLiteral("--thumbnail"), QStringLiteral("64"), roses, Path("c.png"),
+         QStringLiteral("--plain")},
     };
     for (const QStringList& arguments : rows) {
         const Outcome run = RunConverter(arguments);
@@ -183,6 +189,7 @@ TEST_F(Charts, OptionsThatDoNotGoTogetherAreBadUsage) {
     }
     EXPECT_FALSE(QFileInfo::exists(Path("out")));
     EXPECT_FALSE(QFileInfo::exists(Path("c.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(Path("c.png")));
 }
 
 TEST_F(Charts, ABatchWritesEachPatternsChartBesideIt) {
@@ -196,8 +203,9 @@ TEST_F(Charts, ABatchWritesEachPatternsChartBesideIt) {
     const QByteArray pdf = ReadAll(Path("out/rose-chart.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.contains("/MediaBox [0 0 612"));
-    if (HavePoppler())
+    if (HavePoppler()) {
         EXPECT_TRUE(PdfText(Path("out/rose-chart.pdf")).startsWith(QStringLiteral("rose\n")));
+    }
 
     // -o NAME.qmp: the chart beside the pattern file it names.
     run = RunConverter(
