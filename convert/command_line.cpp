@@ -194,7 +194,8 @@ std::optional<QString> ReadOutput(const QCommandLineParser& parser, const Option
     }
     const QString output = parser.value(o.output);
     if (IsStandardStream(output))
-        return QStringLiteral("-o - (standard output) goes with --render; a batch needs a folder");
+        return QStringLiteral(
+            "-o - (standard output) goes with --render and --chart; a batch needs a folder");
     const bool named = output.endsWith(QLatin1String(".qmp"), Qt::CaseInsensitive) &&
                        KindAt(output) != Kind::Folder;
     if (!named) {
