@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include <unistd.h>
@@ -207,8 +208,9 @@ void CollectFolder(const QString& input, const Settings& settings, std::vector<J
 void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
     std::unordered_map<FileId, qsizetype, FileIdHash> pictures;
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
-        if (jobs[i].refusal.isEmpty() && !IsStandardStream(jobs[i].picture))
-            if (const std::optional<FileId> id = IdOf(jobs[i].picture)) pictures.emplace(*id, i);
+        if (jobs[i].refusal.isEmpty())
+            if (const std::optional<FileId> id = PictureId(jobs[i].picture))
+                pictures.emplace(*id, i);
 
     struct Owner {
         qsizetype job;
@@ -226,6 +228,7 @@ void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
                                        QLatin1String(owner->what), jobs[owner->job].picture);
                 break;
             }
+            if (IsStandardStream(output.path)) continue;
             if (const std::optional<FileId> id = IdOf(output.path)) {
                 if (const auto picture = pictures.find(*id); picture != pictures.end()) {
                     job.refusal = picture->second == i
@@ -249,10 +252,12 @@ QString ReportClash(const std::vector<Job>& jobs, const Settings& settings) {
     if (settings.report.isEmpty() || IsStandardStream(settings.report)) return {};
     for (const Job& job : jobs) {
         if (!job.refusal.isEmpty()) continue;
-        if (!IsStandardStream(job.picture) && SameFile(job.picture, settings.report))
+        const std::optional<FileId> picture = PictureId(job.picture);
+        if (picture ? picture == IdOf(settings.report)
+                    : !IsStandardStream(job.picture) && SameFile(job.picture, settings.report))
             return QStringLiteral("it is the picture %1").arg(job.picture);
         for (const Output& output : OutputsOf(job, settings))
-            if (SameFile(output.path, settings.report))
+            if (!IsStandardStream(output.path) && SameFile(output.path, settings.report))
                 return QStringLiteral("it would be the %1 of %2")
                     .arg(QLatin1String(output.what), job.picture);
     }
@@ -263,11 +268,16 @@ QString ReportClash(const std::vector<Job>& jobs, const Settings& settings) {
 
 // Whether the picture's outputs let it be converted: none exists, or they
 // are to be replaced. Otherwise the job ends here, skipped or failed.
+// With --skip-existing only a file (or a link) is an output that exists: a
+// folder at its name is refused as --force refuses it.
 bool OutputsAllow(const std::vector<Output>& outputs, const Settings& settings, JobResult& result) {
     if (settings.existing == ExistingOutputs::Replaced) return true;
+    const bool skipping = settings.existing == ExistingOutputs::Skipped;
     std::vector<const Output*> taken;
     for (const Output& output : outputs)
-        if (NameTaken(output.path)) taken.push_back(&output);
+        if (!IsStandardStream(output.path) &&
+            (skipping ? FileNameTaken(output.path) : NameTaken(output.path)))
+            taken.push_back(&output);
     if (taken.empty()) return true;
     if (settings.existing == ExistingOutputs::Skipped && taken.size() == outputs.size()) {
         result.outcome = Outcome::Skipped;
@@ -346,17 +356,31 @@ class Batch {
         return result;
     }
 
+    // With --skip-existing, the outputs are looked at and placed under the
+    // folder's lock, so that a converter running beside this one is seen to
+    // have placed a picture's outputs all or none: those it placed first
+    // are outputs that exist, and the picture is skipped here.
+    std::optional<FolderLock> SkipLock(const std::vector<Output>& outputs) const {
+        if (m_settings.existing != ExistingOutputs::Skipped) return {};
+        return std::optional<FolderLock>(std::in_place, FolderOf(outputs.front().path));
+    }
+
     void Convert(const Job& job, Worker& worker, JobResult& result) {
         const std::vector<Output> outputs = OutputsOf(job, m_settings);
-        if (!OutputsAllow(outputs, m_settings, result)) return;
+        {
+            const std::optional<FolderLock> lock = SkipLock(outputs);
+            if (!OutputsAllow(outputs, m_settings, result)) return;
+        }
 
         Conversion conversion = Decode(job, worker);
         patterns::PatternRecord pattern;
         pattern.Image = conversion.codes[conversion.palette - 1];
         pattern.Palette = conversion.palette;
-        // Standard input has no name: its pattern is named after its output.
-        pattern.Name = m_settings.name.value_or(core::ReadableName(
-            BaseName(NameOf(IsStandardStream(job.picture) ? job.patternFile : job.picture))));
+        // Standard input has no name: its pattern is named after its output,
+        // and has none when that is standard output too.
+        const QString named = IsStandardStream(job.picture) ? job.patternFile : job.picture;
+        pattern.Name = m_settings.name.value_or(
+            IsStandardStream(named) ? QString() : core::ReadableName(BaseName(NameOf(named))));
         const patterns::PatternBytes file = patterns::WritePattern(pattern, m_settings.form);
         if (!file.warning.isEmpty())
             m_console.Warning(job.picture + QStringLiteral(": warning: ") + file.warning);
@@ -365,7 +389,7 @@ class Batch {
         for (const Output& output : outputs) {
             switch (output.role) {
             case Role::Pattern:
-                set.Add(output.path, file.bytes);
+                if (!IsStandardStream(output.path)) set.Add(output.path, file.bytes);
                 break;
             case Role::Preview:
                 set.Add(output.path, PngBytes(GridImage(pattern.Image.Value(), pattern.Palette)));
@@ -380,7 +404,10 @@ class Batch {
                 break;
             }
         }
+        const std::optional<FolderLock> lock = SkipLock(outputs);
+        if (lock && !OutputsAllow(outputs, m_settings, result)) return;
         set.Place(m_settings.existing == ExistingOutputs::Replaced);
+        if (IsStandardStream(outputs.front().path)) WriteStandardOutput(file.bytes); // -o -
         result.outcome = Outcome::Converted;
         result.pattern = PatternPath(job);
         result.conversion = std::move(conversion);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include <optional>
+#include <vector>
 
 #include "convert/files.h"
 #include "convert/output_file.h"
@@ -28,7 +29,7 @@ const char kDescription[] =
     "failed, 2 on bad usage, 128 + the signal's number when interrupted.\n"
     "\n"
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
-    "  quiltmark-convert PICTURE|- -o NAME.qmp [options]\n"
+    "  quiltmark-convert PICTURE|- -o NAME.qmp|- [options]\n"
     "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|- [--scale N]\n"
     "  quiltmark-convert --chart PATTERN.qmp -o OUT.pdf|OUT.svg|OUT.png|- [--plain] [--page "
     "a4|letter]\n"
@@ -49,6 +50,47 @@ QCommandLineOption Option(std::initializer_list<const char*> names, const char* 
     return Option(names, QString::fromLatin1(help), value, byDefault);
 }
 
+// The ways the converter is used, each chosen by its option; pictures to
+// convert without one.
+enum Use : unsigned {
+    kPictures = 1,
+    kRender = 2,
+    kChart = 4,
+    kThumbnail = 8,
+    kEveryUse = kPictures | kRender | kChart | kThumbnail,
+};
+
+// A use as messages and --help name it.
+QString UseName(Use use) {
+    switch (use) {
+    case kPictures:
+        return QStringLiteral("pictures to convert");
+    case kRender:
+        return QStringLiteral("--render");
+    case kChart:
+        return QStringLiteral("--chart");
+    case kThumbnail:
+        return QStringLiteral("--thumbnail");
+    case kEveryUse:
+        break;
+    }
+    return {};
+}
+
+// An option as a user types it: -o, --fit.
+QString Typed(const QCommandLineOption& option) {
+    const QString name = option.names().constFirst();
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// "a, b and c"; the one item alone.
+QString AndList(QStringList items) {
+    const QString last = items.takeLast();
+    return items.isEmpty()
+               ? last
+               : QStringLiteral("%1 and %2").arg(items.join(QStringLiteral(", ")), last);
+}
+
 // The options, in the order --help lists them.
 struct Options {
     const QCommandLineOption help = Option({"h", "help"}, "Show this help and end.");
@@ -57,8 +99,8 @@ struct Options {
         Option({"o", "output"},
                "Write into FOLDER (default: the current folder), each output named after its "
                "picture; pictures found under a folder keep their sub-folders. For one picture, "
-               "NAME.qmp names its pattern file. With --render or --chart, the file to write (- "
-               "for standard output).",
+               "NAME.qmp names its pattern file, and - writes it to standard output. With "
+               "--render or --chart, the file to write (- for standard output).",
                "FOLDER");
     const QCommandLineOption jobs =
         Option({"j", "jobs"}, "Convert N pictures at once (default: one per core).", "N");
@@ -66,8 +108,13 @@ struct Options {
         Option({"q", "quiet"}, "No progress and no warnings; failures only.");
     const QCommandLineOption recursive =
         Option({"r", "recursive"}, "Search folders and their sub-folders.");
-    const QCommandLineOption fit = Option(
-        {"fit"}, QStringLiteral("%1.").arg(ChoiceNames(kFittings, Settings{}.fitting)), "HOW");
+    const QCommandLineOption fit =
+        Option({"fit"},
+               QStringLiteral("%1: the picture centred at its own size, stretched over the "
+                              "square, scaled to fit inside it with its aspect kept, or scaled to "
+                              "cover it with its aspect kept and its middle cropped.")
+                   .arg(ChoiceNames(kFittings, Settings{}.fitting)),
+               "HOW");
     const QCommandLineOption palette =
         Option({"palette"}, "best (default) or a palette from 1 to 16.", "P", "best");
     const QCommandLineOption match =
@@ -128,12 +175,102 @@ struct Options {
                "SIZE pixels a side (whole multiples of 32).",
                "SIZE");
 
+    // Which uses each option goes with, in the order --help lists them: the
+    // one table the command line is checked by and --help shows. -q, -j and
+    // --force go with every use (a thumbnail always replaces its output, and
+    // a render or a chart is one file).
+    struct Goes {
+        const QCommandLineOption* option;
+        unsigned uses;
+    };
+    std::vector<Goes> Table() const {
+        return {{&help, kEveryUse},
+                {&version, kEveryUse},
+                {&output, kPictures | kRender | kChart},
+                {&jobs, kEveryUse},
+                {&quiet, kEveryUse},
+                {&recursive, kPictures},
+                {&fit, kPictures},
+                {&palette, kPictures},
+                {&match, kPictures},
+                {&dither, kPictures},
+                {&form, kPictures},
+                {&name, kPictures},
+                {&preview, kPictures},
+                {&sheet, kPictures},
+                {&charts, kPictures},
+                {&report, kPictures},
+                {&force, kEveryUse},
+                {&skipExisting, kPictures},
+                {&render, kRender},
+                {&scale, kRender},
+                {&chart, kChart},
+                {&plain, kPictures | kChart},
+                {&page, kPictures | kChart},
+                {&thumbnail, kThumbnail}};
+    }
+
+    // The option that chooses `use`; null for pictures to convert.
+    const QCommandLineOption* Chooser(Use use) const {
+        return use == kRender      ? &render
+               : use == kChart     ? &chart
+               : use == kThumbnail ? &thumbnail
+                                   : nullptr;
+    }
+
     QList<QCommandLineOption> All() const {
-        return {help,  version,      output, jobs,  quiet,   recursive, fit,    palette,
-                match, dither,       form,   name,  preview, sheet,     charts, report,
-                force, skipExisting, render, scale, chart,   plain,     page,   thumbnail};
+        QList<QCommandLineOption> all;
+        for (const Goes& row : Table()) all << *row.option;
+        return all;
     }
 };
+
+constexpr Use kUses[] = {kPictures, kRender, kChart, kThumbnail};
+
+// Refuses the options given that do not go with `use`, naming them all, and
+// where one alone goes.
+std::optional<QString> OptionsBeside(const QCommandLineParser& parser, const Options& o, Use use) {
+    QStringList stray;
+    unsigned goes = 0;
+    for (const Options::Goes& row : o.Table()) {
+        if ((row.uses & use) != 0 || !parser.isSet(*row.option)) continue;
+        stray << Typed(*row.option);
+        goes = row.uses;
+    }
+    if (stray.isEmpty()) return {};
+    if (stray.size() > 1)
+        return QStringLiteral("%1 do not go with %2").arg(AndList(stray), UseName(use));
+    QStringList uses;
+    for (const Use other : kUses)
+        if ((goes & other) != 0) uses << UseName(other);
+    return QStringLiteral("%1 does not go with %2; it goes with %3")
+        .arg(stray.constFirst(), UseName(use), OrList(uses));
+}
+
+// The table for --help: each use and the options that go with it.
+QString UsesHelp(const Options& o) {
+    QString text = QStringLiteral("\nWhich options go with which use (-q, -j and --force go with "
+                                  "every one):\n");
+    for (const Use use : kUses) {
+        QStringList names;
+        for (const Options::Goes& row : o.Table())
+            if (row.uses != kEveryUse && (row.uses & use) != 0 && row.option != o.Chooser(use))
+                names << Typed(*row.option);
+        if (names.isEmpty()) names << QStringLiteral("no other");
+        QString line = QStringLiteral("  %1").arg(UseName(use), -22);
+        for (const QString& name : names) {
+            if (line.size() + 1 + name.size() > 79) {
+                text += line + QLatin1Char('\n');
+                line = QString(24, QLatin1Char(' '));
+            } else if (!line.endsWith(QLatin1Char(' '))) {
+                line += QLatin1Char(' ');
+            }
+            line += name;
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
 
 Command Usage(const QString& why) {
     Command command;
@@ -164,16 +301,6 @@ std::optional<QString> Choose(const QCommandLineParser& parser, const QCommandLi
     return {};
 }
 
-// Why --plain or --page, the chart's form, is given where no chart is
-// written; or nothing.
-std::optional<QString> ChartFormWithoutChart(const QCommandLineParser& parser, const Options& o) {
-    for (const QCommandLineOption* option : {&o.plain, &o.page})
-        if (parser.isSet(*option))
-            return QStringLiteral("--%1 goes with --chart or --charts")
-                .arg(option->names().constLast());
-    return {};
-}
-
 // Reads the chart's form, --plain and --page, into `s`; or says why not.
 std::optional<QString> ReadChartForm(const QCommandLineParser& parser, const Options& o,
                                      Settings& s) {
@@ -189,21 +316,44 @@ std::optional<QString> ReadOutput(const QCommandLineParser& parser, const Option
     if (fromInput && inputs.size() > 1)
         return QStringLiteral("- stands for the one picture on standard input; give no other");
     if (!parser.isSet(o.output)) {
-        if (fromInput) return QStringLiteral("a picture on standard input needs -o NAME.qmp");
+        if (fromInput)
+            return QStringLiteral("a picture on standard input needs -o NAME.qmp or -o -");
         return {};
     }
     const QString output = parser.value(o.output);
-    if (IsStandardStream(output))
-        return QStringLiteral(
-            "-o - (standard output) goes with --render and --chart; a batch needs a folder");
+    const bool onePicture = inputs.size() == 1 && (fromInput || KindAt(inputs[0]) != Kind::Folder);
+    if (IsStandardStream(output)) {
+        if (!onePicture)
+            return QStringLiteral("-o - writes one picture's pattern file to standard output; "
+                                  "a batch needs a folder");
+        if (parser.isSet(o.report) && IsStandardStream(parser.value(o.report)))
+            return QStringLiteral("-o - and --report - would both write to standard output");
+        // The outputs that are named after the pattern file, beside it.
+        for (const QCommandLineOption* beside : {&o.preview, &o.sheet, &o.charts})
+            if (parser.isSet(*beside))
+                return QStringLiteral("--%1 writes a file beside the pattern file, which -o - "
+                                      "does not name; give -o NAME.qmp")
+                    .arg(beside->names().constLast());
+        s.outputFile = output;
+        return {};
+    }
+    if (KindAt(output) != Kind::Folder &&
+        (pictures::HasPictureEnding(NameOf(output), Qt::CaseInsensitive, pictures::Dot::Needed,
+                                    pictures::Formats::Decoded) ||
+         !RenderFormat(output).isEmpty()))
+        return QStringLiteral("-o %1 names a picture, but pictures are converted into pattern "
+                              "files: --preview writes a picture of each pattern beside it, "
+                              "--render draws a pattern file as a picture")
+            .arg(core::ShownName(output));
     const bool named = output.endsWith(QLatin1String(".qmp"), Qt::CaseInsensitive) &&
                        KindAt(output) != Kind::Folder;
     if (!named) {
-        if (fromInput) return QStringLiteral("a picture on standard input needs -o NAME.qmp");
+        if (fromInput)
+            return QStringLiteral("a picture on standard input needs -o NAME.qmp or -o -");
         s.outputFolder = output;
         return {};
     }
-    if (inputs.size() != 1 || (!fromInput && KindAt(inputs[0]) == Kind::Folder))
+    if (!onePicture)
         return QStringLiteral("-o %1 names the pattern file of one picture; give a folder for "
                               "several")
             .arg(core::ShownName(output));
@@ -239,8 +389,9 @@ std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options
     s.preview = parser.isSet(o.preview);
     s.sheet = parser.isSet(o.sheet);
     s.charts = parser.isSet(o.charts);
-    if (!s.charts)
-        if (const auto why = ChartFormWithoutChart(parser, o)) return why;
+    if (!s.charts && (parser.isSet(o.plain) || parser.isSet(o.page)))
+        return QStringLiteral("--%1 goes with --chart or --charts")
+            .arg(parser.isSet(o.plain) ? QStringLiteral("plain") : QStringLiteral("page"));
     if (const auto why = ReadChartForm(parser, o, s)) return why;
     if (parser.isSet(o.report)) {
         s.report = parser.value(o.report);
@@ -276,7 +427,7 @@ Command ParseCommandLine(const QStringList& arguments) {
     Command command;
     if (parser.isSet(o.help)) {
         command.kind = Command::Kind::Help;
-        command.text = parser.helpText();
+        command.text = parser.helpText() + UsesHelp(o);
         return command;
     }
     if (parser.isSet(o.version)) {
@@ -287,11 +438,11 @@ Command ParseCommandLine(const QStringList& arguments) {
     Settings& s = command.settings;
     command.inputs = parser.positionalArguments();
     if (parser.isSet(o.thumbnail)) {
+        if (const auto why = OptionsBeside(parser, o, kThumbnail)) return Usage(*why);
         const std::optional<int> size = Number(parser.value(o.thumbnail), 32, 1 << 16);
         if (!size) return Usage(QStringLiteral("--thumbnail takes a size of 32 pixels or more"));
         if (command.inputs.size() != 2)
             return Usage(QStringLiteral("--thumbnail takes a pattern file and the PNG to write"));
-        if (const auto why = ChartFormWithoutChart(parser, o)) return Usage(*why);
         command.kind = Command::Kind::Thumbnail;
         command.thumbnailSize = *size;
         command.thumbnailInput = command.inputs[0];
@@ -303,12 +454,16 @@ Command ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(o.render) && parser.isSet(o.chart))
         return Usage(QStringLiteral("--render and --chart write different pictures; give one"));
     if (parser.isSet(o.render)) {
+        if (const auto why = OptionsBeside(parser, o, kRender)) return Usage(*why);
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--render takes one pattern file and no pictures"));
         if (!parser.isSet(o.output)) return Usage(QStringLiteral("--render needs -o OUT.png"));
-        if (const auto why = ChartFormWithoutChart(parser, o)) return Usage(*why);
-        const std::optional<int> n = Number(parser.value(o.scale), 1, 1024);
-        if (!n) return Usage(QStringLiteral("--scale takes a whole number from 1 to 1024"));
+        const std::optional<int> n = Number(parser.value(o.scale), 1, kMaxRenderScale);
+        if (!n)
+            return Usage(QStringLiteral("--scale takes a whole number from 1 to %1 (a picture of "
+                                        "at most %2 x %2 pixels)")
+                             .arg(kMaxRenderScale)
+                             .arg(kMaxRenderScale * 32));
         command.kind = Command::Kind::Render;
         command.renderPattern = parser.value(o.render);
         command.renderOutput = parser.value(o.output);
@@ -320,8 +475,8 @@ Command ParseCommandLine(const QStringList& arguments) {
             parser.isSet(o.force) ? ExistingOutputs::Replaced : ExistingOutputs::Refused;
         return command;
     }
-    if (parser.isSet(o.scale)) return Usage(QStringLiteral("--scale goes with --render"));
     if (parser.isSet(o.chart)) {
+        if (const auto why = OptionsBeside(parser, o, kChart)) return Usage(*why);
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--chart takes one pattern file and no pictures"));
         if (!parser.isSet(o.output))
@@ -336,6 +491,7 @@ Command ParseCommandLine(const QStringList& arguments) {
         s.existing = parser.isSet(o.force) ? ExistingOutputs::Replaced : ExistingOutputs::Refused;
         return command;
     }
+    if (const auto why = OptionsBeside(parser, o, kPictures)) return Usage(*why);
     if (command.inputs.isEmpty()) return Usage(QStringLiteral("no pictures given"));
 
     if (const std::optional<QString> why = ReadBatch(parser, o, command.inputs, s))

@@ -89,7 +89,7 @@ void MatchWithLibrary(pictures::PictureFile& file, patterns::Fitting fitting,
 
 void MatchPerceptually(pictures::PictureFile& file, const Settings& settings, Kept kept,
                        Conversion& conversion) {
-    likeness::LinearPicture fitted;
+    likeness::FittedPicture fitted;
     if (settings.fitting == patterns::Fitting::Centred) {
         QImage decoded;
         file.Decode(decoded);

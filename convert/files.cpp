@@ -75,6 +75,13 @@ std::optional<FileId> IdOf(const QString& path) {
     return FileId{st.st_dev, st.st_ino};
 }
 
+std::optional<FileId> PictureId(const QString& path) {
+    if (path != QLatin1String("-")) return IdOf(path);
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0) return {};
+    return FileId{st.st_dev, st.st_ino};
+}
+
 Kind KindAt(const QString& path) {
     struct stat st {};
     if (::stat(Native(path).constData(), &st) != 0) return Kind::Nothing;
@@ -86,6 +93,12 @@ Kind KindAt(const QString& path) {
 bool NameTaken(const QString& path) {
     struct stat st {};
     return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+bool FileNameTaken(const QString& path) {
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) == 0 &&
+           (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 QString Joined(const QString& path, const QString& name) {

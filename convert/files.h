@@ -25,12 +25,20 @@ struct FileId {
 // cannot be looked at).
 std::optional<FileId> IdOf(const QString& path);
 
+// The same for a picture of the batch: for "-", the file standard input
+// reads (a redirected file is known as well as one given by name).
+std::optional<FileId> PictureId(const QString& path);
+
 // What is at `path`, links followed.
 enum class Kind { Nothing, File, Folder, Other };
 Kind KindAt(const QString& path);
 
 // Whether the name is taken by anything, a dangling link included.
 bool NameTaken(const QString& path);
+
+// Whether the name is taken by a file or a link (dangling or not): by what
+// an output may be, not by a folder, a device, a pipe or a socket.
+bool FileNameTaken(const QString& path);
 
 // `path` with `name` after a slash ("." and an empty path give `name`).
 QString Joined(const QString& path, const QString& name);

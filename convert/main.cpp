@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "convert/batch.h"
@@ -44,6 +45,16 @@ class RuntimeFolder {
   private:
     QByteArray m_path;
 };
+
+// Each output is held open, unnamed, until the picture's outputs are all
+// whole, so a batch of many jobs may hold more files open than the usual
+// soft limit of 1024. The hard limit is the system's word on it.
+void RaiseOpenFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 int Run(const convert::Command& command) {
     using Kind = convert::Command::Kind;
@@ -107,6 +118,7 @@ int main(int argc, char* argv[]) {
             command = convert::ParseCommandLine(arguments);
     }
     convert::CatchInterrupts();
+    RaiseOpenFileLimit();
     const int status = Run(command);
     application.reset();
     return status;

@@ -1,5 +1,9 @@
 #include "convert/output_file.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +53,22 @@ void WriteOutputFile(const QString& path, const QByteArray& bytes, bool replace)
     OutputSet set;
     set.Add(path, bytes);
     set.Place(replace);
+}
+
+FolderLock::FolderLock(const QString& folder) {
+    m_fd = ::open(core::EncodeNativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) return;
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR || InterruptSignal() != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd); // and the lock with it
 }
 
 void OutputSet::Add(const QString& path, const QByteArray& bytes) {

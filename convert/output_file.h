@@ -31,6 +31,22 @@ bool SameFile(const QString& a, const QString& b);
 // description naming the file and the system's reason.
 void WriteOutputFile(const QString& path, const QByteArray& bytes, bool replace);
 
+// An exclusive hold on a folder (flock), for as long as it lives, among all
+// who take one: converters that look at a picture's outputs and place them
+// see another's outputs all placed or none. Nothing is held when the folder
+// cannot be opened (it is missing: nothing is in it to see) or the wait is
+// interrupted.
+class FolderLock {
+  public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    int m_fd = -1;
+};
+
 // One picture's outputs, all written or none: each is staged complete
 // beside its target before the first is put in place.
 class OutputSet {

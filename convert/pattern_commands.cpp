@@ -114,7 +114,8 @@ int RenderCommand(const QString& pattern, const QString& output, int scale, bool
 }
 
 int ThumbnailCommand(int size, const QString& pattern, const QString& output) {
-    return WritePatternPicture(pattern, output, size / 32, true, QByteArrayLiteral("png"));
+    return WritePatternPicture(pattern, output, qMin(size / 32, kMaxRenderScale), true,
+                               QByteArrayLiteral("png"));
 }
 
 chart::Chart ChartOf(const patterns::PatternRecord& pattern, const QString& path, bool plain) {

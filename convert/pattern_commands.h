@@ -10,8 +10,15 @@
 
 #include "chart/chart.h"
 #include "patterns/pattern_record.h"
+#include "platform/pictures/picture.h"
 
 namespace convert {
+
+// The most pixels a cell may take in a picture of a pattern: 8192 x 8192,
+// the largest picture the decoders take (pictures::kMaxPicturePixels), and
+// what one held whole may take, 256 MiB.
+constexpr int kMaxRenderScale = 256;
+static_assert(qint64(kMaxRenderScale) * 32 * kMaxRenderScale * 32 == pictures::kMaxPicturePixels);
 
 // What a pattern's image must hold to be taken.
 enum class ImageCheck {
@@ -50,8 +57,8 @@ QString RenderEndingNames();
 int RenderCommand(const QString& pattern, const QString& output, int scale, bool replace);
 
 // A thumbnail: the pattern at the largest whole multiple of 32 pixels that
-// fits `size`, as a PNG, always replacing `output` ("-": standard output).
-// Returns the exit status as RenderCommand does; nothing is written for a
+// fits `size` (and at most kMaxRenderScale pixels a cell), as a PNG, always replacing `output`
+// ("-": standard output). Returns the exit status as RenderCommand does; nothing is written for a
 // file that is not a valid pattern.
 int ThumbnailCommand(int size, const QString& pattern, const QString& output);
 

@@ -23,7 +23,8 @@ struct Rows {
 class Fitting {
   public:
     Fitting(patterns::Fitting fitting, QSize picture)
-        : m_copy(fitting == patterns::Fitting::Centred), m_picture(picture),
+        : m_copy(fitting == patterns::Fitting::Centred),
+          m_from(patterns::SourceRectangle(fitting, picture.width(), picture.height())),
           m_at(patterns::Place(fitting, float(picture.width()), float(picture.height()))) {
         // The rows of the placement that lie on the 32 x 32 target; none
         // when it is empty.
@@ -37,12 +38,13 @@ class Fitting {
     // For a copy, row j itself. For a scaling, StretchBlt's span of row j
     // lies within: from the row where j begins, j * rows / height, to the
     // one before the row where j + 1 begins, or the row where j begins
-    // when an enlargement repeats it.
+    // when an enlargement repeats it; counted from the source rectangle's
+    // top.
     Rows RowsOf(int j) const {
         if (m_copy) return {j, j};
-        const qint64 rows = m_picture.height(), height = m_at.height;
+        const qint64 rows = m_from.height, height = m_at.height;
         const qint64 first = j * rows / height;
-        return {int(first), int(qMax(first, ((j + 1) * rows - 1) / height))};
+        return {int(m_from.y + first), int(m_from.y + qMax(first, ((j + 1) * rows - 1) / height))};
     }
 
     // The most picture rows one row of the placement is made of.
@@ -65,14 +67,14 @@ class Fitting {
             BitBlt(target, m_at.x, y, m_at.width, 1, band, 0, j - bandTop, SRCCOPY);
             return;
         }
-        StretchBlt(row, m_at.x, m_at.y - y, m_at.width, m_at.height, band, 0, -bandTop,
-                   m_picture.width(), m_picture.height(), SRCCOPY);
+        StretchBlt(row, m_at.x, m_at.y - y, m_at.width, m_at.height, band, m_from.x,
+                   m_from.y - bandTop, m_from.width, m_from.height, SRCCOPY);
         BitBlt(target, m_at.x, y, m_at.width, 1, row, m_at.x, 0, SRCCOPY);
     }
 
   private:
     bool m_copy;
-    QSize m_picture;
+    patterns::Placement m_from; // the part of the picture drawn
     patterns::Placement m_at;
     int m_top = 0, m_end = 0;
 };

@@ -27,7 +27,7 @@ enum class ExistingOutputs {
 
 // How a batch of pictures is converted and what it writes.
 struct Settings {
-    patterns::Fitting fitting = patterns::Fitting::AspectKept;
+    patterns::Fitting fitting = patterns::Fitting::Filled;
     int16_t palette = 0; // 1 to 16, or 0 for the best
     Match match = Match::Perceptual;
     Dither dither = Dither::None;
@@ -41,7 +41,8 @@ struct Settings {
     chart::Page page = chart::Page::A4;
     QString report; // empty: none; "-": standard output, as CSV
     QString outputFolder = QStringLiteral(".");
-    QString outputFile; // -o NAME.qmp: the one picture's pattern file; empty otherwise
+    QString outputFile; // -o NAME.qmp: the one picture's pattern file, "-" standard output;
+                        // empty otherwise
     bool recursive = false;
     ExistingOutputs existing = ExistingOutputs::Refused;
     bool quiet = false;
@@ -55,6 +56,7 @@ inline constexpr Choice<patterns::Fitting> kFittings[] = {
     {"centered", patterns::Fitting::Centred}, // an alias: taken, never printed
     {"stretched", patterns::Fitting::Stretched},
     {"aspect", patterns::Fitting::AspectKept},
+    {"fill", patterns::Fitting::Filled},
 };
 inline constexpr Choice<Match> kMatches[] = {
     {"perceptual", Match::Perceptual},

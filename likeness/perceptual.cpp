@@ -54,7 +54,8 @@ struct Span {
     }
 };
 
-std::vector<Span> Spans(int64_t source, int64_t destination) {
+// The spans of `source` pixels from `offset` on, reduced to `destination`.
+std::vector<Span> Spans(int64_t source, int64_t destination, int64_t offset) {
     std::vector<Span> spans(static_cast<size_t>(destination));
     for (int64_t d = 0; d < destination; ++d) {
         const int64_t lo = d * source, hi = lo + source;
@@ -67,6 +68,8 @@ std::vector<Span> Spans(int64_t source, int64_t destination) {
         span.firstWeight = overlap(span.first);
         span.lastWeight = overlap(span.last);
         span.innerWeight = destination;
+        span.first += offset;
+        span.last += offset;
     }
     return spans;
 }
@@ -75,24 +78,24 @@ struct Sum {
     double r = 0, g = 0, b = 0;
 };
 
-// The whole of `image` averaged over the placement's rectangle, each
+// The `from` rectangle of `image` averaged over the placement's rectangle, each
 // destination pixel the exact area mean of the source it covers. Bands of
 // destination rows go to up to `threads` threads; each destination pixel
 // is summed in the same order whatever the bands, so the result is the same
 // to the bit.
-void Reduce(const QImage& image, const patterns::Placement& at, LinearPicture& fitted,
-            int threads) {
+void Reduce(const QImage& image, const patterns::Placement& from, const patterns::Placement& at,
+            LinearPicture& fitted, int threads) {
     std::array<double, 256> linear;
     for (int v = 0; v < 256; ++v) linear[size_t(v)] = ByteToLinear(uint8_t(v));
 
-    const std::vector<Span> columns = Spans(image.width(), at.width);
-    const std::vector<Span> rows = Spans(image.height(), at.height);
+    const std::vector<Span> columns = Spans(from.width, at.width, from.x);
+    const std::vector<Span> rows = Spans(from.height, at.height, from.y);
     // Only the columns and rows inside the square are worked out.
     const int d0 = std::max(0, -at.x), d1 = std::min(at.width, kSide - at.x);
     const int e0 = std::max(0, -at.y), e1 = std::min(at.height, kSide - at.y);
     if (d0 >= d1 || e0 >= e1) return;
 
-    const double area = double(image.width()) * double(image.height());
+    const double area = double(from.width) * double(from.height);
     auto band = [&](int first, int end) {
         std::vector<Sum> rowSums(size_t(d1 - d0));
         int64_t summedRow = -1;
@@ -189,6 +192,7 @@ struct ColourForms {
 // its pixels and their blurred values, in both forms.
 struct PictureForms {
     LinearPicture picture;
+    Covered covered;
     std::array<ColourForms, kCells> pixels;
     std::array<ColourForms, kCells> blurred;
 };
@@ -199,13 +203,15 @@ ColourForms BothForms(const Linear& colour) {
 
 // The 16 palettes of a picture are rendered one after the other in one
 // thread, so each thread keeps the forms of the last picture it saw.
-const PictureForms& FormsOf(const LinearPicture& picture) {
+const PictureForms& FormsOf(const FittedPicture& picture) {
     thread_local std::unique_ptr<PictureForms> last;
-    if (last && std::memcmp(last->picture.data(), picture.data(), sizeof picture) == 0)
+    if (last && last->covered == picture.covered &&
+        std::memcmp(last->picture.data(), picture.data(), sizeof(LinearPicture)) == 0)
         return *last;
     if (!last) last = std::make_unique<PictureForms>();
     last->picture = picture;
-    const LinearPicture blurred = Blurred(picture);
+    last->covered = picture.covered;
+    const LinearPicture blurred = Blurred(picture, picture.covered);
     for (int i = 0; i < kCells; ++i) {
         last->pixels[size_t(i)] = BothForms(picture[size_t(i)]);
         last->blurred[size_t(i)] = BothForms(blurred[size_t(i)]);
@@ -344,11 +350,14 @@ constexpr float kDiffusion = 0.8f;
 // close up look like confetti.
 constexpr double kPlainShare = 0.3;
 
-void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const Colours& colours,
-                    Choices& chosen) {
+// The margins keep `margin`, and no error goes into them: the covered
+// cells are dithered as a picture of their own.
+void FloydSteinberg(const FittedPicture& picture, const Matcher& matcher, const Colours& colours,
+                    int margin, Choices& chosen) {
     LinearPicture work = picture;
+    const Covered& covered = picture.covered;
     auto spread = [&](int x, int y, const Linear& error, float weight) {
-        if (x < 0 || x >= kSide || y >= kSide) return;
+        if (!covered.Has(x, y)) return;
         Linear& c = work[size_t(kSide * y + x)];
         c.r += error.r * weight;
         c.g += error.g * weight;
@@ -358,6 +367,10 @@ void FloydSteinberg(const LinearPicture& picture, const Matcher& matcher, const 
         const int step = y % 2 == 0 ? 1 : -1;
         for (int i = 0; i < kSide; ++i) {
             const int x = step > 0 ? i : kSide - 1 - i;
+            if (!covered.Has(x, y)) {
+                chosen[size_t(kSide * y + x)] = margin;
+                continue;
+            }
             // The colour is chosen for the value inside the gamut; the
             // error is taken from the value as carried, within the headroom.
             const Linear carried = work[size_t(kSide * y + x)];
@@ -405,12 +418,16 @@ int Partner(const Linear& wanted, int nearest, const Colours& colours, float* sh
     return partner;
 }
 
-void Ordered(const PictureForms& forms, const Matcher& matcher, const Colours& colours,
+void Ordered(const PictureForms& forms, const Matcher& matcher, const Colours& colours, int margin,
              Choices& chosen) {
     static constexpr int kBayer[4][4] = {
         {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
+            if (!forms.covered.Has(x, y)) {
+                chosen[size_t(kSide * y + x)] = margin;
+                continue;
+            }
             const Linear& wanted = forms.picture[size_t(kSide * y + x)];
             double distance;
             const int nearest = matcher.Nearest(forms.pixels[size_t(kSide * y + x)], &distance);
@@ -434,42 +451,57 @@ LinearPicture DrawnChoices(const Choices& chosen, const Colours& colours) {
     return drawn;
 }
 
-Rendering Render(const LinearPicture& picture, const Colours& colours, Dither dither,
+// The slot of the colour nearest to white, which a margin is drawn in.
+int MarginSlot(const Matcher& matcher) {
+    double distance;
+    return matcher.Nearest(kWhite, &distance);
+}
+
+Rendering Render(const FittedPicture& picture, const Colours& colours, Dither dither,
                  Metric metric) {
     Rendering rendering;
     if (colours.count == 0) return rendering;
     const Matcher matcher(colours, metric);
 
     const PictureForms& forms = FormsOf(picture);
+    const Covered& covered = picture.covered;
+    const int margin = covered.All() ? 0 : MarginSlot(matcher);
+    const auto counted = [&](int i) { return covered.Has(i % kSide, i / kSide); };
 
     Choices chosen;
     switch (dither) {
     case Dither::None:
         for (int i = 0; i < kCells; ++i) {
+            if (!counted(i)) {
+                chosen[size_t(i)] = margin;
+                continue;
+            }
             double distance;
             chosen[size_t(i)] = matcher.Nearest(forms.pixels[size_t(i)], &distance);
             rendering.total += distance;
         }
         break;
     case Dither::FloydSteinberg:
-        FloydSteinberg(picture, matcher, colours, chosen);
+        FloydSteinberg(picture, matcher, colours, margin, chosen);
         break;
     case Dither::Ordered:
-        Ordered(forms, matcher, colours, chosen);
+        Ordered(forms, matcher, colours, margin, chosen);
         break;
     }
     if (dither != Dither::None) {
-        const LinearPicture seen = Blurred(DrawnChoices(chosen, colours));
+        const LinearPicture seen = Blurred(DrawnChoices(chosen, colours), covered);
         for (int i = 0; i < kCells; ++i)
-            rendering.total +=
-                matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
+            if (counted(i))
+                rendering.total +=
+                    matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
     }
     if (dither == Dither::FloydSteinberg) {
         double plain = 0;
         for (int i = 0; i < kCells; ++i)
-            plain += matcher.Between(forms.pixels[size_t(i)],
-                                     ColourForms{colours.lab[size_t(chosen[size_t(i)])],
-                                                 colours.ok[size_t(chosen[size_t(i)])]});
+            if (counted(i))
+                plain += matcher.Between(forms.pixels[size_t(i)],
+                                         ColourForms{colours.lab[size_t(chosen[size_t(i)])],
+                                                     colours.ok[size_t(chosen[size_t(i)])]});
         rendering.total += kPlainShare * plain;
     }
 
@@ -479,10 +511,21 @@ Rendering Render(const LinearPicture& picture, const Colours& colours, Dither di
 
 } // namespace
 
-LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
+Covered CoveredCells(patterns::Fitting fitting, QSize natural) {
+    const patterns::Placement at =
+        patterns::Place(fitting, float(natural.width()), float(natural.height()));
+    const Covered cells{std::max(0, at.x), std::max(0, at.y),
+                        int(std::clamp<int64_t>(int64_t(at.x) + at.width, 0, kSide)),
+                        int(std::clamp<int64_t>(int64_t(at.y) + at.height, 0, kSide))};
+    if (cells.left >= cells.right || cells.top >= cells.bottom) return {};
+    return cells;
+}
+
+FittedPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
                         int threads) {
-    LinearPicture fitted;
+    FittedPicture fitted;
     fitted.fill(kWhite);
+    fitted.covered = CoveredCells(fitting, natural);
     const patterns::Placement at =
         patterns::Place(fitting, float(natural.width()), float(natural.height()));
     if (at.width <= 0 || at.height <= 0 || picture.isNull()) return fitted;
@@ -492,7 +535,8 @@ LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize 
             : picture.convertToFormat(QImage::Format_RGB32);
 
     if (fitting != patterns::Fitting::Centred) {
-        Reduce(image, at, fitted, threads);
+        Reduce(image, patterns::SourceRectangle(fitting, image.width(), image.height()), at, fitted,
+               threads);
         return fitted;
     }
     // Centred: the picture's own pixels, clipped to the square.
@@ -508,17 +552,17 @@ LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize 
     return fitted;
 }
 
-Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither) {
+Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither) {
     return RenderPerceptual(picture, palette, dither, Metric::Ciede2000);
 }
 
-Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
+Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither,
                            Metric metric) {
     if (!palettes::IsPaletteNumber(palette)) return {};
     return Render(picture, ColoursOf(palette), dither, metric);
 }
 
-Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threads) {
+Renderings RenderPalettes(const FittedPicture& picture, Dither dither, int threads) {
     Renderings renderings;
     Shared(palettes::kPaletteCount, threads, [&](int first, int end) {
         for (int p = first; p < end; ++p)
@@ -547,11 +591,15 @@ bool Passes(double bound, double best) {
 // The undithered best palette: Render's totals, each pixel's nearest colour
 // found among its bin's candidates, which gives the same colour and the same
 // distance as the whole search.
-BestRendering RenderBestPlain(const LinearPicture& picture) {
+BestRendering RenderBestPlain(const FittedPicture& picture) {
     std::array<LabC, kCells> pixels;
     std::array<const CandidateBin*, kCells> bins;
+    std::array<bool, kCells> counted;
     std::array<double, palettes::kPaletteCount> bounds{};
     for (int i = 0; i < kCells; ++i) {
+        counted[size_t(i)] = picture.covered.Has(i % kSide, i / kSide);
+        bins[size_t(i)] = nullptr;
+        if (!counted[size_t(i)]) continue;
         pixels[size_t(i)] = WithChroma(CieLab(picture[size_t(i)]));
         bins[size_t(i)] = CandidatesOf(pixels[size_t(i)]);
         if (const CandidateBin* bin = bins[size_t(i)])
@@ -577,6 +625,7 @@ BestRendering RenderBestPlain(const LinearPicture& picture) {
         double total = 0;
         bool lost = false;
         for (int i = 0; i < kCells && !lost; ++i) {
+            if (!counted[size_t(i)]) continue;
             double distance;
             const CandidateBin* bin = bins[size_t(i)];
             chosen[size_t(i)] =
@@ -593,12 +642,17 @@ BestRendering RenderBestPlain(const LinearPicture& picture) {
             bestChosen = chosen;
         }
     }
+    if (!picture.covered.All()) {
+        const int margin = MarginSlot(Matcher(ColoursOf(int16_t(best + 1)), Metric::Ciede2000));
+        for (int i = 0; i < kCells; ++i)
+            if (!counted[size_t(i)]) bestChosen[size_t(i)] = margin;
+    }
     return {int16_t(best + 1), {CodesOf(bestChosen), bestTotal}};
 }
 
 } // namespace
 
-BestRendering RenderBestPalette(const LinearPicture& picture, Dither dither) {
+BestRendering RenderBestPalette(const FittedPicture& picture, Dither dither) {
     // A colour that is not a number has no bin, and its totals no order.
     const bool finite = std::all_of(picture.begin(), picture.end(), [](const Linear& c) {
         return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
@@ -612,12 +666,12 @@ BestRendering RenderBestPalette(const LinearPicture& picture, Dither dither) {
     return {best, std::move(renderings[size_t(best - 1)])};
 }
 
-Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
+Rendering RenderColours(const FittedPicture& picture, const std::vector<Linear>& colours,
                         Dither dither, Metric metric) {
     return Render(picture, Prepared(colours.data(), int(colours.size())), dither, metric);
 }
 
-LinearPicture Blurred(const LinearPicture& picture) {
+LinearPicture Blurred(const LinearPicture& picture, const Covered& covered) {
     constexpr int kRadius = 3;
     static const std::array<float, 2 * kRadius + 1> kernel = [] {
         std::array<float, 2 * kRadius + 1> k{};
@@ -628,13 +682,13 @@ LinearPicture Blurred(const LinearPicture& picture) {
         return k;
     }();
     auto pass = [&](const LinearPicture& from, bool across) {
-        LinearPicture to;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
+        LinearPicture to = from;
+        for (int y = covered.top; y < covered.bottom; ++y)
+            for (int x = covered.left; x < covered.right; ++x) {
                 Sum s;
                 for (int i = -kRadius; i <= kRadius; ++i) {
-                    const int sx = across ? std::clamp(x + i, 0, kSide - 1) : x;
-                    const int sy = across ? y : std::clamp(y + i, 0, kSide - 1);
+                    const int sx = across ? std::clamp(x + i, covered.left, covered.right - 1) : x;
+                    const int sy = across ? y : std::clamp(y + i, covered.top, covered.bottom - 1);
                     const Linear& c = from[size_t(kSide * sy + sx)];
                     const double w = kernel[size_t(i + kRadius)];
                     s.r += w * c.r;

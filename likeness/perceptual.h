@@ -27,14 +27,42 @@ enum class Metric { Ciede2000, OkLab };
 // A 32 x 32 picture in linear light, row by row from the top left.
 using LinearPicture = std::array<Linear, 1024>;
 
+// The cells of the square that a fitted picture covers, a rectangle: the
+// columns from `left` to before `right`, the rows from `top` to before
+// `bottom`. The rest are its margins. All of them by default.
+struct Covered {
+    int left = 0, top = 0, right = 32, bottom = 32;
+    bool All() const { return left == 0 && top == 0 && right == 32 && bottom == 32; }
+    bool Has(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool operator==(const Covered&) const = default;
+};
+
+// The cells that `fitting` covers with a picture of `natural` pixels
+// (patterns::Place clipped to the square). A picture that covers none (an
+// aspect-kept side rounded to nothing) is taken for its white square: all.
+Covered CoveredCells(patterns::Fitting fitting, QSize natural);
+
+// A fitted picture and the cells it covers. The matching below counts the
+// covered cells alone, so that white margins never decide the palette: each
+// total is summed over them, dithering's error neither enters nor leaves
+// the margins, and the margins are drawn in the palette's colour nearest to
+// white by the matching's own distance. A whole picture (all covered) is
+// matched as it always was, to the bit.
+struct FittedPicture : LinearPicture {
+    FittedPicture() = default;
+    FittedPicture(const LinearPicture& picture, Covered cells = {})
+        : LinearPicture(picture), covered(cells) {}
+    Covered covered;
+};
+
 // The picture fitted into 32 x 32 as `fitting` places a picture of
 // `natural` pixels (patterns::Place), reduced by area averaging in linear
-// light; white where the picture does not cover the square. `picture` is the
-// decoded picture, opaque (QImage::Format_RGB32), either at its natural size
-// or reduced (then only the stretching fittings are meaningful). A picture
-// of a megapixel or more is shared out among up to `threads` threads, with
-// the same result as one.
-LinearPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
+// light; white where the picture does not cover the square, and those cells
+// its margins. `picture` is the decoded picture, opaque
+// (QImage::Format_RGB32), either at its natural size or reduced (then only
+// the stretching fittings are meaningful). A picture of a megapixel or more
+// is shared out among up to `threads` threads, with the same result as one.
+FittedPicture FitLinear(const QImage& picture, patterns::Fitting fitting, QSize natural,
                         int threads = 1);
 
 // One palette's rendering of a fitted picture.
@@ -44,12 +72,13 @@ struct Rendering {
 };
 
 // The picture as colour codes of palette `palette` (1 to 16) of the
-// library's table, by the perceptual distance, dithered as asked. The total
-// is comparable between the 16 palettes of one picture and one dither:
-//   - no dithering: the sum over the pixels of the distance from the
+// library's table, by the perceptual distance, dithered as asked, its
+// margins as FittedPicture says. The total is comparable between the 16
+// palettes of one picture and one dither:
+//   - no dithering: the sum over the covered pixels of the distance from the
 //     picture's colour to the colour chosen for it;
 //   - dithered: the same sum between the picture and the rendering both
-//     blurred (Blurred), which is how they compare at viewing distance; a
+//     blurred within the covered cells (Blurred), which is how they compare at viewing distance; a
 //     per-pixel sum would count every dithered pixel as an error. For
 //     Floyd-Steinberg 0.3 times that per-pixel sum is added, so that of two
 //     palettes alike at viewing distance the one whose colours lie nearer
@@ -65,16 +94,16 @@ struct Rendering {
 // spread over the whole step between the two. A colour of the palette
 // itself is kept by every dither. A palette number outside 1 to 16 gives an
 // empty rendering.
-Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither);
+Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither);
 // The same by either metric (the one above uses CIEDE2000).
-Rendering RenderPerceptual(const LinearPicture& picture, int16_t palette, Dither dither,
+Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither,
                            Metric metric);
 
 // The picture rendered with each of the 16 palettes as RenderPerceptual
 // renders it, palette p at [p - 1]; the palettes shared out among up to
 // `threads` threads, with the same result as one.
 using Renderings = std::array<Rendering, palettes::kPaletteCount>;
-Renderings RenderPalettes(const LinearPicture& picture, Dither dither, int threads = 1);
+Renderings RenderPalettes(const FittedPicture& picture, Dither dither, int threads = 1);
 
 // The best of 16 totals, palette p's at [p - 1]: the smallest, the lowest
 // palette of equal ones, as the palette chooser frames it.
@@ -91,16 +120,18 @@ struct BestRendering {
     int16_t palette = 0; // 1 to 16
     Rendering rendering;
 };
-BestRendering RenderBestPalette(const LinearPicture& picture, Dither dither);
+BestRendering RenderBestPalette(const FittedPicture& picture, Dither dither);
 
 // The same matching against any 1 to 15 colours, coded as the slots of a
 // palette; more than 15 are cut to 15, none gives an empty rendering.
-Rendering RenderColours(const LinearPicture& picture, const std::vector<Linear>& colours,
+Rendering RenderColours(const FittedPicture& picture, const std::vector<Linear>& colours,
                         Dither dither, Metric metric = Metric::Ciede2000);
 
 // The picture under a Gaussian blur of sigma 1 pixel in linear light, the
-// kernel cut at 3 sigma, the edge pixels repeated beyond the edges.
-LinearPicture Blurred(const LinearPicture& picture);
+// kernel cut at 3 sigma, the edge pixels repeated beyond the edges: those
+// of the square, or of the covered cells, outside which the picture is left
+// as it was.
+LinearPicture Blurred(const LinearPicture& picture, const Covered& covered = {});
 
 // A code string drawn in palette `palette`'s colours, in linear light.
 // A character that is no colour code draws white.

@@ -13,13 +13,26 @@ int32_t Round(float value) {
     return core::CLng(value);
 }
 
+// Half of a whole number, rounded to the nearest, ties to even.
+int32_t HalfToEven(int32_t n) {
+    const int32_t half = n / 2;
+    return n % 2 != 0 && half % 2 != 0 ? half + 1 : half;
+}
+
 } // namespace
+
+Placement SourceRectangle(Fitting fitting, int32_t width, int32_t height) {
+    if (fitting != Fitting::Filled) return {0, 0, width, height};
+    const int32_t side = width < height ? width : height;
+    return {HalfToEven(width - side), HalfToEven(height - side), side, side};
+}
 
 Placement Place(Fitting fitting, float w, float h) {
     switch (fitting) {
     case Fitting::Centred:
         return {Round((kSide - w) / 2), Round((kSide - h) / 2), Round(w), Round(h)};
     case Fitting::Stretched:
+    case Fitting::Filled:
         return {0, 0, 32, 32};
     case Fitting::AspectKept:
         break;
@@ -46,8 +59,9 @@ void DrawFitting(Fitting fitting, HDC target, HDC source, float w, float h, int3
         BitBlt(target, at.x, at.y, at.width, at.height, source, 0, 0, SRCCOPY);
         return;
     }
-    StretchBlt(target, at.x, at.y, at.width, at.height, source, 0, 0, sourceWidth, sourceHeight,
-               SRCCOPY);
+    const Placement from = SourceRectangle(fitting, sourceWidth, sourceHeight);
+    StretchBlt(target, at.x, at.y, at.width, at.height, source, from.x, from.y, from.width,
+               from.height, SRCCOPY);
 }
 
 void DrawFitting(Fitting fitting, HDC target, HDC source, float w, float h) {

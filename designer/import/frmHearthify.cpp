@@ -1,5 +1,6 @@
-// The image fitting chooser: the picture centred, stretched, and scaled with
-// its aspect ratio kept, each 32 x 32.
+// The image fitting chooser: the picture centred, stretched, scaled with its
+// aspect ratio kept, and filled (scaled to cover, its middle cropped), each
+// 32 x 32.
 #include "designer/import/frmHearthify.h"
 
 #include <QImage>
@@ -37,13 +38,13 @@ QImage BitmapOf(const forms::PictureBox& box) {
 } // namespace
 
 frmHearthify::frmHearthify()
-    : Label3(this), picCentered(this), picStretch(this), picScaled(this), Label1(this),
-      Label2(this), Label4(this), picTemp(this) {
+    : Label3(this), picCentered(this), picStretch(this), picScaled(this), picFilled(this),
+      Label1(this), Label2(this), Label4(this), Label5(this), picTemp(this) {
     SetCaption(QStringLiteral("Choose Image to Use"));
     SetBorderStyle(forms::BorderStyle::FixedToolWindow);
     SetStartUpPosition(forms::StartUpPosition::WindowsDefault);
     setFont(forms::DialogFont());
-    SetClientSize(4680, 1665);
+    SetClientSize(5850, 1665);
 
     Label3.Move(368, 60, 3945, 495);
     Label3.SetAlignment(forms::Alignment::Center);
@@ -53,7 +54,8 @@ frmHearthify::frmHearthify()
     picCentered.Move(990, 780, 480, 480);
     picStretch.Move(2115, 780, 480, 480);
     picScaled.Move(3300, 780, 480, 480);
-    for (forms::PictureBox* box : {&picCentered, &picStretch, &picScaled})
+    picFilled.Move(4485, 780, 480, 480);
+    for (forms::PictureBox* box : {&picCentered, &picStretch, &picScaled, &picFilled})
         box->SetBackColor(kWhite);
 
     Label1.Move(900, 1290, 645, 195);
@@ -65,6 +67,11 @@ frmHearthify::frmHearthify()
     Label4.Move(2880, 1290, 1335, 195);
     Label4.SetAutoSize(true);
     Label4.SetCaption(QStringLiteral("Keep Aspect Ratio"));
+    // Centred under its box once it has sized itself to its text.
+    Label5.Move(4485, 1290, 480, 195);
+    Label5.SetAutoSize(true);
+    Label5.SetCaption(QStringLiteral("Filled"));
+    Label5.SetLeft(picFilled.Left() + (picFilled.Width() - Label5.Width()) / 2);
 
     picTemp.Move(120, 870, 495, 345);
     picTemp.SetVisible(false);
@@ -74,6 +81,7 @@ frmHearthify::frmHearthify()
     picCentered.Click = [this] { picCentered_Click(); };
     picStretch.Click = [this] { picStretch_Click(); };
     picScaled.Click = [this] { picScaled_Click(); };
+    picFilled.Click = [this] { picFilled_Click(); };
 }
 
 void frmHearthify::Form_Load() {
@@ -116,10 +124,14 @@ void frmHearthify::Form_Load() {
     // Aspect kept: the longer side becomes 32, from the whole picture.
     DrawFitting(Fitting::AspectKept, picScaled.hDC(), picTemp.hDC(), w, h);
 
-    // The three fittings on the screen.
+    // Filled: the largest centred square of the picture over the whole box.
+    DrawFitting(Fitting::Filled, picFilled.hDC(), picTemp.hDC(), w, h);
+
+    // The four fittings on the screen.
     picCentered.Refresh();
     picStretch.Refresh();
     picScaled.Refresh();
+    picFilled.Refresh();
 }
 
 void frmHearthify::picCentered_Click() {
@@ -132,6 +144,10 @@ void frmHearthify::picStretch_Click() {
 
 void frmHearthify::picScaled_Click() {
     ChooseFitting(picScaled, patterns::Fitting::AspectKept);
+}
+
+void frmHearthify::picFilled_Click() {
+    ChooseFitting(picFilled, patterns::Fitting::Filled);
 }
 
 void frmHearthify::ChooseFitting(forms::PictureBox& box, patterns::Fitting fitting) {

@@ -1,5 +1,5 @@
 // frmHearthify: the first step of a picture import. It shows the picture
-// fitted into 32 x 32 in three ways; a click on one copies it into the main
+// fitted into 32 x 32 in four ways; a click on one copies it into the main
 // window's preview, keeps the fitting and its reduction in linear light in
 // the import (modGlobals::CurImport) for the palette chooser, and goes on to
 // it.
@@ -23,14 +23,17 @@ class frmHearthify : public forms::Form {
     forms::PictureBox picCentered;
     forms::PictureBox picStretch;
     forms::PictureBox picScaled;
-    forms::Label Label1;       // "Centered"
-    forms::Label Label2;       // "Stretched"
-    forms::Label Label4;       // "Keep Aspect Ratio"
-    forms::PictureBox picTemp; // the picture at its natural size; never visible
+    forms::PictureBox picFilled; // the picture's middle square over the whole box
+    forms::Label Label1;         // "Centered"
+    forms::Label Label2;         // "Stretched"
+    forms::Label Label4;         // "Keep Aspect Ratio"
+    forms::Label Label5;         // "Filled", centred under picFilled
+    forms::PictureBox picTemp;   // the picture at its natural size; never visible
 
     void picCentered_Click();
     void picStretch_Click();
     void picScaled_Click();
+    void picFilled_Click();
 
   protected:
     void Form_Load() override;

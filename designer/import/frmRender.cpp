@@ -99,7 +99,7 @@ void frmRender::DrawRenderings() {
     likeness::Renderings matched;
     if (CurLikeness != kDesigner)
         matched = likeness::RenderPalettes(
-            CurImport ? CurImport->Linear : likeness::LinearPicture{},
+            CurImport ? CurImport->Linear : likeness::FittedPicture{},
             CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
             kMatchingThreads);
 

@@ -53,7 +53,7 @@ constexpr KeyLine kLines[] = {
     {"Editing", "Enter, Escape", "Leave the name box for the grid"},
     {"Palette", "Left, Page Up", "The palette before, as the left arrow"},
     {"Palette", "Right, Page Down", "The next palette, as the right arrow"},
-    {"Choosers", "Click a fitting", "Use it: centred, stretched or aspect kept"},
+    {"Choosers", "Click a fitting", "Use it: centred, stretched, aspect kept or filled"},
     {"Choosers", "Click a rendering", "Make it the pattern (or click its number)"},
     {"Choosers", "D, C, I (or with Alt)", "The likeness: Designer, Closer, Dithered"},
     {"Choosers", "Escape", "Close the chooser; nothing changes"},

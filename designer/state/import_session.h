@@ -29,13 +29,14 @@ struct ImportSession {
 
     // The fitting clicked, the 32 x 32 pixels it gave (what the main
     // window's preview was given to convert), and the same fitting reduced
-    // in linear light from the decoded picture, which the palette chooser's
-    // closer likenesses match. Unset until a fitting is clicked.
+    // in linear light from the decoded picture with the cells it covers,
+    // which the palette chooser's closer likenesses match (its margins
+    // decide nothing). Unset until a fitting is clicked. What else a
+    // fitting tells about the picture belongs here too, set with the
+    // fitting.
     std::optional<patterns::Fitting> Fitting;
     QImage Fitted;
-    likeness::LinearPicture Linear{};
-    // What else a fitting tells about the picture (such as the cells it
-    // leaves uncovered) belongs here too, set with the fitting.
+    likeness::FittedPicture Linear{};
 
     bool Pasted() const { return FileName.isEmpty(); }
 };

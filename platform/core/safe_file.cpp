@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <utility>
 
 #include <fcntl.h>
@@ -147,14 +149,44 @@ Claim ClaimByPlaceholder(const QByteArray& from, const QByteArray& to) {
     return Claim::Placed;
 }
 
+std::atomic<bool> g_unnamedAllowed{true};
+
+// Whether a new temporary file is made unnamed: where the system has
+// O_TMPFILE, and /proc gives the open file a path that linkat can name it
+// by (AT_EMPTY_PATH alone needs a privilege on most kernels).
+bool UnnamedStaging() {
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+#ifdef O_TMPFILE
+    return procFds && g_unnamedAllowed.load();
+#else
+    return false;
+#endif
+}
+
+// Six random characters of the kind mkostemp uses, for a temporary name.
+QByteArray RandomSuffix() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char& c : suffix) c = kLetters[pick(random)];
+    return suffix;
+}
+
 } // namespace
+
+void SetUnnamedStagingForTesting(bool allowed) {
+    g_unnamedAllowed.store(allowed);
+}
 
 StagedFile::StagedFile(QString target, QByteArray temporary, int fd, mode_t mode)
     : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_mode(mode) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})),
-      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode) {}
+      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
+      m_complete(std::exchange(other.m_complete, false)) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     if (this != &other) {
@@ -163,6 +195,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
         m_temporary = std::exchange(other.m_temporary, {});
         m_fd = std::exchange(other.m_fd, -1);
         m_mode = other.m_mode;
+        m_complete = std::exchange(other.m_complete, false);
     }
     return *this;
 }
@@ -172,8 +205,9 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::Discard() noexcept {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd); // an unnamed file is gone with it
     m_fd = -1;
+    m_complete = false;
     if (m_temporary.isEmpty()) return;
     ::unlink(m_temporary.constData());
     m_temporary.clear();
@@ -184,6 +218,15 @@ StagedFile StagedFile::Begin(const QString& target) {
     if (native.isEmpty() || native.endsWith('/')) Refuse(target, KindOf(S_IFDIR));
     const mode_t mode = ModeFor(target, native);
 
+#ifdef O_TMPFILE
+    if (UnnamedStaging()) {
+        const int fd = ::open(FolderOf(native).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) return StagedFile(target, {}, fd, mode);
+        // A file system without unnamed files (or a kernel without them,
+        // which takes the flag for O_DIRECTORY) gets a named one.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseSystem(target, errno);
+    }
+#endif
     QByteArray temporary = FolderOf(native) + "/.qmXXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) RaiseSystem(target, errno);
@@ -191,7 +234,7 @@ StagedFile StagedFile::Begin(const QString& target) {
 }
 
 void StagedFile::Append(QByteArrayView bytes) {
-    if (m_fd < 0) return;
+    if (m_fd < 0 || m_complete) return;
     try {
         WriteAll(m_fd, bytes);
     } catch (const SystemError& error) {
@@ -201,7 +244,7 @@ void StagedFile::Append(QByteArrayView bytes) {
 }
 
 void StagedFile::Complete() {
-    if (m_fd < 0) return;
+    if (m_fd < 0 || m_complete) return;
     try {
         if (::fchmod(m_fd, m_mode) != 0) throw SystemError{errno};
         if (::fsync(m_fd) != 0) throw SystemError{errno};
@@ -209,6 +252,8 @@ void StagedFile::Complete() {
         Discard();
         RaiseSystem(m_target, error.number);
     }
+    m_complete = true;
+    if (Unnamed()) return; // its descriptor is all there is of it until it is linked
     // Some file systems (NFS) report a failed write only here.
     const int closed = ::close(std::exchange(m_fd, -1));
     if (closed != 0 && errno != EINTR) {
@@ -225,8 +270,46 @@ StagedFile StagedFile::Stage(const QString& target, QByteArrayView bytes) {
     return staged;
 }
 
+bool StagedFile::LinkUnnamed(const QByteArray& to) const {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", m_fd);
+    if (::linkat(AT_FDCWD, path, AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+    int error = errno;
+    if (error == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
+        if (::linkat(m_fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0) return true;
+        error = errno;
+    }
+    if (error == EEXIST) return false;
+    throw SystemError{error};
+}
+
+bool StagedFile::PlaceUnnamed(Existing existing, const QByteArray& native) {
+    if (LinkUnnamed(native)) {
+        Discard(); // the descriptor; the file keeps its name
+        return true;
+    }
+    if (existing == Existing::Keep) {
+        Discard();
+        return false;
+    }
+    // A link never replaces a name: the whole file takes a temporary one for
+    // as long as the rename over the target takes.
+    const QByteArray folder = FolderOf(native);
+    for (int attempt = 0; m_temporary.isEmpty(); ++attempt) {
+        const QByteArray temporary = folder + "/.qm" + RandomSuffix();
+        if (LinkUnnamed(temporary))
+            m_temporary = temporary;
+        else if (attempt == 100)
+            throw SystemError{EEXIST};
+    }
+    if (::rename(m_temporary.constData(), native.constData()) != 0) throw SystemError{errno};
+    m_temporary.clear();
+    Discard();
+    return true;
+}
+
 bool StagedFile::Place(Existing existing) {
-    if (m_temporary.isEmpty()) return false;
+    if (m_temporary.isEmpty() && m_fd < 0) return false;
     Complete();
     const QByteArray native = EncodeNativeName(m_target);
     bool placed = true;
@@ -237,6 +320,10 @@ bool StagedFile::Place(Existing existing) {
             if (::lstat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
                 !S_ISLNK(st.st_mode))
                 Refuse(m_target, KindOf(st.st_mode));
+        }
+        if (Unnamed()) {
+            placed = PlaceUnnamed(existing, native);
+        } else if (existing == Existing::Replace) {
             if (::rename(m_temporary.constData(), native.constData()) != 0)
                 throw SystemError{errno};
             m_temporary.clear();

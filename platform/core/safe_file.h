@@ -2,9 +2,15 @@
 // is given to it, so a reader never sees part of one, and a failed write
 // leaves whatever was at the name as it was.
 //
-// The bytes go into a temporary file with a short name in the target's own
-// folder (".qm" and six random characters), every write checked, then
-// flushed to the disk with fsync; only then is it renamed over the target.
+// The bytes go into a temporary file in the target's own folder, every
+// write checked, then flushed to the disk with fsync; only then is it given
+// the target's name. Where the file system has unnamed files (Linux's
+// O_TMPFILE), the temporary file has no name at all until it is whole, so a
+// program killed at any moment (SIGKILL, the OOM killer) leaves nothing
+// behind: the file is linked at the target's name when the name is free, or
+// else linked at a short temporary name and at once renamed over the
+// target. Elsewhere it is made with a short name (".qm" and six random
+// characters) and renamed over the target.
 // Whatever is at the target's name is looked at without following links:
 // - nothing: the new file gets the permission bits a new file gets
 //   (0666 less the umask);
@@ -82,11 +88,21 @@ class StagedFile {
   private:
     StagedFile(QString target, QByteArray temporary, int fd, mode_t mode);
 
+    bool Unnamed() const noexcept { return m_temporary.isEmpty() && m_fd >= 0; }
+    // Gives the unnamed file the name `to`: false when it is taken.
+    bool LinkUnnamed(const QByteArray& to) const;
+    bool PlaceUnnamed(Existing existing, const QByteArray& native);
+
     QString m_target;
-    QByteArray m_temporary; // native path; empty once placed or discarded
-    int m_fd = -1;          // open until Complete
-    mode_t m_mode = 0;      // the permission bits the file gets
+    QByteArray m_temporary;  // native path; empty once placed or discarded, and for an unnamed file
+    int m_fd = -1;           // a named file's open until Complete, an unnamed one's until placed
+    mode_t m_mode = 0;       // the permission bits the file gets
+    bool m_complete = false; // fsynced
 };
+
+// Test seam: false makes every file staged from now on a named one, as on a
+// system without unnamed files; true (the default) puts that back.
+void SetUnnamedStagingForTesting(bool allowed);
 
 // Stage, then Place: the whole write in one call. Gives Place's result.
 bool WriteFileSafely(const QString& target, QByteArrayView bytes,

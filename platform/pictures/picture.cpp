@@ -138,9 +138,15 @@ class PictureReader {
 
     qint64 DecodeBytes(int denominator) {
         if (m_jpeg) return m_jpeg->DecodeBytes(denominator);
-        // The others decode at most 4 bytes a pixel (a PNG of 16-bit channels
-        // too, a row at a time), and Opaque copies.
-        return qint64(m_claimed.width()) * m_claimed.height() * 8;
+        // PNG and the BMPs of bit fields decode 4 bytes a pixel (a PNG of
+        // 16-bit channels too, a row at a time); Qt's readers decode at
+        // least that, and a picture of 16-bit channels (a TIFF) at 8. Opaque
+        // copies at 4.
+        qint64 decoded = 4;
+        if (!m_png && !m_fields)
+            decoded = qMax<qint64>(
+                decoded, QImage::toPixelFormat(m_reader.imageFormat()).bitsPerPixel() / 8);
+        return qint64(m_claimed.width()) * m_claimed.height() * (decoded + 4);
     }
 
     // Decodes into `image` (reusing its pixels when it already has the

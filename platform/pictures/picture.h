@@ -114,9 +114,11 @@ class PictureFile {
     ReducedPicture DecodeReduced(const std::function<int(QSize natural)>& largestDenominator);
 
     // The memory, in bytes, that decoding holds at most, from what the
-    // header claims: the decoded picture and its opaque copy (a JPEG decodes
-    // opaque, at 1/denominator, and a progressive one keeps its
-    // coefficients too). For a caller that shares memory among decodes.
+    // header claims: the decoded picture, at the depth its reader decodes
+    // it in (8 bytes a pixel for a TIFF of 16-bit channels), and its opaque
+    // copy (a JPEG decodes opaque, at 1/denominator, and a progressive one
+    // keeps its coefficients too). For a caller that shares memory among
+    // decodes.
     qint64 DecodeBytes(int denominator = 1);
 
   private:

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,30 +57,97 @@ TEST_P(CommandLineUsage, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineUsage,
-    testing::Values(BadUsage{"no_pictures", {}}, BadUsage{"unknown_option", {"--colours", "a.jpg"}},
-                    BadUsage{"fitting", {"--fit", "tiled", "a.jpg"}},
-                    BadUsage{"palette_0", {"--palette", "0", "a.jpg"}},
-                    BadUsage{"palette_17", {"--palette", "17", "a.jpg"}},
-                    BadUsage{"match", {"--match", "nearest", "a.jpg"}},
-                    BadUsage{"dither", {"--dither", "random", "a.jpg"}},
-                    BadUsage{"library_dithered",
-                             {"--match", "library", "--dither", "ordered", "a.jpg"}},
-                    BadUsage{"form", {"--form", "json", "a.jpg"}},
-                    BadUsage{"report_ending", {"--report", "r.txt", "a.jpg"}},
-                    BadUsage{"jobs_0", {"-j", "0", "a.jpg"}},
-                    BadUsage{"render_without_output", {"--render", "p.qmp"}},
-                    BadUsage{"render_with_pictures", {"--render", "p.qmp", "-o", "p.png", "a.jpg"}},
-                    BadUsage{"scale_without_render", {"--scale", "2", "a.jpg"}},
-                    BadUsage{"thumbnail_too_small", {"--thumbnail", "31", "p.qmp", "p.png"}},
-                    BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}},
-                    BadUsage{"render_ending", {"--render", "p.qmp", "-o", "p.tga"}},
-                    BadUsage{"force_and_skip", {"--force", "--skip-existing", "a.jpg"}},
-                    BadUsage{"named_output_two_pictures", {"a.jpg", "b.jpg", "-o", "x.qmp"}},
-                    BadUsage{"standard_input_without_name", {"-"}},
-                    BadUsage{"standard_input_into_folder", {"-", "-o", "out"}},
-                    BadUsage{"standard_input_and_more", {"-", "a.jpg", "-o", "x.qmp"}},
-                    BadUsage{"batch_to_standard_output", {"a.jpg", "-o", "-"}}),
+    testing::Values(
+        BadUsage{"no_pictures", {}}, BadUsage{"unknown_option", {"--colours", "a.jpg"}},
+        BadUsage{"fitting", {"--fit", "tiled", "a.jpg"}},
+        BadUsage{"palette_0", {"--palette", "0", "a.jpg"}},
+        BadUsage{"palette_17", {"--palette", "17", "a.jpg"}},
+        BadUsage{"match", {"--match", "nearest", "a.jpg"}},
+        BadUsage{"dither", {"--dither", "random", "a.jpg"}},
+        BadUsage{"library_dithered", {"--match", "library", "--dither", "ordered", "a.jpg"}},
+        BadUsage{"form", {"--form", "json", "a.jpg"}},
+        BadUsage{"report_ending", {"--report", "r.txt", "a.jpg"}},
+        BadUsage{"jobs_0", {"-j", "0", "a.jpg"}},
+        BadUsage{"render_without_output", {"--render", "p.qmp"}},
+        BadUsage{"render_with_pictures", {"--render", "p.qmp", "-o", "p.png", "a.jpg"}},
+        BadUsage{"scale_without_render", {"--scale", "2", "a.jpg"}},
+        BadUsage{"scale_past_the_largest_picture",
+                 {"--render", "p.qmp", "-o", "p.png", "--scale", "257"}},
+        BadUsage{"thumbnail_too_small", {"--thumbnail", "31", "p.qmp", "p.png"}},
+        BadUsage{"thumbnail_one_file", {"--thumbnail", "128", "p.qmp"}},
+        BadUsage{"render_ending", {"--render", "p.qmp", "-o", "p.tga"}},
+        BadUsage{"force_and_skip", {"--force", "--skip-existing", "a.jpg"}},
+        BadUsage{"named_output_two_pictures", {"a.jpg", "b.jpg", "-o", "x.qmp"}},
+        BadUsage{"standard_input_without_name", {"-"}},
+        BadUsage{"standard_input_into_folder", {"-", "-o", "out"}},
+        BadUsage{"standard_input_and_more", {"-", "a.jpg", "-o", "x.qmp"}},
+        BadUsage{"batch_to_standard_output", {"a.jpg", "b.jpg", "-o", "-"}},
+        BadUsage{"pattern_and_report_to_standard_output", {"a.jpg", "-o", "-", "--report", "-"}},
+        BadUsage{"preview_beside_standard_output", {"a.jpg", "-o", "-", "--preview"}},
+        BadUsage{"sheet_beside_standard_output", {"-", "-o", "-", "--sheet"}},
+        BadUsage{"charts_beside_standard_output", {"a.jpg", "-o", "-", "--charts"}},
+        BadUsage{"output_named_as_a_picture", {"a.jpg", "-o", "one.png"}},
+        BadUsage{"output_named_as_a_picture_in_capitals", {"a.jpg", "-o", "x.JPEG"}}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// An option that does nothing in the use given is refused, naming it (all
+// of them, where several are given); -q, -j and --force go with every use.
+struct Beside {
+    const char* title;
+    QStringList arguments;
+    const char* message; // empty: taken
+    friend void PrintTo(const Beside& b, std::ostream* out) { *out << b.title; }
+};
+
+class OptionsBesideAUse : public testing::TestWithParam<Beside> {};
+
+TEST_P(OptionsBesideAUse, AreRefusedByName) {
+    const Beside& row = GetParam();
+    const Command command = Parse(row.arguments);
+    if (*row.message == 0) {
+        EXPECT_NE(command.kind, Command::Kind::Usage) << command.text.toStdString();
+        return;
+    }
+    ASSERT_EQ(command.kind, Command::Kind::Usage);
+    EXPECT_EQ(command.text, QLatin1String(row.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, OptionsBesideAUse,
+    testing::Values(
+        Beside{"render_with_batch_outputs",
+               {"--render", "p.qmp", "-o", "r.png", "--report", "r.csv", "--sheet", "--preview"},
+               "--preview, --sheet and --report do not go with --render"},
+        Beside{"render_with_a_fitting",
+               {"--render", "p.qmp", "-o", "r.png", "--fit", "fill"},
+               "--fit does not go with --render; it goes with pictures to convert"},
+        Beside{"chart_with_scale",
+               {"--chart", "p.qmp", "-o", "c.pdf", "--scale", "2"},
+               "--scale does not go with --chart; it goes with --render"},
+        Beside{"thumbnail_with_output",
+               {"--thumbnail", "64", "p.qmp", "t.png", "-o", "x"},
+               "-o does not go with --thumbnail; it goes with pictures to convert, --render or "
+               "--chart"},
+        Beside{"pictures_with_scale",
+               {"a.jpg", "--scale", "2"},
+               "--scale does not go with pictures to convert; it goes with --render"},
+        Beside{
+            "everywhere_render", {"--render", "p.qmp", "-o", "r.png", "-q", "--force", "-j2"}, ""},
+        Beside{"everywhere_chart", {"--chart", "p.qmp", "-o", "c.pdf", "-q", "--force", "-j2"}, ""},
+        Beside{"everywhere_thumbnail",
+               {"--thumbnail", "64", "p.qmp", "t.png", "-q", "--force", "-j2"},
+               ""},
+        Beside{"everywhere_pictures", {"a.jpg", "-q", "--force", "-j2"}, ""}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// --help shows the same table: each use with the options that go with it.
+TEST(CommandLine, HelpListsTheOptionsOfEachUse) {
+    const QString help = Parse({QStringLiteral("--help")}).text;
+    EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("\\n  --render +-o --scale\\n"))))
+        << help.toStdString();
+    EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("\\n  --thumbnail +no other\\n"))))
+        << help.toStdString();
+}
 
 // Each option's words come from one table: the message that refuses a word
 // lists the table's names, aliases left out, and its help line marks the
@@ -103,8 +171,8 @@ TEST_P(CommandLineWords, AreListedInTheRefusalAndTheHelp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineWords,
-    testing::Values(Words{"--fit", "--fit takes centred, stretched or aspect",
-                          "<HOW>            centred, stretched or aspect (default).\n"},
+    testing::Values(Words{"--fit", "--fit takes centred, stretched, aspect or fill",
+                          "<HOW>            centred, stretched, aspect or fill (default): the"},
                     Words{"--match", "--match takes perceptual or library",
                           "<HOW>          perceptual (default): averaged"},
                     Words{"--dither", "--dither takes none, floyd-steinberg or ordered",
@@ -128,7 +196,7 @@ TEST(CommandLine, AnAliasIsTakenButTheFirstWordOfItsValueIsPrinted) {
 TEST(CommandLine, TakesGnuStyleOptionsAndDefaults) {
     const Command defaults = Parse({QStringLiteral("a.jpg")});
     ASSERT_EQ(defaults.kind, Command::Kind::Convert);
-    EXPECT_EQ(defaults.settings.fitting, patterns::Fitting::AspectKept);
+    EXPECT_EQ(defaults.settings.fitting, patterns::Fitting::Filled);
     EXPECT_EQ(defaults.settings.palette, 0);
     EXPECT_EQ(defaults.settings.match, convert::Match::Perceptual);
     EXPECT_EQ(defaults.settings.dither, convert::Dither::None);
@@ -304,6 +372,28 @@ INSTANTIATE_TEST_SUITE_P(
                  With(Fitting::Stretched, 0, convert::Dither::None, convert::Match::Library)}),
     [](const auto& info) { return std::string(info.param.title); });
 
+// A letterboxed picture of one colour of palette 13, which has no white:
+// its white margins decide nothing, and the totals a report and a sheet
+// show are counted over the picture's own cells, so palette 13's is the
+// smallest.
+TEST(Margins, LeaveTheChosenPaletteTheSmallestTotalShown) {
+    const COLORREF colour = palettes::PaletteColour(13, 6);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    const QByteArray bytes = support::Encoded(picture, "bmp");
+    for (const convert::Dither dither :
+         {convert::Dither::None, convert::Dither::FloydSteinberg, convert::Dither::Ordered}) {
+        SCOPED_TRACE(int(dither));
+        pictures::PictureFile file(bytes, QStringLiteral("p"));
+        convert::KeptSurface surface;
+        const convert::Conversion c = convert::ConvertPicture(
+            file, With(Fitting::AspectKept, 0, dither), {}, surface, convert::Kept::All);
+        EXPECT_EQ(c.palette, 13);
+        EXPECT_EQ(c.totals[12], 0);
+        EXPECT_EQ(*std::min_element(c.totals.begin(), c.totals.end()), c.totals[12]);
+    }
+}
+
 // ---- Colours ----------------------------------------------------------------
 
 TEST(Drawing, CellsHaveTheColoursThatDrawImageDraws) {
@@ -461,8 +551,12 @@ INSTANTIATE_TEST_SUITE_P(
                          Fitted{"mirrored", support::Noise(120, 90), 2},
                          // Decoded whole.
                          Fitted{"turned", support::Noise(120, 90), 6},
-                         Fitted{"turned over", support::Noise(120, 90), 4}),
-                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept)),
+                         Fitted{"turned over", support::Noise(120, 90), 4},
+                         // Filled: the rows of a square below the picture's top.
+                         Fitted{"tall", support::Noise(90, 700)},
+                         Fitted{"tall and narrow", support::Noise(20, 301)}),
+                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept,
+                                     Fitting::Filled)),
     [](const auto& info) {
         QString name = QString::fromLatin1(std::get<0>(info.param).name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));

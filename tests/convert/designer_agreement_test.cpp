@@ -81,6 +81,9 @@ void ClickFitting(Fitting fitting) {
     case Fitting::AspectKept:
         fittings.picScaled_Click();
         break;
+    case Fitting::Filled:
+        fittings.picFilled_Click();
+        break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -124,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      Import{"40x40.bmp", Gradient(40, 40), "bmp"},
                                      Import{"100x75.bmp", Gradient(100, 75), "bmp"},
                                      Import{"photo.jpg", Photo(), "jpeg"}),
-                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept)),
+                     testing::Values(Fitting::Centred, Fitting::Stretched, Fitting::AspectKept,
+                                     Fitting::Filled)),
     [](const auto& info) {
         QString name = QString::fromLatin1(std::get<0>(info.param).title);
         name.replace(QLatin1Char('.'), QLatin1Char('_'));
@@ -221,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
             WholeDecode{"photo.bmp", support::Encoded(Photo(), "bmp"), Fitting::Stretched},
             WholeDecode{"photo.bmp", support::Encoded(Photo(), "bmp"), Fitting::AspectKept},
             WholeDecode{"gradient.gif", GradientGif(), Fitting::AspectKept},
+            WholeDecode{"photo.bmp", support::Encoded(Photo(), "bmp"), Fitting::Filled},
+            WholeDecode{"100x75.bmp", support::Encoded(Gradient(100, 75), "bmp"), Fitting::Filled},
             WholeDecode{"photo.jpg", support::Encoded(Photo(), "jpeg"), Fitting::Centred}),
         testing::Values(Likeness{"Closer", Qt::Key_C, Qt::NoModifier, convert::Dither::None},
                         Likeness{"Dithered", Qt::Key_I, Qt::AltModifier,

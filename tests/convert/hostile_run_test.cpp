@@ -3,6 +3,7 @@
 // UTF-8, outputs that clash, a full disk, two converters at once, standard
 // input and output, a session without a display. One table of cases, each
 // set up in a scratch folder and checked after the real program ran.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -140,7 +141,7 @@ TEST_P(HostileRun, EndsAsItShould) {
 }
 
 program::Run Args(std::initializer_list<QString> arguments) {
-    return program::Run{QStringList(arguments), {}, {}, false};
+    return program::Run{QStringList(arguments), {}, {}, false, {}};
 }
 
 QString S(const char* text) {
@@ -435,6 +436,43 @@ const Case kCases[] = {
      [](const Scene& s, const Outcome&) {
          EXPECT_TRUE(s.Read("piped.qmp").startsWith("<pattern><name>piped</name>"));
      }},
+    {"o_dash_writes_the_pattern_to_standard_output_in_its_form",
+     [](Scene&) {
+         program::Run run = Args({S("-"), S("-o"), S("-"), S("--form"), S("xml")});
+         run.input = Scene::Bmp();
+         return run;
+     },
+     0,
+     [](const Scene& s, const Outcome& o) {
+         EXPECT_TRUE(o.output.startsWith("<pattern><name><![CDATA[]]></name><palette>"))
+             << o.output.toStdString();
+         EXPECT_EQ(s.FilesBelow({}), QStringList{});
+     }},
+    {"o_dash_writes_a_named_pictures_binary_pattern",
+     [](Scene& s) {
+         s.Picture("red.bmp");
+         return Args({s.Arg("red.bmp"), S("-o"), S("-")});
+     },
+     0,
+     [](const Scene& s, const Outcome& o) {
+         const patterns::PatternRecord read =
+             patterns::ReadPatternFile(o.output, patterns::PatternRecord{}).Pattern;
+         EXPECT_EQ(o.output.size(), 1043);
+         EXPECT_EQ(read.Name, QStringLiteral("red"));
+         EXPECT_EQ(s.FilesBelow({}), QStringList{"red.bmp"});
+     }},
+    {"an_output_named_as_a_picture_points_to_render_and_preview",
+     [](Scene& s) {
+         s.Picture("red.bmp");
+         return Args({s.Arg("red.bmp"), S("-o"), s.Arg("one.png")});
+     },
+     2,
+     [](const Scene& s, const Outcome& o) {
+         EXPECT_TRUE(o.errors.contains(QLatin1String("--render")) &&
+                     o.errors.contains(QLatin1String("--preview")))
+             << o.errors.toStdString();
+         EXPECT_FALSE(s.Exists("one.png"));
+     }},
     {"standard_input_that_is_no_picture_fails",
      [](Scene& s) {
          program::Run run = Args({S("-"), S("-o"), s.Arg("piped.qmp")});
@@ -497,6 +535,31 @@ const Case kCases[] = {
              << o.errors.toStdString();
          EXPECT_FALSE(s.Exists("out"));
      }},
+    {"skip_existing_fails_on_a_folder_at_an_output",
+     [](Scene& s) {
+         s.Picture("a.bmp");
+         s.Folder("out/a.qmp");
+         return Args({s.Arg("a.bmp"), S("-o"), s.Arg("out"), S("--skip-existing")});
+     },
+     1,
+     [](const Scene&, const Outcome& o) {
+         EXPECT_TRUE(o.errors.contains(QLatin1String("out/a.qmp is a folder")))
+             << o.errors.toStdString();
+     }},
+    {"a_preview_over_a_redirected_picture_is_the_picture_itself",
+     [](Scene& s) {
+         s.Write("photo.png", support::Encoded(support::Stripes(40, 30), "png"));
+         program::Run run =
+             Args({S("-"), S("-o"), s.Arg("photo.qmp"), S("--preview"), S("--force")});
+         run.inputFile = s.Arg("photo.png");
+         return run;
+     },
+     1,
+     [](const Scene& s, const Outcome& o) {
+         EXPECT_EQ(s.Read("photo.png"), support::Encoded(support::Stripes(40, 30), "png"));
+         EXPECT_TRUE(o.errors.contains(QLatin1String("would be the picture itself")))
+             << o.errors.toStdString();
+     }},
     {"skip_existing_passes_over_converted_pictures",
      [](Scene& s) {
          s.Picture("in/a.bmp");
@@ -531,7 +594,8 @@ TEST(Session, NeedsNoDisplayAndLeavesNothingBehind) {
     for (const QStringList& arguments :
          {QStringList{S("--thumbnail"), S("64"), s.Arg("p.qmp"), s.Arg("t.png")},
           QStringList{s.Arg("a.bmp"), S("-o"), s.Arg("out"), S("--sheet")}}) {
-        const Outcome o = program::RunConverter(program::Run{arguments, {}, environment, false});
+        const Outcome o =
+            program::RunConverter(program::Run{arguments, {}, environment, false, {}});
         EXPECT_EQ(o.status, 0) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(o.errors.isEmpty()) << o.errors.toStdString();
     }
@@ -590,21 +654,27 @@ TEST_F(FullDisk, AThumbnailThatDoesNotFitFails) {
 
 // ---- Two converters at once ------------------------------------------------------
 
-TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
-    Scene s;
+// Two converters on the same 300 pictures into one folder at once, as
+// `extra` asks; each converter's status.
+struct TwoRuns {
+    int first = -1, second = -1;
+    QString errors;
+};
+TwoRuns ConvertTwiceAtOnce(const Scene& s, const QStringList& extra) {
     constexpr int kPictures = 300;
     for (int i = 0; i < kPictures; ++i)
         s.Picture(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')).toUtf8());
     QProcess first, second;
     const auto start = [&](QProcess& process, const char* report) {
         process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
-                      {s.Arg("in"), S("-o"), s.Arg("out"), S("--preview"), S("-j4"), S("--report"),
-                       s.Arg(report)});
+                      QStringList{s.Arg("in"), S("-o"), s.Arg("out"), S("--preview"), S("-j4"),
+                                  S("--report"), s.Arg(report)} +
+                          extra);
     };
     start(first, "first.csv");
     start(second, "second.csv");
-    ASSERT_TRUE(first.waitForFinished(60000));
-    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_TRUE(first.waitForFinished(60000));
+    EXPECT_TRUE(second.waitForFinished(60000));
 
     int converted = 0;
     QStringList seen;
@@ -623,7 +693,62 @@ TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
     EXPECT_EQ(files.size(), 2 * kPictures);
     for (const QString& file : files) {
         if (file.endsWith(QLatin1String(".qmp"))) {
-            ASSERT_EQ(s.Read(("out/" + file).toUtf8()).size(), 1043) << file.toStdString();
+            EXPECT_EQ(s.Read(("out/" + file).toUtf8()).size(), 1043) << file.toStdString();
+        }
+    }
+    return {first.exitCode(), second.exitCode(),
+            QString::fromUtf8(first.readAllStandardError() + second.readAllStandardError())};
+}
+
+TEST(TwoConverters, IntoOneFolderConvertEachPictureOnce) {
+    Scene s;
+    ConvertTwiceAtOnce(s, {});
+}
+
+// What the other placed first is skipped, not failed: both end 0.
+TEST(TwoConverters, SkippingExistingOutputsBothSucceed) {
+    Scene s;
+    const TwoRuns runs = ConvertTwiceAtOnce(s, {S("--skip-existing")});
+    EXPECT_EQ(runs.first, 0);
+    EXPECT_EQ(runs.second, 0);
+    EXPECT_TRUE(runs.errors.isEmpty()) << runs.errors.toStdString();
+}
+
+// ---- Killed ------------------------------------------------------------------------
+
+// SIGKILL (the OOM killer, a lost session) gives the program no moment to
+// clean up: whatever it had begun must have had no name yet.
+TEST(Killed, MidBatchLeavesNothingButWholeOutputs) {
+    Scene s;
+    constexpr int kPictures = 120;
+    for (int i = 0; i < kPictures; ++i)
+        s.Write(QStringLiteral("in/%1.bmp").arg(i, 3, 10, QLatin1Char('0')).toUtf8(),
+                support::Encoded(support::Stripes(400, 300), "bmp"));
+    QProcess process;
+    process.start(QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
+                  {s.Arg("in"), S("-o"), s.Arg("out"), S("--preview"), S("--sheet"), S("-j4")});
+    ASSERT_TRUE(process.waitForStarted());
+    // Killed once a few pictures are done, while others are being written.
+    QDeadlineTimer deadline(30000);
+    while (s.FilesBelow("out").size() < 12 && !deadline.hasExpired() &&
+           process.state() == QProcess::Running)
+        QThread::yieldCurrentThread();
+    ::kill(pid_t(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitStatus(), QProcess::CrashExit);
+
+    const QStringList files = s.FilesBelow("out");
+    EXPECT_GE(files.size(), 12);
+    EXPECT_LT(files.size(), 3 * kPictures) << "the batch ended before it was killed";
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = s.Read(("out/" + file).toUtf8());
+        if (file.endsWith(QLatin1String(".qmp"))) {
+            EXPECT_EQ(bytes.size(), 1043);
+        } else {
+            ASSERT_TRUE(file.endsWith(QLatin1String(".png")));
+            QImage image;
+            EXPECT_TRUE(image.loadFromData(bytes, "png"));
         }
     }
 }
@@ -636,7 +761,7 @@ TEST(Interrupt, StopsALargeRenderingAtOnce) {
     QProcess process;
     process.start(
         QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
-        {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"), S("400")});
+        {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"), S("256")});
     ASSERT_TRUE(process.waitForStarted());
     QThread::msleep(300);
     ::kill(pid_t(process.processId()), SIGINT);

@@ -17,6 +17,7 @@ Outcome RunConverter(const Run& run) {
         process.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
         });
+    if (!run.inputFile.isEmpty()) process.setStandardInputFile(run.inputFile);
     const QString program = QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert");
     bool bytes = false;
     for (const QString& argument : run.arguments)
@@ -36,8 +37,10 @@ Outcome RunConverter(const Run& run) {
         process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
     }
     EXPECT_TRUE(process.waitForStarted());
-    process.write(run.input);
-    process.closeWriteChannel();
+    if (run.inputFile.isEmpty()) {
+        process.write(run.input);
+        process.closeWriteChannel();
+    }
     EXPECT_TRUE(process.waitForFinished(60000));
     Outcome outcome;
     outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -47,7 +50,7 @@ Outcome RunConverter(const Run& run) {
 }
 
 Outcome RunConverter(const QStringList& arguments) {
-    return RunConverter(Run{arguments, {}, {}, false});
+    return RunConverter(Run{arguments, {}, {}, false, {}});
 }
 
 bool RunningAsRoot() {

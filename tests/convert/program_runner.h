@@ -23,6 +23,7 @@ struct Run {
     QByteArray input;      // standard input
     std::optional<QProcessEnvironment> environment; // the test's when not given
     bool asNobody = false; // as the user nobody, where the test runs as root
+    QString inputFile;     // standard input redirected from this file, in place of `input`
 };
 
 // Runs quiltmark-convert and waits for it (a minute at most).

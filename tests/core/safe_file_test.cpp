@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/core/native_name.h"
@@ -23,8 +25,13 @@ namespace {
 
 using core::Existing;
 
-class SafeFile : public testing::Test {
+// Each case runs with unnamed temporary files (where the system has them)
+// and with named ones, as on a file system without them.
+class SafeFile : public testing::TestWithParam<bool> {
   protected:
+    void SetUp() override { core::SetUnnamedStagingForTesting(GetParam()); }
+    void TearDown() override { core::SetUnnamedStagingForTesting(true); }
+
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
     static QByteArray Read(const QString& path) {
@@ -60,7 +67,7 @@ class SafeFile : public testing::Test {
     QTemporaryDir m_dir;
 };
 
-TEST_F(SafeFile, NewFileGetsTheBytesAndANewFilesMode) {
+TEST_P(SafeFile, NewFileGetsTheBytesAndANewFilesMode) {
     const QString target = Path(QStringLiteral("a.qmp"));
     EXPECT_TRUE(core::WriteFileSafely(target, "pattern"));
     EXPECT_EQ(Read(target), "pattern");
@@ -70,7 +77,7 @@ TEST_F(SafeFile, NewFileGetsTheBytesAndANewFilesMode) {
     EXPECT_EQ(Names(), QStringList{QStringLiteral("a.qmp")});
 }
 
-TEST_F(SafeFile, ReplacedFileKeepsItsPermissionBits) {
+TEST_P(SafeFile, ReplacedFileKeepsItsPermissionBits) {
     const QString target = Path(QStringLiteral("a.qmp"));
     Write(target, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
@@ -82,7 +89,7 @@ TEST_F(SafeFile, ReplacedFileKeepsItsPermissionBits) {
 
 // A link at the target is replaced by the file; what it points at is never
 // written, whether it exists or not.
-TEST_F(SafeFile, LinkAtTheTargetIsReplacedNotFollowed) {
+TEST_P(SafeFile, LinkAtTheTargetIsReplacedNotFollowed) {
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(QStringLiteral("t.txt"));
     for (const bool dangling : {false, true}) {
@@ -103,7 +110,7 @@ TEST_F(SafeFile, LinkAtTheTargetIsReplacedNotFollowed) {
     }
 }
 
-TEST_F(SafeFile, KeepLeavesAnExistingFileWhole) {
+TEST_P(SafeFile, KeepLeavesAnExistingFileWhole) {
     const QString target = Path(QStringLiteral("a.qmp"));
     Write(target, "old");
     EXPECT_FALSE(core::WriteFileSafely(target, "new", Existing::Keep));
@@ -114,7 +121,7 @@ TEST_F(SafeFile, KeepLeavesAnExistingFileWhole) {
 }
 
 // What is not a file or a link is refused before anything is written.
-TEST_F(SafeFile, FolderPipeAndDeviceAreRefused) {
+TEST_P(SafeFile, FolderPipeAndDeviceAreRefused) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("pipe"))).constData(), 0600), 0);
     const bool device = ::mknod(QFile::encodeName(Path(QStringLiteral("null"))).constData(),
@@ -142,7 +149,7 @@ TEST_F(SafeFile, FolderPipeAndDeviceAreRefused) {
 
 // The temporary name is short, so the longest name a folder holds can still
 // be replaced.
-TEST_F(SafeFile, LongestNameCanBeReplaced) {
+TEST_P(SafeFile, LongestNameCanBeReplaced) {
     const QString target = Path(QString(251, QLatin1Char('n')) + QStringLiteral(".qmp"));
     Write(target, "old");
     EXPECT_TRUE(core::WriteFileSafely(target, "new"));
@@ -154,7 +161,7 @@ TEST_F(SafeFile, LongestNameCanBeReplaced) {
         << error.Description().toStdString();
 }
 
-TEST_F(SafeFile, MissingFolderIsTheSystemsError) {
+TEST_P(SafeFile, MissingFolderIsTheSystemsError) {
     const core::RuntimeError error =
         ErrorOf([&] { core::WriteFileSafely(Path(QStringLiteral("none/a.qmp")), "x"); });
     EXPECT_EQ(error.Number(), core::kErrPathFileAccess);
@@ -164,13 +171,13 @@ TEST_F(SafeFile, MissingFolderIsTheSystemsError) {
 
 // Files staged together: none is in place until placed, and one dropped
 // leaves nothing behind.
-TEST_F(SafeFile, StagedFilesAreInvisibleUntilPlaced) {
+TEST_P(SafeFile, StagedFilesAreInvisibleUntilPlaced) {
     const QString first = Path(QStringLiteral("a.qmp")), second = Path(QStringLiteral("a.png"));
     {
         core::StagedFile a = core::StagedFile::Stage(first, "a");
         core::StagedFile b = core::StagedFile::Stage(second, "b");
         EXPECT_FALSE(QFileInfo::exists(first));
-        EXPECT_EQ(Names().size(), 2);
+        EXPECT_EQ(Names().size(), GetParam() ? 0 : 2); // unnamed files have no name yet
         EXPECT_TRUE(a.Place(Existing::Keep));
         b.Discard();
         EXPECT_FALSE(b.Place(Existing::Replace));
@@ -180,7 +187,7 @@ TEST_F(SafeFile, StagedFilesAreInvisibleUntilPlaced) {
     EXPECT_EQ(Names(), QStringList{QStringLiteral("a.qmp")});
 }
 
-TEST_F(SafeFile, AFileWrittenInPiecesIsPlacedWhole) {
+TEST_P(SafeFile, AFileWrittenInPiecesIsPlacedWhole) {
     const QString target = Path(QStringLiteral("report.csv"));
     core::StagedFile file = core::StagedFile::Begin(target);
     file.Append("a,b\n");
@@ -191,7 +198,7 @@ TEST_F(SafeFile, AFileWrittenInPiecesIsPlacedWhole) {
     EXPECT_EQ(Names(), QStringList{QStringLiteral("report.csv")});
 }
 
-TEST_F(SafeFile, ANameThatIsNotUtf8KeepsItsBytes) {
+TEST_P(SafeFile, ANameThatIsNotUtf8KeepsItsBytes) {
     const QString target = core::DecodeNativeName(QFile::encodeName(m_dir.path()) + "/caf\xE9.qmp");
     EXPECT_TRUE(core::WriteFileSafely(target, "pattern"));
     const QByteArray native = QFile::encodeName(m_dir.path()) + "/caf\xE9.qmp";
@@ -219,12 +226,13 @@ class SafeFileOnMount : public SafeFile {
     }
     void TearDown() override {
         if (m_mounted) ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        SafeFile::TearDown();
     }
     QString m_mount;
     bool m_mounted = false;
 };
 
-TEST_F(SafeFileOnMount, FullDiskLeavesTheOldFileWhole) {
+TEST_P(SafeFileOnMount, FullDiskLeavesTheOldFileWhole) {
     Mount(0);
     if (!m_mounted) return;
     const QString target = m_mount + QStringLiteral("/a.qmp");
@@ -237,7 +245,7 @@ TEST_F(SafeFileOnMount, FullDiskLeavesTheOldFileWhole) {
     EXPECT_EQ(Names(m_mount), QStringList{QStringLiteral("a.qmp")});
 }
 
-TEST_F(SafeFileOnMount, ReadOnlyMountIsRefused) {
+TEST_P(SafeFileOnMount, ReadOnlyMountIsRefused) {
     Mount(MS_RDONLY);
     if (!m_mounted) return;
     const QString target = m_mount + QStringLiteral("/a.qmp");
@@ -247,5 +255,35 @@ TEST_F(SafeFileOnMount, ReadOnlyMountIsRefused) {
         << error.Description().toStdString();
     EXPECT_EQ(Read(target), "old");
 }
+
+// A program killed while it writes (SIGKILL: nothing of it runs after) leaves
+// no file behind when its files are unnamed until whole.
+TEST_P(SafeFile, KilledWriterLeavesNothing) {
+    if (!GetParam()) GTEST_SKIP() << "a named temporary file outlives a killed writer";
+    const QString target = Path(QStringLiteral("a.qmp"));
+    Write(Path(QStringLiteral("b.qmp")), "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        core::StagedFile a = core::StagedFile::Begin(target);
+        a.Append(QByteArray(1 << 20, 'x'));
+        core::StagedFile b = core::StagedFile::Stage(Path(QStringLiteral("b.qmp")), "new");
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("b.qmp")});
+    EXPECT_EQ(Read(Path(QStringLiteral("b.qmp"))), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Staging, SafeFile, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "unnamed" : "named";
+                         });
+INSTANTIATE_TEST_SUITE_P(Staging, SafeFileOnMount, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "unnamed" : "named";
+                         });
 
 } // namespace

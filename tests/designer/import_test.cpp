@@ -1,4 +1,4 @@
-// The picture import: the fitting chooser's three renderings, the palette
+// The picture import: the fitting chooser's four renderings, the palette
 // chooser's suggestion and choice in each likeness, and what closing either
 // one leaves.
 #include <QCoreApplication>
@@ -46,7 +46,7 @@ struct Fitting {
 
 class FittingChooser : public OpenSession, public testing::WithParamInterface<Fitting> {};
 
-TEST_P(FittingChooser, DrawsTheThreeFittings) {
+TEST_P(FittingChooser, DrawsTheFourFittings) {
     StartUp();
     const Fitting& row = GetParam();
     Open(WritePicture(QStringLiteral("picture.bmp"), row.w, row.h, kRed));
@@ -56,6 +56,36 @@ TEST_P(FittingChooser, DrawsTheThreeFittings) {
     ExpectRenderedAt(Square(chooser.picCentered.hDC()), row.centred, "centred");
     ExpectRenderedAt(Square(chooser.picStretch.hDC()), QRect(0, 0, 32, 32), "stretched");
     ExpectRenderedAt(Square(chooser.picScaled.hDC()), row.kept, "aspect kept");
+    ExpectRenderedAt(Square(chooser.picFilled.hDC()), QRect(0, 0, 32, 32), "filled");
+}
+
+// The filled box and its label come to the right of the three, which stay
+// where they were, in a window grown to hold them.
+TEST_F(OpenSession, TheFilledBoxStandsBesideTheOthersWithItsLabelCentredUnderIt) {
+    StartUp();
+    Open(WritePicture(QStringLiteral("picture.bmp"), 40, 30, kRed));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    frmHearthify& chooser = forms::Instance<frmHearthify>();
+    EXPECT_EQ(chooser.size(), QSize(390, 111));
+    EXPECT_EQ(chooser.picCentered.geometry(), QRect(66, 52, 32, 32));
+    EXPECT_EQ(chooser.picStretch.geometry(), QRect(141, 52, 32, 32));
+    EXPECT_EQ(chooser.picScaled.geometry(), QRect(220, 52, 32, 32));
+    EXPECT_EQ(chooser.picFilled.geometry(), QRect(299, 52, 32, 32));
+    EXPECT_EQ(chooser.Label3.geometry().topLeft(), QPoint(25, 4)); // 368 twips: 24.5
+    for (const forms::Label* label : {&chooser.Label1, &chooser.Label2, &chooser.Label4})
+        EXPECT_EQ(label->geometry().top(), 86);
+    const QRect label = chooser.Label5.geometry();
+    EXPECT_EQ(chooser.Label5.Caption(), QStringLiteral("Filled"));
+    EXPECT_EQ(label.top(), 86);
+    EXPECT_EQ(label.height(), chooser.Label4.geometry().height());
+    EXPECT_EQ(chooser.Label5.font(), chooser.Label4.font());
+    EXPECT_LE(std::abs(2 * label.left() + label.width() - 2 * 299 - 32), 1) << "centred";
+    // A click on it goes on with the filled fitting.
+    chooser.picFilled_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(modGlobals::CurImport);
+    EXPECT_EQ(modGlobals::CurImport->Fitting, patterns::Fitting::Filled);
+    EXPECT_TRUE(modGlobals::CurImport->Linear.covered.All());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FittingChooser,

@@ -157,6 +157,21 @@ QImage ReducedBy(const QImage& image, int factor) {
     return reduced;
 }
 
+// Filled reduces the picture's middle square as the stretched fitting
+// reduces that square alone, and so leaves no white.
+TEST(FitLinear, FilledIsTheStretchedMiddleSquare) {
+    for (const QSize size : {QSize(100, 75), QSize(75, 100), QSize(41, 40), QSize(20, 10)}) {
+        const QImage photo = Photo(size.width(), size.height());
+        const patterns::Placement from =
+            patterns::SourceRectangle(Fitting::Filled, size.width(), size.height());
+        const QImage square = photo.copy(from.x, from.y, from.width, from.height);
+        const LinearPicture filled = likeness::FitLinear(photo, Fitting::Filled, size);
+        const LinearPicture stretched =
+            likeness::FitLinear(square, Fitting::Stretched, square.size());
+        EXPECT_EQ(std::memcmp(filled.data(), stretched.data(), sizeof filled), 0) << size.width();
+    }
+}
+
 TEST(FitLinear, AReducedDecodeMapsLikeTheWholePicture) {
     for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
         for (const QSize size : {QSize(640, 480), QSize(700, 500), QSize(480, 656)}) {
@@ -174,7 +189,7 @@ TEST(FitLinear, ThreadsShareALargePictureWithTheSameResultToTheBit) {
     // Over a megapixel, in bands of rows; the rows cut by a band's edge are
     // summed by both bands.
     const QImage photo = Photo(1300, 977);
-    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept}) {
+    for (const Fitting fitting : {Fitting::Stretched, Fitting::AspectKept, Fitting::Filled}) {
         const LinearPicture one = likeness::FitLinear(photo, fitting, photo.size());
         for (const int threads : {2, 5, 64}) {
             const LinearPicture shared = likeness::FitLinear(photo, fitting, photo.size(), threads);
@@ -379,7 +394,7 @@ TEST(Totals, FloydSteinbergPrefersColoursNearThePictureToFarOnesThatAverageToIt)
 
 struct BestCase {
     const char* name;
-    LinearPicture picture;
+    likeness::FittedPicture picture;
     int16_t lowestOfTied = 0; // where palettes tie for the best: the one expected
     friend void PrintTo(const BestCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -393,6 +408,11 @@ LinearPicture Flat(const Linear& colour) {
 std::vector<BestCase> BestCases() {
     std::vector<BestCase> cases;
     cases.push_back({"photo", likeness::FitLinear(Photo(64, 48), Fitting::Stretched, {64, 48})});
+    // Margins: the covered cells alone are counted.
+    cases.push_back(
+        {"letterboxed_photo", likeness::FitLinear(Photo(64, 30), Fitting::AspectKept, {64, 30})});
+    cases.push_back(
+        {"small_centred_photo", likeness::FitLinear(Photo(20, 13), Fitting::Centred, {20, 13})});
     LinearPicture sweep, ramp, sky, beyond, broken;
     for (int i = 0; i < 1024; ++i) {
         sweep[size_t(i)] = likeness::LinearOfBytes(uint8_t(i % 16 * 17), uint8_t(i / 16 % 8 * 36),
@@ -455,6 +475,80 @@ TEST_P(RenderBestPaletteTest, IsWhatBestPaletteTakesFromAllSixteenToTheBit) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RenderBestPaletteTest, testing::ValuesIn(BestCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Margins ----------------------------------------------------------------
+
+// Of the picture's colour, the lowest palette that has it exactly.
+int16_t LowestPaletteWith(COLORREF colour) {
+    for (int16_t p = 1; p <= 16; ++p)
+        for (int k = 1; k <= 15; ++k)
+            if (palettes::PaletteColour(p, k) == colour) return p;
+    return 0;
+}
+
+// A letterboxed picture of one colour of a palette gets a palette that has
+// that colour, whether the palette has white for the margins or not; before,
+// the white margins took palettes without white (12, 13, 14) away from
+// their own colours.
+TEST(Margins, DecideNoPalette) {
+    for (int16_t palette : {12, 13, 14, 1, 8}) {
+        for (int k = 1; k <= 15; ++k) {
+            const COLORREF colour = palettes::PaletteColour(palette, k);
+            const QImage picture =
+                Filled(64, 32, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            const likeness::FittedPicture fitted =
+                likeness::FitLinear(picture, Fitting::AspectKept, picture.size());
+            ASSERT_EQ(fitted.covered, (likeness::Covered{0, 8, 32, 24}));
+            for (const Dither dither : kDithers) {
+                SCOPED_TRACE(testing::Message() << "palette " << palette << " colour " << k
+                                                << " dither " << int(dither));
+                const likeness::BestRendering best = likeness::RenderBestPalette(fitted, dither);
+                EXPECT_EQ(best.palette, LowestPaletteWith(colour));
+                EXPECT_EQ(best.rendering.total, 0);
+            }
+        }
+    }
+}
+
+// What lies in the margins changes nothing: neither the totals, nor the
+// covered cells' codes (no error enters or leaves them); the margins are
+// drawn in the palette's colour nearest to white.
+TEST(Margins, NeitherGiveNorTakeError) {
+    likeness::FittedPicture white =
+        likeness::FitLinear(Photo(40, 20), Fitting::AspectKept, {40, 20});
+    const likeness::Covered covered = white.covered;
+    ASSERT_EQ(covered, (likeness::Covered{0, 8, 32, 24}));
+    likeness::FittedPicture black = white;
+    for (int i = 0; i < 1024; ++i)
+        if (!covered.Has(i % 32, i / 32)) black[size_t(i)] = kBlack;
+    for (const Dither dither : kDithers) {
+        for (int16_t p = 1; p <= 16; ++p) {
+            SCOPED_TRACE(testing::Message() << "palette " << p << " dither " << int(dither));
+            const likeness::Rendering a = likeness::RenderPerceptual(white, p, dither);
+            const likeness::Rendering b = likeness::RenderPerceptual(black, p, dither);
+            EXPECT_EQ(a.codes, b.codes);
+            EXPECT_EQ(a.total, b.total);
+            // Nearest to white: the code a white picture of its own gets.
+            const QChar margin = likeness::RenderPerceptual(Flat(kWhite), p, Dither::None).codes[0];
+            for (int i = 0; i < 1024; ++i) {
+                if (!covered.Has(i % 32, i / 32)) {
+                    ASSERT_EQ(a.codes[i], margin) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(Margins, AreTheCellsTheFittingLeavesUncovered) {
+    using likeness::Covered;
+    EXPECT_EQ(likeness::CoveredCells(Fitting::AspectKept, {20, 10}), (Covered{0, 8, 32, 24}));
+    EXPECT_EQ(likeness::CoveredCells(Fitting::Centred, {10, 6}), (Covered{11, 13, 21, 19}));
+    EXPECT_EQ(likeness::CoveredCells(Fitting::Centred, {40, 20}), (Covered{0, 6, 32, 26}));
+    EXPECT_TRUE(likeness::CoveredCells(Fitting::Stretched, {300, 20}).All());
+    EXPECT_TRUE(likeness::CoveredCells(Fitting::Filled, {300, 20}).All());
+    // Nothing covered: the white square is all the picture there is.
+    EXPECT_TRUE(likeness::CoveredCells(Fitting::AspectKept, {1000, 1}).All());
+}
 
 TEST(Blurred, KeepsAFlatPictureAndTheMeanOfAnEdge) {
     LinearPicture flat;

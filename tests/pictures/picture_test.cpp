@@ -773,6 +773,29 @@ TEST_F(Pictures, PngsAreHeldToTheSizeLimit) {
     EXPECT_EQ(pictures::LoadPicture(deep), noise);
 }
 
+// What a decode is charged, per pixel, is what it holds: 4 bytes decoded (a
+// PNG of 16-bit channels too, decoded a row at a time) or 8 where Qt's
+// reader decodes 16-bit channels (TIFF), and 4 for the opaque copy.
+TEST_F(Pictures, DecodeBytesAreWhatTheDecodeHolds) {
+    const QImage noise = support::Noise(64, 48);
+    const struct {
+        const char* format;
+        QImage::Format depth;
+        qint64 perPixel;
+    } rows[] = {
+        {"png", QImage::Format_ARGB32, 8},   {"png", QImage::Format_RGBA64, 8},
+        {"bmp", QImage::Format_RGB32, 8},    {"tiff", QImage::Format_ARGB32, 8},
+        {"tiff", QImage::Format_RGBA64, 12}, {"tiff", QImage::Format_RGBX64, 12},
+    };
+    for (const auto& row : rows) {
+        if (!QImageWriter::supportedImageFormats().contains(row.format)) continue;
+        SCOPED_TRACE(testing::Message() << row.format << " " << int(row.depth));
+        pictures::PictureFile file(support::Encoded(noise.convertToFormat(row.depth), row.format),
+                                   QStringLiteral("p"));
+        EXPECT_EQ(file.DecodeBytes(), 64 * 48 * row.perPixel);
+    }
+}
+
 #if QM_ADDRESS_SPACE_CAP_WORKS
 // The error number LoadPicture raises in a process with 160 MiB of address
 // space to spare; 0 when it raises none.

@@ -207,7 +207,7 @@ hands_on_to() {
 open_file "$work/holiday.jpg"
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 fitting=$found
-wait_for 10 fixed_with_close_box_only "$fitting" 312 111 ||
+wait_for 10 fixed_with_close_box_only "$fitting" 390 111 ||
     fail "the fitting chooser can be resized, minimised or maximised"
 import -window root "$work/fitting_chooser.png" 2> /dev/null
 hands_on_to "$fitting" "fitting chooser"
