@@ -6,7 +6,11 @@
 #   bench  build and run the benchmarks (scripts/bench.sh)
 #   fuzz   build and run the fuzz targets (scripts/fuzz.sh)
 #   package  make the Debian package (README: "Desktop integration")
-# Every group brings build with it; no group at all means every group.
+#   windows  the designer for Windows: MinGW-w64, Wine, NSIS, and Qt,
+#            libjpeg-turbo, libpng and libtiff cross-built from Debian's
+#            sources into ~/.cache/quiltmark (scripts/mingw-deps.sh)
+# Every group brings build with it; no group at all means every group but
+# windows.
 set -euo pipefail
 
 all=(build test bench fuzz package)
@@ -51,6 +55,14 @@ fuzz=(
 package=(
   dpkg-dev file                              # CPack's DEB: dpkg-shlibdeps, and file for it
 )
+windows=(
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix   # one libstdc++ for Qt and the designer
+  libz-mingw-w64-dev                         # zlib for the cross-built libpng and libtiff
+  dpkg-dev                                   # dpkg-source: unpacks and checks the sources
+  qt6-base-dev qt6-base-dev-tools            # the host's Qt: moc, rcc, uic for the cross build
+  wine wine32:i386 xvfb xauth imagemagick    # quiltmark.exe under Wine, screenshots
+  nsis                                       # makensis: the installer
+)
 
 [ $# -gt 0 ] || set -- "${all[@]}"
 packages=("${build[@]}")
@@ -61,6 +73,7 @@ for group in "$@"; do
     bench) packages+=("${bench[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
     package) packages+=("${package[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     *) echo "setup: no group '$group'; the groups are: ${all[*]}" >&2; exit 2 ;;
   esac
 done
@@ -75,8 +88,16 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The Windows group's cross-built libraries come after its packages.
+windows_deps() {
+  for group in "$@"; do
+    [ "$group" != windows ] || exec "$(dirname "$0")/mingw-deps.sh"
+  done
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all packages for $* are installed"
+  windows_deps "$@"
   exit 0
 fi
 
@@ -97,3 +118,4 @@ fi
 "${sudo[@]}" apt-get update -q || { echo "setup: apt-get update failed" >&2; exit 1; }
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" \
   || { echo "setup: could not install ${missing[*]}" >&2; exit 1; }
+windows_deps "$@"
