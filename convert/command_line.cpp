@@ -479,7 +479,8 @@ Command ParseCommandLine(const QStringList& arguments) {
         if (const auto why = OptionsBeside(parser, o, kChart)) return Usage(*why);
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--chart takes one pattern file and no pictures"));
-        if (!parser.isSet(o.output)) return Usage(QStringLiteral("--chart needs -o OUT.pdf"));
+        if (!parser.isSet(o.output))
+            return Usage(QStringLiteral("--chart needs -o OUT.pdf, OUT.svg, OUT.png or -"));
         command.kind = Command::Kind::Chart;
         command.renderPattern = parser.value(o.chart);
         command.renderOutput = parser.value(o.output);
