@@ -8,7 +8,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#ifdef QUILTMARK_CHART_SVG
 #include <QSvgGenerator>
+#endif
 #include <QTextLayout>
 
 #include <array>
@@ -342,6 +344,10 @@ QByteArray PdfBytes(const Chart& chart, Page page) {
 }
 
 QByteArray SvgBytes(const Chart& chart) {
+#ifndef QUILTMARK_CHART_SVG
+    (void)chart;
+    return {}; // a build without Qt SVG
+#else
     const Layout l = LayOut(chart);
     const QSize size(int(kWidth), int(l.height));
     QByteArray bytes;
@@ -358,6 +364,7 @@ QByteArray SvgBytes(const Chart& chart) {
     Draw(painter, l, chart);
     painter.end();
     return bytes;
+#endif
 }
 
 QByteArray PngBytes(const Chart& chart) {

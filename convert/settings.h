@@ -66,6 +66,7 @@ inline constexpr Choice<Dither> kDithers[] = {
     {"none", Dither::None},
     {"floyd-steinberg", Dither::FloydSteinberg},
     {"ordered", Dither::Ordered},
+    {"refined", Dither::Refined},
 };
 inline constexpr Choice<patterns::PatternForm> kForms[] = {
     {"binary", patterns::PatternForm::Binary},

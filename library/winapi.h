@@ -5,11 +5,13 @@
 #ifndef QUILTMARK_LIBRARY_WINAPI_H
 #define QUILTMARK_LIBRARY_WINAPI_H
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(QMGDI_STRETCH)
 #include <windows.h>
 
 #include <oleauto.h> // after windows.h, which it needs
 #else
+/* On Windows too for code linked with that layer (the designer), whose
+ * StretchBlt is its own: the library's declarations then match it. */
 #include "platform/gdi/gdi.h"
 #endif
 

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "likeness/candidates.h"
+#include "likeness/refined.h"
 #include "palettes/palettes.h"
 
 namespace likeness {
@@ -350,10 +352,17 @@ constexpr float kDiffusion = 0.8f;
 // close up look like confetti.
 constexpr double kPlainShare = 0.3;
 
+// The refined dithering starts from Floyd-Steinberg passing on less of the
+// error, and chooses its palette by that rendering's totals, the plain one
+// counting more: its refining then lowers both, and the palette can be
+// chosen before any of it. Chosen on a corpus of photos, logos and text.
+constexpr float kRefinedDiffusion = 0.6f;
+constexpr double kRefinedChoiceShare = 0.5;
+
 // The margins keep `margin`, and no error goes into them: the covered
 // cells are dithered as a picture of their own.
 void FloydSteinberg(const FittedPicture& picture, const Matcher& matcher, const Colours& colours,
-                    int margin, Choices& chosen) {
+                    float diffusion, int margin, Choices& chosen) {
     LinearPicture work = picture;
     const Covered& covered = picture.covered;
     auto spread = [&](int x, int y, const Linear& error, float weight) {
@@ -381,8 +390,8 @@ void FloydSteinberg(const FittedPicture& picture, const Matcher& matcher, const 
                                 std::clamp(carried.g, -kHeadroom, 1 + kHeadroom),
                                 std::clamp(carried.b, -kHeadroom, 1 + kHeadroom)};
             const Linear& got = colours.linear[size_t(slot)];
-            const Linear error{kDiffusion * (wanted.r - got.r), kDiffusion * (wanted.g - got.g),
-                               kDiffusion * (wanted.b - got.b)};
+            const Linear error{diffusion * (wanted.r - got.r), diffusion * (wanted.g - got.g),
+                               diffusion * (wanted.b - got.b)};
             spread(x + step, y, error, 7.0f / 16);
             spread(x - step, y + 1, error, 3.0f / 16);
             spread(x, y + 1, error, 5.0f / 16);
@@ -457,8 +466,69 @@ int MarginSlot(const Matcher& matcher) {
     return matcher.Nearest(kWhite, &distance);
 }
 
-Rendering Render(const FittedPicture& picture, const Colours& colours, Dither dither,
-                 Metric metric) {
+double Ciede2000Of(const Linear& first, const Linear& second) {
+    return Ciede2000(CieLab(first), CieLab(second));
+}
+
+double OkLabOf(const Linear& first, const Linear& second) {
+    return Distance(OkLab(first), OkLab(second));
+}
+
+// The refining pass on a rendering of the refined dithering: each cell's
+// distance to every colour, then likeness/refined.h.
+void Refined(const PictureForms& forms, const Matcher& matcher, const Colours& colours,
+             Metric metric, Choices& chosen) {
+    std::array<std::array<float, kColours>, kCells> plain;
+    RefinedPalette palette{colours.count, colours.linear, &plain};
+    const Covered& covered = forms.covered;
+    for (int i = 0; i < kCells; ++i) {
+        if (!covered.Has(i % kSide, i / kSide)) continue; // a margin, left as it is
+        std::array<float, kColours>& row = plain[size_t(i)];
+        const ColourForms& pixel = forms.pixels[size_t(i)];
+        auto exact = [&](int k) {
+            return float(
+                matcher.Between(pixel, ColourForms{colours.lab[size_t(k)], colours.ok[size_t(k)]}));
+        };
+        if (metric != Metric::Ciede2000) {
+            for (int k = 0; k < colours.count; ++k) row[size_t(k)] = exact(k);
+            continue;
+        }
+        // By CIEDE2000 only the colours that may be among the nearest are
+        // worked out, in the order of their lower bounds.
+        row.fill(std::numeric_limits<float>::max());
+        std::array<double, kColours> bound;
+        std::array<int, kColours> order;
+        for (int k = 0; k < colours.count; ++k) {
+            const double b = Ciede2000SquaredLowerBound(pixel.lab, colours.lab[size_t(k)]);
+            // A bound that is no number bounds nothing.
+            bound[size_t(k)] = std::isnan(b) ? 0 : b;
+            order[size_t(k)] = k;
+        }
+        std::sort(order.begin(), order.begin() + colours.count,
+                  [&](int a, int b) { return bound[size_t(a)] < bound[size_t(b)]; });
+        std::array<float, kRefinedTried> nearest;
+        nearest.fill(std::numeric_limits<float>::max());
+        for (int n = 0; n < colours.count; ++n) {
+            const int k = order[size_t(n)];
+            const double last = nearest.back();
+            if (bound[size_t(k)] > last * last * (1 + 1e-6)) break;
+            row[size_t(k)] = exact(k);
+            if (row[size_t(k)] < nearest.back()) {
+                nearest.back() = row[size_t(k)];
+                std::sort(nearest.begin(), nearest.end());
+            }
+        }
+        if (row[size_t(chosen[size_t(i)])] == std::numeric_limits<float>::max())
+            row[size_t(chosen[size_t(i)])] = exact(chosen[size_t(i)]);
+    }
+    Refine(forms.picture, palette, metric == Metric::Ciede2000 ? Ciede2000Of : OkLabOf,
+           RefinedArea{covered.left, covered.top, covered.right, covered.bottom}, chosen);
+}
+
+// `refine`: whether the refined dithering refines, or stops at the
+// diffusion it starts from, which gives the same total.
+Rendering Render(const FittedPicture& picture, const Colours& colours, Dither dither, Metric metric,
+                 bool refine = true) {
     Rendering rendering;
     if (colours.count == 0) return rendering;
     const Matcher matcher(colours, metric);
@@ -482,7 +552,10 @@ Rendering Render(const FittedPicture& picture, const Colours& colours, Dither di
         }
         break;
     case Dither::FloydSteinberg:
-        FloydSteinberg(picture, matcher, colours, margin, chosen);
+        FloydSteinberg(picture, matcher, colours, kDiffusion, margin, chosen);
+        break;
+    case Dither::Refined:
+        FloydSteinberg(picture, matcher, colours, kRefinedDiffusion, margin, chosen);
         break;
     case Dither::Ordered:
         Ordered(forms, matcher, colours, margin, chosen);
@@ -495,15 +568,16 @@ Rendering Render(const FittedPicture& picture, const Colours& colours, Dither di
                 rendering.total +=
                     matcher.Between(forms.blurred[size_t(i)], matcher.Point(seen[size_t(i)]));
     }
-    if (dither == Dither::FloydSteinberg) {
+    if (dither == Dither::FloydSteinberg || dither == Dither::Refined) {
         double plain = 0;
         for (int i = 0; i < kCells; ++i)
             if (counted(i))
                 plain += matcher.Between(forms.pixels[size_t(i)],
                                          ColourForms{colours.lab[size_t(chosen[size_t(i)])],
                                                      colours.ok[size_t(chosen[size_t(i)])]});
-        rendering.total += kPlainShare * plain;
+        rendering.total += (dither == Dither::Refined ? kRefinedChoiceShare : kPlainShare) * plain;
     }
+    if (dither == Dither::Refined && refine) Refined(forms, matcher, colours, metric, chosen);
 
     rendering.codes = CodesOf(chosen);
     return rendering;
@@ -658,6 +732,15 @@ BestRendering RenderBestPalette(const FittedPicture& picture, Dither dither) {
         return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
     });
     if (dither == Dither::None && finite) return RenderBestPlain(picture);
+    if (dither == Dither::Refined) {
+        // The palette by the diffusion alone; only its rendering is refined.
+        std::array<double, palettes::kPaletteCount> totals;
+        for (int p = 0; p < palettes::kPaletteCount; ++p)
+            totals[size_t(p)] =
+                Render(picture, ColoursOf(int16_t(p + 1)), dither, Metric::Ciede2000, false).total;
+        const int16_t best = BestPalette(totals);
+        return {best, RenderPerceptual(picture, best, dither)};
+    }
     Renderings renderings = RenderPalettes(picture, dither);
     std::array<double, palettes::kPaletteCount> totals;
     for (int p = 0; p < palettes::kPaletteCount; ++p)

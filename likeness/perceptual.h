@@ -18,7 +18,7 @@
 
 namespace likeness {
 
-enum class Dither { None, FloydSteinberg, Ordered };
+enum class Dither { None, FloydSteinberg, Ordered, Refined };
 
 // How far one colour is from another, for choosing the nearest: CIEDE2000,
 // or the Euclidean distance in OKLab.
@@ -91,8 +91,15 @@ struct Rendering {
 // linear light: the nearest colour and the one that, mixed with it, comes
 // closest to the picture's colour; a 4 x 4 Bayer threshold picks the second
 // where the threshold is below its share of the mix, so the thresholds
-// spread over the whole step between the two. A colour of the palette
-// itself is kept by every dither. A palette number outside 1 to 16 gives an
+// spread over the whole step between the two. The refined dithering starts
+// from Floyd-Steinberg passing on 60 % of the error, whose total (the
+// blurred sum plus 0.5 times the per-pixel one) is its total, then changes
+// one cell at a time while that lowers the blurred sum plus 1.5 times the
+// per-pixel one plus 2 for each cell unlike all its neighbours
+// (likeness/refined.h): calmer close up and nearer the picture's colours
+// than Floyd-Steinberg, nearly as close at viewing distance. Its total being the diffusion's, the
+// best palette is known before any is refined. A colour of the palette itself is kept by every
+// dither. A palette number outside 1 to 16 gives an
 // empty rendering.
 Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither);
 // The same by either metric (the one above uses CIEDE2000).
@@ -110,7 +117,8 @@ Renderings RenderPalettes(const FittedPicture& picture, Dither dither, int threa
 int16_t BestPalette(const std::array<double, palettes::kPaletteCount>& totals);
 
 // The palette that BestPalette chooses from the totals of RenderPalettes,
-// and its rendering, both the same to the bit. Undithered, the other
+// and its rendering, both the same to the bit. Refined, only the chosen
+// palette is refined. Undithered, the other
 // palettes are worked out only as far as it takes to show that they lose:
 // their totals are bounded from below by bins of colour that the whole
 // process shares (so a batch of pictures gets faster as it goes on), the

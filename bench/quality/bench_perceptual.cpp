@@ -1,7 +1,8 @@
 // The perceptual matching of one fitted picture, all 16 palettes, in each
 // dither and metric: what choosing the best palette costs per picture, on
 // one thread (the converter with a report or a sheet) and shared among eight
-// (the palette chooser); and the best palette alone (the converter without).
+// (the palette chooser); and the best palette alone (the converter without a
+// report or a sheet).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,6 +43,9 @@ BENCHMARK_CAPTURE(AllPalettes, Ciede2000FloydSteinberg, likeness::Dither::FloydS
 BENCHMARK_CAPTURE(AllPalettes, Ciede2000Ordered, likeness::Dither::Ordered,
                   likeness::Metric::Ciede2000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllPalettes, Ciede2000Refined, likeness::Dither::Refined,
+                  likeness::Metric::Ciede2000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllPalettes, OkLabNone, likeness::Dither::None, likeness::Metric::OkLab)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllPalettes, OkLabFloydSteinberg, likeness::Dither::FloydSteinberg,
@@ -59,12 +63,16 @@ BENCHMARK_CAPTURE(SharedPalettes, Ciede2000None, likeness::Dither::None)
 BENCHMARK_CAPTURE(SharedPalettes, Ciede2000FloydSteinberg, likeness::Dither::FloydSteinberg)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The palette chooser's Dithered likeness: all 16 refined.
+BENCHMARK_CAPTURE(SharedPalettes, Ciede2000Refined, likeness::Dither::Refined)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The converter's undithered choice: the best palette alone, the others
 // stopped once they cannot win, over photos of 16 tints in turn. The bins
 // they need are made in the first round and serve the rest, as they serve
 // most of a batch.
-void BestPalette(benchmark::State& state) {
+void BestPalette(benchmark::State& state, likeness::Dither dither) {
     std::vector<likeness::LinearPicture> pictures;
     for (int t = 0; t < 16; ++t) {
         likeness::LinearPicture picture = Photo();
@@ -76,10 +84,13 @@ void BestPalette(benchmark::State& state) {
     }
     size_t next = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(likeness::RenderBestPalette(pictures[next++ % pictures.size()],
-                                                             likeness::Dither::None));
+        benchmark::DoNotOptimize(
+            likeness::RenderBestPalette(pictures[next++ % pictures.size()], dither));
 }
 
-BENCHMARK(BestPalette)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BestPalette, None, likeness::Dither::None)->Unit(benchmark::kMillisecond);
+// The converter's refined dithering: every palette diffused, the best one
+// refined.
+BENCHMARK_CAPTURE(BestPalette, Refined, likeness::Dither::Refined)->Unit(benchmark::kMillisecond);
 
 } // namespace

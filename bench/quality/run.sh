@@ -5,15 +5,17 @@
 # into a pattern by the designer's rule (the library), by the perceptual
 # matching without dithering, with Floyd-Steinberg and ordered dithering, and
 # by ImageMagick's dithered remap with every palette (quantised in sRGB and
-# in Lab), and each pattern is scored against the picture: CIEDE2000 plain
-# and blurred, and the structural similarity of the lightness, which
-# ssim_check.py holds to scikit-image's. Never run in CI.
+# in Lab) and by image-q (npm) in every way it remaps, and each pattern is
+# scored against the picture: CIEDE2000 plain and blurred, the structural
+# similarity of the lightness, which ssim_check.py holds to scikit-image's,
+# and the share of cells that differ from all their neighbours. Never run in
+# CI.
 #
 #   bench/quality/run.sh [WORK]     (default WORK: build-bench/quality)
 #
 # Installs what is missing (scripts/setup.sh bench: python3-skimage,
-# mate-backgrounds, imagemagick), builds bench_quality in build-bench/, and
-# prints the means;
+# mate-backgrounds, imagemagick, node and image-q), builds bench_quality in
+# build-bench/, and prints the means; WORK/anchors.txt holds every anchor's;
 # WORK/previews/ holds each picture beside its patterns, 10 times enlarged.
 set -eu
 
@@ -67,6 +69,16 @@ xargs -P "$(nproc)" -L 1 sh -c '
     "$0" -size 32x32 xc:white \( "$1" -auto-orient -colorspace RGB -resize "$2x$3!" \
         -colorspace sRGB \) -geometry "+$4+$5" -composite -type TrueColor \
         -quantize "$8" -dither FloydSteinberg -remap "$6" "PNG24:$7"' "$magick" <"$work/jobs.txt"
+
+# image-q on the same reference rounded to 8-bit sRGB: every colour distance
+# with every way of remapping, each palette.
+step "image-q: every picture with every palette and variant"
+# shellcheck disable=SC2016  # expanded by the inner shell
+find "$work/reference" -name '*.rgb' -print0 | xargs -0 -P "$(nproc)" -I '{}' sh -c '
+    out="$0/imageq/$(basename "$1" .rgb).txt"
+    [ -s "$out" ] && exit 0
+    node bench/quality/node/imageq.js "$0/palettes.txt" "$1" "$out.part" && mv "$out.part" "$out"' \
+    "$work" '{}'
 
 step "scoring"
 # shellcheck disable=SC2086

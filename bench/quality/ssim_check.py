@@ -4,8 +4,9 @@
     ssim_check.py WORK
 
 Reads WORK/lightness/*.txt (a line per pattern: its mode, the SSIM that
-bench_quality worked out, then the 1024 lightness values; the first line is
-the reference) and works each SSIM out again with
+bench_quality worked out, the width and height of the cells the picture
+covers, then their lightness values row by row; the first line is the
+reference) and works each SSIM out again with
 skimage.metrics.structural_similarity(data_range=100, gaussian_weights=True,
 sigma=1.5, use_sample_covariance=False). Prints the largest difference and
 fails above 1e-6.
@@ -22,9 +23,12 @@ def main(work):
     for path in sorted(glob.glob(f"{work}/lightness/*.txt")):
         with open(path) as lines:
             rows = [line.split() for line in lines]
-        reference = np.array(rows[0][2:], dtype=np.float64).reshape(32, 32)
+        def plane(row):
+            width, height = int(row[2]), int(row[3])
+            return np.array(row[4:], dtype=np.float64).reshape(height, width)
+        reference = plane(rows[0])
         for row in rows[1:]:
-            pattern = np.array(row[2:], dtype=np.float64).reshape(32, 32)
+            pattern = plane(row)
             ssim = structural_similarity(reference, pattern, data_range=100,
                                          gaussian_weights=True, sigma=1.5,
                                          use_sample_covariance=False)

@@ -11,6 +11,7 @@
 #include "designer/state/current_file.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/safe_file.h"
 #include "platform/forms/common_dialog.h"
@@ -36,7 +37,9 @@ std::optional<chart::Chart> ChartNow() {
     using namespace modGlobals;
     chart::Chart now;
     now.name = Main().NameBox().Text();
-    if (now.name.isEmpty() && !CurFile.isEmpty()) now.name = QFileInfo(CurFile).completeBaseName();
+    // A name whose bytes are not UTF-8 is read as the title reads it.
+    if (now.name.isEmpty() && !CurFile.isEmpty())
+        now.name = core::ReadableName(QFileInfo(CurFile).completeBaseName());
     now.codes = CurPattern.Image.Value();
     now.palette = CurPattern.Palette;
     if (const std::optional<QString> refusal = chart::Refusal(now)) {
@@ -89,9 +92,11 @@ bool PrintChartCommand() {
         if (!chart) return;
 
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(
+        // The job's name, and the dialog's proposal for a PDF file: a text,
+        // so bytes that are not UTF-8 are read as the title reads them.
+        printer.setDocName(core::ReadableName(
             QFileInfo(ProposedChartFileName(modGlobals::CurFile, Main().NameBox().Text()))
-                .completeBaseName());
+                .completeBaseName()));
         forms::ShowPrintDialog(printer, &Main());
         // A printer or file that cannot be painted on: the file's folder
         // cannot be written, say.

@@ -100,7 +100,7 @@ void frmRender::DrawRenderings() {
     if (CurLikeness != kDesigner)
         matched = likeness::RenderPalettes(
             CurImport ? CurImport->Linear : likeness::FittedPicture{},
-            CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
+            CurLikeness == kDithered ? likeness::Dither::Refined : likeness::Dither::None,
             kMatchingThreads);
 
     // The frame of another likeness goes.

@@ -10,7 +10,7 @@
 //   1 Closer    the import's fitting reduced in linear light
 //               (modGlobals::CurImport) matched by CIEDE2000, likeness/perceptual.h
 //               (--match perceptual);
-//   2 Dithered  the same with Floyd-Steinberg (--dither floyd-steinberg).
+//   2 Dithered  the same with the refined dithering (--dither refined).
 // Either choice, by the mouse or by the keys D, C and I (with Alt or alone),
 // redraws the renderings and the frame at once.
 #ifndef QUILTMARK_DESIGNER_IMPORT_FRMRENDER_H

@@ -25,9 +25,9 @@ struct KeyLine {
 };
 
 constexpr KeyLine kLines[] = {
-    {"File", "Ctrl+O", "Load Pattern: open a pattern or a picture"},
+    {"File", "Ctrl+O", "Load Pattern (the arrow up): open a pattern or a picture"},
     {"File", "Ctrl+S", "Save over the current file (without one, Save Pattern)"},
-    {"File", "Ctrl+Shift+S", "Save Pattern: the Save dialog"},
+    {"File", "Ctrl+Shift+S", "Save Pattern (the arrow down): the Save dialog"},
     {"File", "Ctrl+N", "A new pattern"},
     {"File", "Ctrl+E", "Export Chart: the chart to follow, as PDF, SVG or PNG"},
     {"File", "Ctrl+P", "Print the chart"},
@@ -37,6 +37,7 @@ constexpr KeyLine kLines[] = {
     {"Editing", "Click, drag on the grid", "Use the tool: paint, fill or pick"},
     {"Editing", "Right click on the grid", "Pick the cell's colour, with any tool"},
     {"Editing", "Click a swatch", "Its colour becomes the drawing colour"},
+    {"Editing", "Click a tool", "Choose it, or turn it on or off, as its key does"},
     {"Editing", "1 to 9, A to F", "The drawing colour by its code"},
     {"Editing", "P", "Pencil"},
     {"Editing", "G", "Fill"},
@@ -133,10 +134,15 @@ frmKeys::frmKeys()
 }
 
 void frmKeys::Toggle() {
-    if (forms::IsLoaded<frmKeys>())
+    if (forms::IsLoaded<frmKeys>()) {
         forms::Instance<frmKeys>().Unload();
-    else
-        forms::Instance<frmKeys>().Show();
+    } else {
+        // It takes the keyboard, so that Escape closes it, also where no
+        // window manager gives a new window the focus.
+        frmKeys& keys = forms::Instance<frmKeys>();
+        keys.Show();
+        keys.SetFocus();
+    }
 }
 
 void frmKeys::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {

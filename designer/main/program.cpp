@@ -10,14 +10,12 @@
 
 #include <cstdio>
 #include <optional>
-#include <thread>
-
-#include <fontconfig/fontconfig.h>
 
 #include "designer/art/art.h"
 #include "designer/files/open_command.h"
 #include "designer/main/frmMain.h"
 #include "platform/core/native_name.h"
+#include "platform/forms/font_start.h"
 #include "platform/forms/runtime.h"
 #include "platform/pictures/picture_formats.h"
 
@@ -141,12 +139,10 @@ int RunProgram(int argc, char** argv) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
 
-    // fontconfig reads its configuration and font caches when the main
-    // window asks for its first font, some milliseconds; on a thread of its
-    // own it does that while QApplication connects to the display.
-    std::jthread fontconfig(FcInit);
+    // The fonts start while QApplication connects to the display.
+    std::jthread fonts = forms::StartFonts();
     QApplication app(argc, argv);
-    fontconfig.join();
+    if (fonts.joinable()) fonts.join();
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILTMARK_VERSION));
     ProgramIcon icon;

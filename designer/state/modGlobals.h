@@ -71,14 +71,15 @@ core::Array<PaletteRecord, 1, kPaletteCount> DecodePalettes(const QByteArray& by
 
 // ---- The rendering library, bound by name at the first call -------------
 
+// Both in the system's calling convention for exports (WINAPI).
 // DrawImage(codes, palette, dc): draws a pattern code string (8-bit,
 // zero-terminated, only read) with a palette of the library's table into
 // the pixels (0, 0) to (31, 31) of dc; 100 when drawn, 101 when refused.
-using DrawImageProc = int32_t(const char* codes, int16_t palette, HDC dc);
+using DrawImageProc = int32_t WINAPI(const char* codes, int16_t palette, HDC dc);
 // Hearthify(dc, palette, &totalError): the 32 x 32 picture at (0, 0) of dc
 // as colour codes of a palette, a new BSTR the caller frees; the summed
 // colour distance in totalError.
-using HearthifyProc = BSTR(HDC dc, int16_t palette, int32_t* totalError);
+using HearthifyProc = BSTR WINAPI(HDC dc, int16_t palette, int32_t* totalError);
 
 extern core::DeclaredFunction<DrawImageProc> DrawImage;
 extern core::DeclaredFunction<HearthifyProc> Hearthify;

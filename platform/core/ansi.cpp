@@ -4,11 +4,17 @@
 
 namespace core {
 
+namespace {
+// Windows-1252 itself, not the system's code page, which on Windows can be
+// another.
+constexpr UINT kAnsiCodePage = 1252;
+} // namespace
+
 QByteArray ToAnsi(const QString& text) {
     if (text.isEmpty()) return {};
     // Each code unit gives one byte, so the copy has the text's length.
     QByteArray bytes(text.size(), '\0');
-    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const WCHAR*>(text.utf16()),
+    WideCharToMultiByte(kAnsiCodePage, 0, reinterpret_cast<const WCHAR*>(text.utf16()),
                         static_cast<int>(text.size()), bytes.data(), static_cast<int>(bytes.size()),
                         nullptr, nullptr);
     return bytes;
@@ -17,7 +23,7 @@ QByteArray ToAnsi(const QString& text) {
 QString FromAnsi(const char* bytes, qsizetype count) {
     if (count <= 0 || count > std::numeric_limits<int>::max()) return {};
     QString text(count, QChar(u'\0'));
-    MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count),
+    MultiByteToWideChar(kAnsiCodePage, 0, bytes, static_cast<int>(count),
                         reinterpret_cast<WCHAR*>(text.data()), static_cast<int>(text.size()));
     return text;
 }

@@ -4,8 +4,14 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <QFileInfo>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/core/ansi.h"
 
@@ -114,21 +120,36 @@ QByteArray EncodeNativeName(QStringView name) {
 }
 
 QString AbsoluteName(const QString& name) {
+#ifdef _WIN32
+    // Names are UTF-16 there, drive letters and backslashes included.
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+#else
     if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
     char here[4096];
     if (!::getcwd(here, sizeof here)) return QDir::cleanPath(name);
     return QDir::cleanPath(DecodeNativeName(here) + QLatin1Char('/') + name);
+#endif
 }
 
 NameKind KindOfName(const QString& name) {
+#ifdef _WIN32
+    const QString native = QDir::toNativeSeparators(name);
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(native.utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::Nothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? NameKind::Folder : NameKind::File;
+#else
     struct stat st {};
     if (::stat(EncodeNativeName(name).constData(), &st) != 0) return NameKind::Nothing;
     if (S_ISDIR(st.st_mode)) return NameKind::Folder;
     return S_ISREG(st.st_mode) ? NameKind::File : NameKind::Other;
+#endif
 }
 
 QString LocalFileName(const QUrl& url) {
     if (!url.isLocalFile()) return {};
+#ifdef _WIN32
+    return url.toLocalFile();
+#endif
     const QString path =
         DecodeNativeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     const QString host = url.host();

@@ -180,30 +180,6 @@ void SetUnnamedStagingForTesting(bool allowed) {
     g_unnamedAllowed.store(allowed);
 }
 
-StagedFile::StagedFile(QString target, QByteArray temporary, int fd, mode_t mode)
-    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_mode(mode) {}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})),
-      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
-      m_complete(std::exchange(other.m_complete, false)) {}
-
-StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        m_target = std::move(other.m_target);
-        m_temporary = std::exchange(other.m_temporary, {});
-        m_fd = std::exchange(other.m_fd, -1);
-        m_mode = other.m_mode;
-        m_complete = std::exchange(other.m_complete, false);
-    }
-    return *this;
-}
-
-StagedFile::~StagedFile() {
-    Discard();
-}
-
 void StagedFile::Discard() noexcept {
     if (m_fd >= 0) ::close(m_fd); // an unnamed file is gone with it
     m_fd = -1;
@@ -261,13 +237,6 @@ void StagedFile::Complete() {
         Discard();
         RaiseSystem(m_target, error);
     }
-}
-
-StagedFile StagedFile::Stage(const QString& target, QByteArrayView bytes) {
-    StagedFile staged = Begin(target); // removes the file should a step fail
-    staged.Append(bytes);
-    staged.Complete();
-    return staged;
 }
 
 bool StagedFile::LinkUnnamed(const QByteArray& to) const {
@@ -346,10 +315,6 @@ bool StagedFile::Place(Existing existing) {
     }
     if (placed) SyncFolder(FolderOf(native));
     return placed;
-}
-
-bool WriteFileSafely(const QString& target, QByteArrayView bytes, Existing existing) {
-    return StagedFile::Stage(target, bytes).Place(existing);
 }
 
 } // namespace core

@@ -27,8 +27,10 @@
 // left on device)", "... out/a.qmp is a folder". The temporary file is gone
 // after any error.
 //
-// POSIX only (the designer and the converter; the Windows build is the
-// library alone). Safe on several threads at once for different targets.
+// On Windows the temporary file is flushed with FlushFileBuffers and moved
+// over the target with MoveFileExW (replacing, or not for Keep); permission
+// bits are not kept there, the folder's access rules apply to the new file.
+// Safe on several threads at once for different targets.
 #ifndef QUILTMARK_PLATFORM_CORE_SAFE_FILE_H
 #define QUILTMARK_PLATFORM_CORE_SAFE_FILE_H
 

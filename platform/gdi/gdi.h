@@ -1,5 +1,10 @@
 /* Device contexts, OLE Automation strings and the one 8-bit code page.
  *
+ * On Windows the system's own gdi32, oleaut32 and kernel32 serve instead
+ * (win32.h), and this layer adds only the memory DCs (DIB sections) and a
+ * StretchBlt in its own stretching mode for them; what follows describes
+ * the stand-in elsewhere.
+ *
  * This is the stand-in for the few Windows services (gdi32, oleaut32,
  * kernel32) that Quiltmark's two deliverables use. Every function keeps the
  * Windows name, argument order and result, so code written against
@@ -15,6 +20,13 @@
 #define QUILTMARK_PLATFORM_GDI_GDI_H
 
 #include <stdint.h>
+
+#ifdef _WIN32
+/* On Windows the real gdi32, oleaut32 and kernel32 serve (win32.h), and this
+ * layer adds only the memory device contexts below. */
+#include "platform/gdi/win32.h"
+#define QMGDI_API
+#else
 #ifndef __cplusplus
 #include <uchar.h>
 #endif
@@ -25,9 +37,16 @@
 #define QMGDI_API
 #endif
 
+/* The calling convention of the system's exports: __stdcall on 32-bit
+ * Windows. */
+#define WINAPI
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#ifndef _WIN32
 
 /* ---- Types, as Windows spells them ------------------------------------ */
 
@@ -62,6 +81,8 @@ typedef OLECHAR* BSTR;
     ((COLORREF)(((uint8_t)(r)) | ((uint32_t)(uint8_t)(g) << 8) | ((uint32_t)(uint8_t)(b) << 16)))
 /* clang-format on */
 
+#endif /* !_WIN32 */
+
 /* ---- Memory device contexts ------------------------------------------- */
 
 /* A new device context over a white (0x00FFFFFF) surface of width x height
@@ -82,7 +103,9 @@ QMGDI_API HDC CreateUnfilledMemoryDC(int width, int height);
  * memory held them, as for CreateUnfilledMemoryDC; the bits keep their
  * address and GetMemoryDCBits gives the new size, the stride being the new
  * width. Returns nonzero on success; 0, changing nothing, for a dead
- * handle, a size below 1, or more pixels than the DC was created with. */
+ * handle, a size below 1, or more pixels than the DC was created with.
+ * On Windows a DIB section's size is fixed: the DC takes a new one, and the
+ * bits move (ask GetMemoryDCBits again). */
 QMGDI_API BOOL ReshapeMemoryDC(HDC dc, int width, int height);
 
 /* Frees a DC made by CreateMemoryDC. From then on the handle is dead: every
@@ -98,6 +121,8 @@ QMGDI_API BOOL DeleteMemoryDC(HDC dc);
  * alone, for a dead handle. The pointer is valid until the DC is deleted;
  * any output pointer may be null. */
 QMGDI_API uint32_t* GetMemoryDCBits(HDC dc, int* width, int* height, int* stride);
+
+#ifndef _WIN32
 
 /* ---- Pixel calls (GDI) ------------------------------------------------- */
 
@@ -177,6 +202,8 @@ QMGDI_API int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiB
 QMGDI_API int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wideChar,
                                   int cchWideChar, char* multiByte, int cbMultiByte,
                                   const char* defaultChar, BOOL* usedDefaultChar);
+
+#endif /* !_WIN32 */
 
 #ifdef __cplusplus
 }

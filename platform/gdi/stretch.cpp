@@ -12,6 +12,8 @@
 // The reduction is separable: every source row that is needed is summed
 // once into per-destination-column accumulators (a horizontal span sum),
 // and those row sums are weighted into the destination row they fall in.
+#include "platform/gdi/stretch.h"
+
 #include "platform/gdi/dc_table.h"
 #include "platform/gdi/gdi.h"
 
@@ -277,7 +279,9 @@ void replicate(const View& src, const Axis& xAxis, const Axis& yAxis, const Slot
 // small, however large the rectangles.
 constexpr int64_t kTile = 4096;
 
-bool stretch(const Slot& dst, int x, int y, int width, int height, const Slot& src, int xSrc,
+} // namespace
+
+bool Stretch(const Slot& dst, int x, int y, int width, int height, const Slot& src, int xSrc,
              int ySrc, int wSrc, int hSrc) {
     // Destination pixels on the surface, relative to the rectangle.
     const int64_t dx0 = std::max<int64_t>(0, -int64_t(x));
@@ -343,9 +347,10 @@ bool stretch(const Slot& dst, int x, int y, int width, int height, const Slot& s
     return true;
 }
 
-} // namespace
 } // namespace qmgdi
 
+// On Windows gdi_win32.cpp calls Stretch on the DIB sections' bits.
+#ifndef _WIN32
 extern "C" BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                            int ySrc, int wSrc, int hSrc, DWORD rop) {
     const qmgdi::Slot* to = qmgdi::findSlot(dst);
@@ -353,5 +358,6 @@ extern "C" BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src
     if (to == nullptr || from == nullptr || rop != SRCCOPY) return 0;
     if (width < 0 || height < 0 || wSrc < 0 || hSrc < 0) return 0;
     if (width == 0 || height == 0 || wSrc == 0 || hSrc == 0) return 1;
-    return qmgdi::stretch(*to, x, y, width, height, *from, xSrc, ySrc, wSrc, hSrc) ? 1 : 0;
+    return qmgdi::Stretch(*to, x, y, width, height, *from, xSrc, ySrc, wSrc, hSrc) ? 1 : 0;
 }
+#endif

@@ -175,6 +175,12 @@ TEST_F(Charts, OptionsThatDoNotGoTogetherAreBadUsage) {
          QStringLiteral("letter")},
         {picture, QStringLiteral("-o"), Path("out"), QStringLiteral("--charts"),
          QStringLiteral("--page"), QStringLiteral("a3")},
+        {QStringLiteral("--render"), roses, QStringLiteral("-o"), Path("c.png"),
+         QStringLiteral("--plain")},
+        {QStringLiteral("--render"), roses, QStringLiteral("-o"), Path("c.png"),
+         QStringLiteral("--page"), QStringLiteral("letter")},
+        {QStringLiteral("--thumbnail"), QStringLiteral("64"), roses, Path("c.png"),
+         QStringLiteral("--plain")},
     };
     for (const QStringList& arguments : rows) {
         const Outcome run = RunConverter(arguments);
@@ -183,6 +189,7 @@ TEST_F(Charts, OptionsThatDoNotGoTogetherAreBadUsage) {
     }
     EXPECT_FALSE(QFileInfo::exists(Path("out")));
     EXPECT_FALSE(QFileInfo::exists(Path("c.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(Path("c.png")));
 }
 
 TEST_F(Charts, ABatchWritesEachPatternsChartBesideIt) {

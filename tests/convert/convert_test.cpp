@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "<HOW>            centred, stretched, aspect or fill (default): the"},
                     Words{"--match", "--match takes perceptual or library",
                           "<HOW>          perceptual (default): averaged"},
-                    Words{"--dither", "--dither takes none, floyd-steinberg or ordered",
-                          "<HOW>         none (default), floyd-steinberg or ordered; perceptual\n"},
+                    Words{"--dither", "--dither takes none, floyd-steinberg, ordered or refined",
+                          "<HOW>         none (default), floyd-steinberg, ordered or refined;"},
                     Words{"--form", "--form takes binary or xml",
                           "<FORM>          The pattern file's form: binary (default) or xml.\n"}),
     [](const auto& info) { return std::string(info.param.option + 2); });

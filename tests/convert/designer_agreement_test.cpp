@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
             WholeDecode{"photo.jpg", support::Encoded(Photo(), "jpeg"), Fitting::Centred}),
         testing::Values(Likeness{"Closer", Qt::Key_C, Qt::NoModifier, convert::Dither::None},
                         Likeness{"Dithered", Qt::Key_I, Qt::AltModifier,
-                                 convert::Dither::FloydSteinberg})),
+                                 convert::Dither::Refined})),
     [](const auto& info) {
         QString name = QString::fromLatin1(std::get<0>(info.param).title);
         name.replace(QLatin1Char('.'), QLatin1Char('_'));

@@ -13,6 +13,7 @@
 #include "designer/files/chart_commands.h"
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
+#include "platform/core/native_name.h"
 #include "platform/forms/print_dialog.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pattern_files.h"
@@ -123,6 +124,22 @@ TEST_F(ChartCommands, TheChartIsNamedByTheNameBoxElseTheFilesBaseName) {
     Export(QStringLiteral("tulip"), 2);
     EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("tulip.svg"))),
               chart::Bytes(Expected(QStringLiteral("tulip")), chart::Form::Svg));
+
+    // A file name whose bytes are not UTF-8: read as the title reads it, in
+    // the heading and as the print job's name, never as lone surrogates.
+    modGlobals::SetCurFile(
+        core::DecodeNativeName(QFile::encodeName(folder.path()) + "/r\xF6se.qmp"),
+        patterns::PatternForm::Binary, false);
+    Export(QStringLiteral("rose"), 2);
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("rose.svg"))),
+              chart::Bytes(Expected(QStringLiteral("r\u00F6se")), chart::Form::Svg));
+    QString docName;
+    forms::SetPrintDialogScript([&](QPrinter& printer) {
+        docName = printer.docName();
+        return false;
+    });
+    PrintChartCommand();
+    EXPECT_EQ(docName, QStringLiteral("r\u00F6se-chart"));
 }
 
 TEST_F(ChartCommands, ARefusedPaletteIsToldAndNothingIsShownOrWritten) {

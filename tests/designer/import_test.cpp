@@ -275,8 +275,7 @@ class Likenesses : public PaletteChooser {
         } else {
             const likeness::Renderings renderings = likeness::RenderPalettes(
                 likeness::FitLinear(picture, patterns::Fitting::Stretched, picture.size()),
-                index == frmRender::kDithered ? likeness::Dither::FloydSteinberg
-                                              : likeness::Dither::None);
+                index == frmRender::kDithered ? likeness::Dither::Refined : likeness::Dither::None);
             for (int p = 0; p < 16; ++p) {
                 codes[p] = renderings[p].codes;
                 totals[p] = renderings[p].total;

@@ -89,7 +89,8 @@ TEST_F(KeysWindow, ListsTheKeysOnLinesUnderTheirHeadings) {
         int group;
     };
     const Known known[] = {
-        {"Ctrl+O", "Load Pattern: open a pattern or a picture", 0},
+        {"Ctrl+O", "Load Pattern (the arrow up): open a pattern or a picture", 0},
+        {"Click a tool", "Choose it, or turn it on or off, as its key does", 1},
         {"F1", "Show or close this list", 0},
         {"Right click on the grid", "Pick the cell's colour, with any tool", 1},
         {"Ctrl+Y, Ctrl+Shift+Z", "Redo", 1},

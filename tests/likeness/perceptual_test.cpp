@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "palettes/palettes.h"
@@ -25,7 +26,7 @@ using patterns::Fitting;
 constexpr Linear kWhite{1, 1, 1};
 constexpr Linear kBlack{0, 0, 0};
 
-const Dither kDithers[] = {Dither::None, Dither::FloydSteinberg, Dither::Ordered};
+const Dither kDithers[] = {Dither::None, Dither::FloydSteinberg, Dither::Ordered, Dither::Refined};
 
 QImage Filled(int w, int h, QRgb colour) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -258,6 +259,44 @@ TEST(RenderPerceptual, TiesGoToTheLowestColourAndBadPalettesGiveNothing) {
         EXPECT_TRUE(likeness::RenderPerceptual(black, 0, dither).codes.isEmpty());
         EXPECT_TRUE(likeness::RenderPerceptual(black, 17, dither).codes.isEmpty());
         EXPECT_TRUE(likeness::RenderColours(black, {}, dither).codes.isEmpty());
+    }
+}
+
+// The refined dithering moves cells among the colours it is given, whatever
+// the picture: noise, colours far outside the gamut, colours that are no
+// numbers, and palettes of one colour to more than fifteen.
+TEST(Refined, GivesOnlyTheColoursItIsGiven) {
+    LinearPicture noise, wild;
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Linear odd[] = {{nan, 0.5f, 0.5f}, {inf, 0, 0}, {-inf, 1, 1}, {7, -3, 0.5f}};
+    for (size_t i = 0; i < 1024; ++i) {
+        noise[i] = {next(), next(), next()};
+        wild[i] = i % 5 == 0 ? odd[(i / 5) % 4] : noise[i];
+    }
+    std::vector<Linear> colours;
+    for (int k = 0; k < 20; ++k) colours.push_back({next(), next(), next()});
+    for (const LinearPicture& picture : {noise, wild}) {
+        for (const size_t count : {size_t(1), size_t(2), size_t(3), size_t(15), size_t(20)}) {
+            const QString codes =
+                likeness::RenderColours(picture, {colours.begin(), colours.begin() + count},
+                                        Dither::Refined)
+                    .codes;
+            ASSERT_EQ(codes.size(), 1024);
+            for (const QChar c : codes) {
+                const int colour = palettes::ColourOf(c.toLatin1());
+                ASSERT_GE(colour, 1) << count;
+                ASSERT_LE(colour, int(std::min<size_t>(count, 15))) << count;
+            }
+        }
+        for (int16_t p = 1; p <= 16; ++p)
+            for (const QChar c : likeness::RenderPerceptual(picture, p, Dither::Refined).codes)
+                ASSERT_TRUE(palettes::IsColourNumber(palettes::ColourOf(c.toLatin1()))) << p;
     }
 }
 

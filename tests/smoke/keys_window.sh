@@ -1,9 +1,10 @@
 #!/bin/bash
 # The list of keys on a real X server: F1 in the main window opens "Quiltmark
-# keys", a fixed window with the list drawn in it; the main window keeps
-# taking keys meanwhile; F1 in the list, Escape in it and F1 in the main
-# window each close it, and the keyboard is the main window's again; the
-# window is then what it was at start, pixel for pixel. A swatch under the
+# keys", a fixed window with the list drawn in it, which takes the
+# keyboard; the main window keeps taking keys meanwhile; F1 in the list,
+# Escape in it and F1 in the main window each close it, and the keyboard is
+# the main window's again; the window is then what it was at start, pixel for
+# pixel. A swatch under the
 # pointer shows its tooltip. The program then ends with status 0.
 #
 #   keys_window.sh PROGRAM WORK_FOLDER [WINDOW_MANAGER]
@@ -96,7 +97,9 @@ keyboard_is_main Right 2
 
 main_keys F1
 opens "F1 in the main window, again"
-keys_to "$list" Escape
+# Escape with no window named: the list, just opened, has the keyboard,
+# with or without a window manager to give it.
+xdotool key Escape
 closes "Escape in the list"
 keyboard_is_main Left 1
 

@@ -298,8 +298,8 @@ converted() {
 }
 designer_best=$(converted designer --match library) || fail "the converter failed (library)"
 closer_best=$(converted closer --match perceptual) || fail "the converter failed (perceptual)"
-dithered_best=$(converted dithered --match perceptual --dither floyd-steinberg) ||
-    fail "the converter failed (floyd-steinberg)"
+dithered_best=$(converted dithered --match perceptual --dither refined) ||
+    fail "the converter failed (refined)"
 
 # The chooser's boxes show the converter's renderings NAME-P.png, and the
 # frame is on palette $2.
@@ -325,8 +325,8 @@ wait_for 30 chooser_shows closer "$closer_best" ||
 echo "C: the converter's perceptual mode, palette $closer_best framed"
 press alt+i
 wait_for 30 chooser_shows dithered "$dithered_best" ||
-    fail "Alt+I does not show the Dithered likeness, the converter's Floyd-Steinberg"
-echo "Alt+I: the converter's Floyd-Steinberg, palette $dithered_best framed"
+    fail "Alt+I does not show the Dithered likeness, the converter's refined dithering"
+echo "Alt+I: the converter's refined dithering, palette $dithered_best framed"
 import -window root "$work/palette_chooser_dithered.png" 2> /dev/null
 
 wait_for 30 chooser_framed || fail "no palette is framed"
