@@ -92,19 +92,6 @@ constexpr std::string_view kQtFormats[] = {"bmp", "dib", "gif", "webp", "tiff", 
 
 } // namespace
 
-void RefusePicture(const QString& name, const QString& why) {
-    core::RaiseAbout(core::kErrInvalidPicture, name + QLatin1Char(':'), why);
-}
-
-void CheckPictureSize(const QString& name, QSize size) {
-    if (static_cast<qint64>(size.width()) * size.height() > kMaxPicturePixels)
-        RefusePicture(name, QStringLiteral("its size of %1 x %2 pixels is more than the %3 million "
-                                           "pixels Quiltmark takes")
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(kMaxPicturePixels / (1024 * 1024)));
-}
-
 // A picture file opened and checked before anything is decoded: a JPEG by
 // libjpeg-turbo, a PNG by libpng, a BMP of bit fields here, the other
 // formats by Qt's readers. What Qt's readers and plugins say goes into the
