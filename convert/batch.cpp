@@ -450,8 +450,7 @@ class Batch {
         } else {
             ReleaseSurface(worker);
             if (!m_budget.Take(bytes, [] { return InterruptSignal() != 0; }))
-                core::RaiseAbout(core::kErrPathFileAccess, job.picture,
-                                 QStringLiteral("(interrupted)"));
+                RaiseInterruptedAbout(job.picture);
             worker.held = bytes;
         }
         // What the worker holds from here on is its surface's.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "convert/settings.h"
+#include "library/quiltmark.h"
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
@@ -19,7 +20,7 @@ namespace convert {
 
 // The exports of libquiltmark.so the converter calls, bound by name.
 struct LibraryExports {
-    BSTR (*Hearthify)(HDC dc, int16_t palette, int32_t* totalError) = nullptr;
+    decltype(&::Hearthify) Hearthify = nullptr;
 };
 
 // Binds libquiltmark.so from the program's folder first, then through the

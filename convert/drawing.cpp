@@ -31,11 +31,6 @@ constexpr int kFrameWidth = 3;  // the palette chooser's frame band
 constexpr char kMarkKey[] = "Software";
 constexpr char kMarkValue[] = "quiltmark-convert";
 
-[[noreturn]] void RaiseInterrupted() {
-    core::Raise(core::kErrPathFileAccess, core::DefaultDescription(core::kErrPathFileAccess) +
-                                              QStringLiteral(" (interrupted)"));
-}
-
 // libpng tells of a refused write on standard error itself, past Qt's
 // messages; after an interrupt that is noise. Standard error is set aside
 // while any encoder gives up, and put back once the last has.

@@ -21,7 +21,7 @@ QRgb CellColour(int16_t palette, QChar code);
 
 // The pattern at `scale` pixels per cell, each cell a square block:
 // 32 * scale pixels a side. An interrupt (interrupt.h) stops the drawing:
-// it raises kErrPathFileAccess (75) "interrupted".
+// it raises kErrInterrupted "interrupted".
 QImage PatternImage(const QString& codes, int16_t palette, int scale);
 
 // The pattern as the designer's grid shows it: 321 x 321 pixels, 10-pixel
@@ -40,7 +40,7 @@ QByteArray PngBytes(const QImage& image);
 // The file's bytes of an image in `format` ("png", marked as PngBytes
 // marks it, at zlib level `compression` from 0 to 9 when given; "jpeg";
 // "bmp"). An interrupt stops the encoding at once: it
-// raises kErrPathFileAccess (75) "interrupted", as a failed encoding raises
+// raises kErrInterrupted "interrupted", as a failed encoding raises
 // kErrOutOfMemory (7).
 QByteArray EncodedBytes(const QImage& image, const QByteArray& format, int compression = -1);
 

@@ -1,5 +1,7 @@
 #include "convert/interrupt.h"
 
+#include "platform/core/runtime_error.h"
+
 #include <atomic>
 #include <csignal>
 
@@ -26,6 +28,16 @@ void CatchInterrupts() {
 
 int InterruptSignal() {
     return g_signal.load();
+}
+
+void RaiseInterrupted() {
+    core::Raise(kErrInterrupted, core::DefaultDescription(core::kErrPathFileAccess) +
+                                     QStringLiteral(" (interrupted)"));
+}
+
+void RaiseInterruptedAbout(const QString& subject) {
+    core::Raise(kErrInterrupted,
+                core::Describe(core::kErrPathFileAccess, subject, QStringLiteral("(interrupted)")));
 }
 
 void SetInterruptForTesting(int signal) {

@@ -79,7 +79,7 @@ void OutputSet::Place(bool replace) {
     if (InterruptSignal() != 0) {
         const QString first = m_staged.empty() ? QString() : m_staged.front().Target();
         m_staged.clear();
-        Refuse(first, QStringLiteral("(interrupted)"));
+        RaiseInterruptedAbout(first);
     }
     if (!replace)
         for (const core::StagedFile& file : m_staged)

@@ -58,8 +58,8 @@ class OutputSet {
     // Puts every staged file in place, in the order added. Without
     // `replace`, should a name be taken meanwhile (by another converter),
     // the files this set already placed are removed again and it raises 75
-    // "it exists". An interrupt before the first is placed raises 75
-    // "interrupted" and places nothing.
+    // "it exists". An interrupt before the first is placed raises
+    // kErrInterrupted and places nothing.
     void Place(bool replace);
 
   private:

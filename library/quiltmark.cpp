@@ -39,12 +39,12 @@ COLORREF BlurPixel(HDC source, int32_t x, int32_t y, int16_t width, int16_t heig
 } // namespace
 
 QUILTMARK_API int32_t QUILTMARK_CALL DrawImage(const char* codes, int16_t palette, HDC dc) {
-    if (!codes || !IsPaletteNumber(palette)) return 101;
+    if (!codes || !IsPaletteNumber(palette)) return QUILTMARK_REFUSED;
     // Count no further than one byte past a full pattern: that already
     // decides, and a caller's unterminated text is never read on.
     int32_t length = 0;
     while (length <= kCells && codes[length] != 0) ++length;
-    if (length != kCells) return 101;
+    if (length != kCells) return QUILTMARK_REFUSED;
 
     COLORREF colours[palettes::kColourCount];
     quiltmark::GetPaletteColours(palette, colours);
@@ -53,7 +53,7 @@ QUILTMARK_API int32_t QUILTMARK_CALL DrawImage(const char* codes, int16_t palett
         if (v == 0) continue; // not a colour code: the cell is left as it is
         SetPixel(dc, i % kSide, i / kSide, colours[v - 1]);
     }
-    return 100;
+    return QUILTMARK_DRAWN;
 }
 
 QUILTMARK_API BSTR QUILTMARK_CALL Hearthify(HDC dc, int16_t palette, int32_t* totalError) {

@@ -30,6 +30,10 @@
 #define QUILTMARK_API
 #endif
 
+/* What DrawImage returns. */
+#define QUILTMARK_DRAWN 100
+#define QUILTMARK_REFUSED 101
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -38,11 +42,12 @@ extern "C" {
  * (0, 0) to (31, 31) of `dc`, one SetPixel per cell, cell 0 first. Nothing
  * is cleared first and no other pixel is touched; `codes` is only read.
  *
- * Returns 100 when drawn. Returns 101 and draws nothing when `codes` is
- * null, its length up to the first zero byte is not exactly 1024, or the
- * palette is outside 1 to 16 (the table is never read outside its 16
- * palettes). A cell whose character is not one of the fifteen codes is left
- * untouched; the other cells are still drawn and the result is 100. */
+ * Returns QUILTMARK_DRAWN (100) when drawn. Returns QUILTMARK_REFUSED (101)
+ * and draws nothing when `codes` is null, its length up to the first zero
+ * byte is not exactly 1024, or the palette is outside 1 to 16 (the table is
+ * never read outside its 16 palettes). A cell whose character is not one of
+ * the fifteen codes is left untouched; the other cells are still drawn and
+ * the result is QUILTMARK_DRAWN. */
 QUILTMARK_API int32_t QUILTMARK_CALL DrawImage(const char* codes, int16_t palette, HDC dc);
 
 /* Converts the 32 x 32 picture at (0, 0) of `dc` (only read, one GetPixel
