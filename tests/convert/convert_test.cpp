@@ -19,6 +19,7 @@
 
 #include "convert/batch.h"
 #include "convert/budget.h"
+#include "convert/collecting.h"
 #include "convert/command_line.h"
 #include "convert/conversion.h"
 #include "convert/drawing.h"
@@ -669,7 +670,9 @@ TEST_F(OutputFile, AnInterruptLeavesNoFileAndNoTemporaryOne) {
         convert::WriteOutputFile(folder.filePath(QStringLiteral("a.qmp")), "pattern", false);
         FAIL() << "written";
     } catch (const core::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), core::kErrPathFileAccess);
+        EXPECT_EQ(error.Number(), convert::kErrInterrupted);
+        EXPECT_EQ(error.Description(), QStringLiteral("Path/File access error: %1 (interrupted)")
+                                           .arg(folder.filePath(QStringLiteral("a.qmp"))));
     }
     EXPECT_TRUE(Files().isEmpty()) << Files().join(QLatin1Char(' ')).toStdString();
 }
