@@ -1,7 +1,5 @@
 #include "convert/batch.h"
 
-#include <QElapsedTimer>
-#include <QHash>
 #include <QThread>
 #include <QThreadPool>
 
@@ -11,11 +9,10 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <unordered_map>
-
-#include <unistd.h>
 
 #include "convert/budget.h"
+#include "convert/collecting.h"
+#include "convert/console.h"
 #include "convert/drawing.h"
 #include "convert/files.h"
 #include "convert/interrupt.h"
@@ -36,240 +33,6 @@ namespace {
 // The most standard input may bring: a picture at the decoder's size limit
 // as an uncompressed BMP, and room for its headers.
 constexpr qint64 kMaxStandardInputBytes = pictures::kMaxPicturePixels * 4 + 1024 * 1024;
-
-// A picture's outputs, and what each is called in messages.
-enum class Role { Pattern, Preview, Sheet, Chart };
-struct Output {
-    QString path;
-    Role role;
-    const char* what;
-};
-
-QString PatternPath(const Job& job) {
-    return job.patternFile.isEmpty() ? job.outputBase + QStringLiteral(".qmp") : job.patternFile;
-}
-
-std::vector<Output> OutputsOf(const Job& job, const Settings& settings) {
-    std::vector<Output> outputs{{PatternPath(job), Role::Pattern, "pattern file"}};
-    if (settings.preview)
-        outputs.push_back({job.outputBase + QStringLiteral(".png"), Role::Preview, "preview"});
-    if (settings.sheet)
-        outputs.push_back({job.outputBase + QStringLiteral("-palettes.png"), Role::Sheet, "sheet"});
-    if (settings.charts)
-        outputs.push_back({job.outputBase + QStringLiteral("-chart.pdf"), Role::Chart, "chart"});
-    return outputs;
-}
-
-// Text for standard error, undecodable bytes as \xNN.
-QByteArray Shown(const QString& text) {
-    return core::ShownName(text).toUtf8();
-}
-
-// Standard error, shared by the workers: failure and warning lines, and the
-// progress bar, which each line clears and the next update redraws.
-class Console {
-  public:
-    Console(bool quiet, qint64 total)
-        : m_quiet(quiet), m_bar(!quiet && isatty(STDERR_FILENO)), m_total(total) {
-        m_clock.start();
-    }
-
-    void Line(const QString& text) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ClearBar();
-        std::fprintf(stderr, "%s\n", Shown(text).constData());
-        std::fflush(stderr);
-    }
-
-    void Warning(const QString& text) {
-        if (!m_quiet) Line(text);
-    }
-
-    void Progress(qint64 done) {
-        if (!m_bar) return;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        constexpr int kWidth = 30;
-        const double seconds = m_clock.elapsed() / 1000.0;
-        const double rate = seconds > 0 ? done / seconds : 0;
-        const int filled = m_total > 0 ? int(kWidth * done / m_total) : kWidth;
-        QString left = QStringLiteral("--:--");
-        if (rate > 0) {
-            const qint64 remaining = qint64((m_total - done) / rate + 0.5);
-            left = QStringLiteral("%1:%2")
-                       .arg(remaining / 60)
-                       .arg(remaining % 60, 2, 10, QLatin1Char('0'));
-        }
-        const QString bar =
-            QStringLiteral("\r[%1%2] %3/%4  %5/s  %6 left\033[K")
-                .arg(QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char('.')))
-                .arg(done)
-                .arg(m_total)
-                .arg(rate, 0, 'f', 1)
-                .arg(left);
-        std::fputs(qPrintable(bar), stderr);
-        std::fflush(stderr);
-        m_drawn = true;
-    }
-
-    // Ends the bar with the counts; nothing when no bar was drawn.
-    void Finish(const Counts& counts) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_bar) return;
-        ClearBar();
-        std::fprintf(stderr, "%lld converted, %lld failed, %lld skipped\n",
-                     static_cast<long long>(counts.converted),
-                     static_cast<long long>(counts.failed), static_cast<long long>(counts.skipped));
-    }
-
-  private:
-    void ClearBar() {
-        if (m_drawn) std::fputs("\r\033[K", stderr);
-        m_drawn = false;
-    }
-
-    std::mutex m_mutex;
-    const bool m_quiet;
-    const bool m_bar;
-    const qint64 m_total;
-    bool m_drawn = false;
-    QElapsedTimer m_clock;
-};
-
-// ---- Collecting ----------------------------------------------------------------
-
-// A PNG the converter wrote, found in a folder: never taken for a picture.
-bool IsOwnOutput(const QString& path) {
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return false;
-    try {
-        return IsConverterPng(core::ReadFileStart(path, 4096, 4096).Bytes);
-    } catch (const core::RuntimeError&) {
-        return false; // the conversion names what is wrong with it
-    }
-}
-
-struct FileIdHash {
-    std::size_t operator()(const FileId& id) const noexcept {
-        return std::hash<quint64>()(quint64(id.inode) * 31 + quint64(id.device));
-    }
-};
-
-// Each picture found below a folder, or the folder's refusal.
-void CollectFolder(const QString& input, const Settings& settings, std::vector<Job>& jobs) {
-    struct Found {
-        QByteArray key; // the path's bytes, which sort the batch
-        QString path;
-        QString refusal;
-    };
-    std::vector<Found> found;
-    SearchFolder(
-        input, settings.recursive,
-        [&](const QString& path) {
-            if (pictures::HasPictureEnding(NameOf(path), Qt::CaseInsensitive, pictures::Dot::Needed,
-                                           pictures::Formats::Decoded) &&
-                !IsOwnOutput(path))
-                found.push_back({core::EncodeNativeName(path), path, {}});
-        },
-        [&](const QString& folder, const QString& why) {
-            found.push_back({core::EncodeNativeName(folder), folder,
-                             QStringLiteral("the folder cannot be read (%1)").arg(why)});
-        });
-    if (found.empty()) {
-        jobs.push_back({input,
-                        {},
-                        {},
-                        settings.recursive
-                            ? QStringLiteral("no pictures in this folder or below it")
-                            : QStringLiteral("no pictures in this folder (-r searches its "
-                                             "sub-folders)")});
-        return;
-    }
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.key < b.key; });
-    const qsizetype prefix = Joined(input, QStringLiteral("x")).size() - 1;
-    for (Found& picture : found) {
-        if (!picture.refusal.isEmpty()) {
-            jobs.push_back({picture.path, {}, {}, picture.refusal});
-            continue;
-        }
-        const QString below = picture.path.mid(prefix); // "sub/photo.jpg"
-        const QString folder = FolderOf(below);
-        const QString base = BaseName(NameOf(below));
-        jobs.push_back(
-            {picture.path,
-             Joined(settings.outputFolder,
-                    folder == QLatin1String(".") ? base : folder + QLatin1Char('/') + base),
-             {},
-             {}});
-    }
-}
-
-// Refuses each picture one of whose outputs would be an earlier picture's
-// output, or would replace a picture of the batch.
-void RefuseClashes(std::vector<Job>& jobs, const Settings& settings) {
-    std::unordered_map<FileId, qsizetype, FileIdHash> pictures;
-    std::vector<std::optional<FileId>> ids(jobs.size());
-    for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
-        if (jobs[i].refusal.isEmpty())
-            if ((ids[i] = PictureId(jobs[i].picture))) pictures.emplace(*ids[i], i);
-
-    struct Owner {
-        qsizetype job;
-        const char* what;
-    };
-    QHash<QString, Owner> owners;
-    for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
-        Job& job = jobs[i];
-        if (!job.refusal.isEmpty()) continue;
-        const std::vector<Output> outputs = OutputsOf(job, settings);
-        for (const Output& output : outputs) {
-            if (const auto owner = owners.constFind(output.path); owner != owners.constEnd()) {
-                // The same file named twice (by name and in a folder given too) is
-                // taken once; the repeat says so rather than clash with itself.
-                job.refusal = ids[i] && ids[i] == ids[owner->job]
-                                  ? QStringLiteral("it is given twice (first as %1)")
-                                        .arg(jobs[owner->job].picture)
-                                  : QStringLiteral("its %1 %2 would be the %3 of %4")
-                                        .arg(QLatin1String(output.what), output.path,
-                                             QLatin1String(owner->what), jobs[owner->job].picture);
-                break;
-            }
-            if (IsStandardStream(output.path)) continue;
-            if (const std::optional<FileId> id = IdOf(output.path)) {
-                if (const auto picture = pictures.find(*id); picture != pictures.end()) {
-                    job.refusal = picture->second == i
-                                      ? QStringLiteral("its %1 %2 would be the picture itself")
-                                            .arg(QLatin1String(output.what), output.path)
-                                      : QStringLiteral("its %1 %2 would replace the picture %3")
-                                            .arg(QLatin1String(output.what), output.path,
-                                                 jobs[picture->second].picture);
-                    break;
-                }
-            }
-        }
-        if (!job.refusal.isEmpty()) continue;
-        for (const Output& output : outputs) owners.insert(output.path, {i, output.what});
-    }
-}
-
-// Why the report cannot be written where it is asked: it would be a picture
-// of the batch, or one of their outputs.
-QString ReportClash(const std::vector<Job>& jobs, const Settings& settings) {
-    if (settings.report.isEmpty() || IsStandardStream(settings.report)) return {};
-    for (const Job& job : jobs) {
-        if (!job.refusal.isEmpty()) continue;
-        const std::optional<FileId> picture = PictureId(job.picture);
-        if (picture ? picture == IdOf(settings.report)
-                    : !IsStandardStream(job.picture) && SameFile(job.picture, settings.report))
-            return QStringLiteral("it is the picture %1").arg(job.picture);
-        for (const Output& output : OutputsOf(job, settings))
-            if (!IsStandardStream(output.path) && SameFile(output.path, settings.report))
-                return QStringLiteral("it would be the %1 of %2")
-                    .arg(QLatin1String(output.what), job.picture);
-    }
-    return {};
-}
-
-// ---- Converting ----------------------------------------------------------------
 
 // Whether the picture's outputs let it be converted: none exists, or they
 // are to be replaced. Otherwise the job ends here, skipped or failed.
@@ -516,34 +279,6 @@ void Complain(const QString& text) {
 }
 
 } // namespace
-
-std::vector<Job> CollectJobs(const QStringList& inputs, const Settings& settings) {
-    std::vector<Job> jobs;
-    for (const QString& input : inputs) {
-        if (IsStandardStream(input)) {
-            jobs.push_back({input, BaseName(settings.outputFile), settings.outputFile, {}});
-            continue;
-        }
-        switch (KindAt(input)) {
-        case Kind::Nothing:
-            jobs.push_back({input, {}, {}, core::DefaultDescription(core::kErrFileNotFound)});
-            break;
-        case Kind::Folder:
-            CollectFolder(input, settings, jobs);
-            break;
-        case Kind::File:
-        case Kind::Other: // refused when it is opened, with what it is
-            if (!settings.outputFile.isEmpty())
-                jobs.push_back({input, BaseName(settings.outputFile), settings.outputFile, {}});
-            else
-                jobs.push_back(
-                    {input, Joined(settings.outputFolder, BaseName(NameOf(input))), {}, {}});
-            break;
-        }
-    }
-    RefuseClashes(jobs, settings);
-    return jobs;
-}
 
 int RunBatch(const QStringList& inputs, const Settings& settings) {
     const std::vector<Job> jobs = CollectJobs(inputs, settings);
