@@ -117,6 +117,7 @@ class Control : public QWidget {
 
     float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
     Qt::MouseButtons m_takenButtons; // down, and went down while clicks were taken
+    unsigned long m_pressTime = 0;   // when the last of them went down (click_guard.h)
 };
 
 // A picture box: a child window with its own persistent bitmap (see
