@@ -266,6 +266,9 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !m_keyPreview) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;
+    // The application's filters see a key before Qt turns it away from a
+    // disabled window, so the preview must do so itself.
+    if (!isEnabled()) return false;
     // A key that a widget leaves goes on to its parents, and through this
     // filter again each time: it is previewed at the first, the focus
     // widget (or the window, when no widget of it has the focus).

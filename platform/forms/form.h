@@ -201,7 +201,8 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // (the window's own and its controls') before the control that has the
     // focus does; a handler that sets KeyCode to 0 keeps the key from the
     // control. Off unless set. Keys pressed in another window (a dialog the
-    // window owns included) are not seen.
+    // window owns included) are not seen, nor are keys while the window is
+    // disabled: it takes none, whether or not it is the active window.
     bool KeyPreview() const noexcept { return m_keyPreview; }
     void SetKeyPreview(bool on);
 
