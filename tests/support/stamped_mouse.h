@@ -11,8 +11,7 @@
 
 namespace support {
 
-inline void SendMouse(QWidget& widget, QEvent::Type type, unsigned long time,
-                      QPoint at = {5, 5}) {
+inline void SendMouse(QWidget& widget, QEvent::Type type, unsigned long time, QPoint at = {5, 5}) {
     const bool down = type == QEvent::MouseButtonPress;
     QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
                       down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
