@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/forms/click_guard.h"
@@ -404,6 +405,8 @@ void Shape::paintEvent(QPaintEvent*) {
 TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {
     // A line edit types a dropped file's path in as text.
     m_edit->setAcceptDrops(false);
+    // It holds whatever it is given, not the first 32 767 characters.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
     setFocusProxy(m_edit);
     m_edit->installEventFilter(this);
     QObject::connect(m_edit, &QLineEdit::textChanged, this, [this] {

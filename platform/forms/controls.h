@@ -262,7 +262,8 @@ class Shape : public Control {
 // Ctrl+Shift+Z, which redo its typing on every system) are its own while it
 // has the focus. It takes no drop of its own: something dragged onto it goes
 // to its window (see Form::SetOLEDropMode), and its text is changed only by
-// typing, pasting and SetText.
+// typing, pasting and SetText. Its text has no length limit (a QLineEdit's
+// is 32 767 characters): SetText keeps all of it.
 //   Change(): the text has changed, by typing or by SetText.
 class TextBox : public Control {
   public:

@@ -29,8 +29,7 @@ struct Chooser {
     friend void PrintTo(const Chooser& chooser, std::ostream* out) { *out << chooser.name; }
 };
 
-class KeysWhileAChooserIsOpen : public OpenSession,
-                                public testing::WithParamInterface<Chooser> {};
+class KeysWhileAChooserIsOpen : public OpenSession, public testing::WithParamInterface<Chooser> {};
 
 TEST_P(KeysWhileAChooserIsOpen, ReachNothingOfTheDisabledMainWindow) {
     frmMain& form = StartActive();
@@ -47,7 +46,8 @@ TEST_P(KeysWhileAChooserIsOpen, ReachNothingOfTheDisabledMainWindow) {
     QGuiApplication::clipboard()->setMimeData(text);
 
     QWidget* nameBox = form.txtName.findChild<QLineEdit*>();
-    for (QWidget* to : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&form.picEdit), nameBox})
+    for (QWidget* to :
+         {static_cast<QWidget*>(&form), static_cast<QWidget*>(&form.picEdit), nameBox})
         for (const auto& [key, modifiers] : {std::pair{Qt::Key_V, Qt::ControlModifier},
                                              {Qt::Key_O, Qt::ControlModifier},
                                              {Qt::Key_N, Qt::ControlModifier},
