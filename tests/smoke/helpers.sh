@@ -83,6 +83,12 @@ wait_for() {
     done
 }
 
+# Time passing by design: a click this long after the one before is a click
+# of its own, not the second of a double click (Qt's interval is 400 ms).
+let_double_click_interval_pass() {
+    sleep 1
+}
+
 # Takes a screenshot of the window into $work/$1.png and its raw RGB bytes.
 shoot() {
     import -window root "$work/screen.png" 2> /dev/null &&
