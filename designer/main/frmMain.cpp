@@ -9,6 +9,7 @@
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
 #include "designer/files/save_command.h"
+#include "designer/main/frmKeys.h"
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
@@ -94,6 +95,9 @@ frmMain::frmMain()
         swatch.SetKind(forms::ShapeKind::RoundedRectangle);
         swatch.SetBorderWidth(3);
         swatch.SetFillOpaque(true);
+        swatch.SetToolTipText(QStringLiteral("Colour %1 (key %2)")
+                                  .arg(i + 1)
+                                  .arg(QLatin1Char(palettes::ColourCode(i + 1))));
     }
 
     picBG.Move(3990, 3210, 930, 930);
@@ -236,6 +240,13 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     using forms::KeyChord;
     using forms::kShiftMask;
     const int key = KeyChord(KeyCode, Shift);
+
+    // The list of keys, wherever the focus is.
+    if (key == KeyChord(forms::kKeyF1)) {
+        KeyCode = 0;
+        frmKeys::Toggle();
+        return;
+    }
 
     // The file commands, wherever the focus is.
     switch (key) {

@@ -98,8 +98,9 @@ class frmMain : public modGlobals::MainWindow {
     // Files dropped anywhere on the window, the name box included: opened as
     // handed in (designer/files/open_command.h).
     void Form_OLEDragDrop(const QList<QUrl>& Urls) override;
-    // The window's keys, wherever the focus is: Ctrl+O Open, Ctrl+S Save,
-    // Ctrl+Shift+S Save Pattern, Ctrl+N a new pattern. Outside the name box:
+    // The window's keys, wherever the focus is: F1 the list of keys
+    // (frmKeys.h), Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S Save Pattern,
+    // Ctrl+N a new pattern. Outside the name box:
     // Ctrl+C and Ctrl+V (designer/files/clipboard_commands.h), Ctrl+Z undo,
     // Ctrl+Y and Ctrl+Shift+Z redo, and without Ctrl or Alt the colour codes
     // 1 to 9 and A to F (the drawing colour), P pencil, G fill, I picker, M

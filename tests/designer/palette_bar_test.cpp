@@ -1,9 +1,14 @@
-// The palette bar: ChangePalette and the two arrows.
+// The palette bar: ChangePalette, the two arrows, and the swatches' tooltips.
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
+#include "designer/state/editing.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
 #include "platform/core/runtime_error.h"
@@ -137,6 +142,40 @@ TEST_F(PaletteBar, ArrowsStepThroughEveryPaletteWithEveryButton) {
     EXPECT_EQ(CurPattern.Palette, 1);
     for (int i = 0; i <= 14; ++i)
         EXPECT_EQ(form.shpPalette(i).FillColor(), Palettes(1).Colours(i + 1));
+}
+
+// Each swatch, under the pointer, names its colour and the key that chooses
+// it; that key does choose it.
+TEST_F(PaletteBar, EachSwatchsTooltipNamesItsColourAndItsKey) {
+    frmMain& form = StartActive();
+    struct Tip {
+        const char* text;
+        Qt::Key key;
+    };
+    const Tip tips[] = {
+        {"Colour 1 (key 1)", Qt::Key_1},  {"Colour 2 (key 2)", Qt::Key_2},
+        {"Colour 3 (key 3)", Qt::Key_3},  {"Colour 4 (key 4)", Qt::Key_4},
+        {"Colour 5 (key 5)", Qt::Key_5},  {"Colour 6 (key 6)", Qt::Key_6},
+        {"Colour 7 (key 7)", Qt::Key_7},  {"Colour 8 (key 8)", Qt::Key_8},
+        {"Colour 9 (key 9)", Qt::Key_9},  {"Colour 10 (key A)", Qt::Key_A},
+        {"Colour 11 (key B)", Qt::Key_B}, {"Colour 12 (key C)", Qt::Key_C},
+        {"Colour 13 (key D)", Qt::Key_D}, {"Colour 14 (key E)", Qt::Key_E},
+        {"Colour 15 (key F)", Qt::Key_F},
+    };
+    for (int16_t i = 0; i <= 14; ++i) {
+        SCOPED_TRACE(tips[i].text);
+        // The middle of swatch i, which lies at (460, 48 + 22 i), 51 x 21 pixels.
+        const QPoint middle(485, 58 + 22 * i);
+        QWidget* under = form.childAt(middle);
+        ASSERT_EQ(under, &form.shpPalette(i));
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, under->mapFrom(&form, middle), form.mapToGlobal(middle));
+        QApplication::sendEvent(under, &help);
+        EXPECT_EQ(QToolTip::text(), QLatin1String(tips[i].text));
+        Press(tips[i].key);
+        EXPECT_EQ(modGlobals::DrawColour, i + 1);
+    }
+    QToolTip::hideText();
 }
 
 // A failed load can leave a palette outside 1 to 16 with both arrows
