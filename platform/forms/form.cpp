@@ -100,8 +100,8 @@ void LoadForm(std::type_index type, Form* form) {
         form->Form_Load();
         form->m_inLoad = false;
         // What Load painted came before its end; the guard waits for a paint
-        // after it.
-        if (form->m_clickGuard) form->update();
+        // after it, which comes now where the window can be painted already.
+        if (form->m_clickGuard && form->isVisible()) form->repaint();
     } catch (...) {
         LoadedForms().erase(type);
         form->m_loaded = false;
@@ -205,6 +205,7 @@ bool Form::TakesClick(unsigned long pressTime) const {
 }
 
 void Form::ReachScreen() {
+    // A server that cannot be asked leaves only the painting to go by.
     if (!AskServerTime(*this, [this](unsigned long time) {
             m_onScreenAt = time;
             m_onScreen = true;
@@ -320,11 +321,16 @@ void Form::paintEvent(QPaintEvent* event) {
         painter.setClipRect(rect);
         painter.drawImage(rect, view, rect);
     }
-    // Queued, as below; Load's own painting does not count.
+    // Load's own painting does not count. The X server is asked once this
+    // painting has reached it (queued, as below); elsewhere the window is on
+    // the screen once it has been painted.
     if (m_clickGuard && !m_inLoad && !m_screenAsked) {
         m_screenAsked = true;
-        QMetaObject::invokeMethod(
-            this, [this] { ReachScreen(); }, Qt::QueuedConnection);
+        if (HasServerTime())
+            QMetaObject::invokeMethod(
+                this, [this] { ReachScreen(); }, Qt::QueuedConnection);
+        else
+            m_onScreen = true;
     }
     if (!m_painted) {
         m_painted = true;

@@ -118,6 +118,10 @@ class ServerTimeReplies : public QAbstractNativeEventFilter {
 
 } // namespace
 
+bool HasServerTime() {
+    return QtConnection() != nullptr;
+}
+
 bool AskServerTime(QWidget& window, std::function<void(unsigned long time)> reply) {
     xcb_connection_t* connection = QtConnection();
     if (!connection) return false;

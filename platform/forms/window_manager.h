@@ -21,6 +21,9 @@ namespace forms {
 // (it would show at the screen's bottom-left corner), so the caller does.
 bool KeepMinimiseBoxOff(QWidget& window);
 
+// Whether AskServerTime can ask: on X11 with Qt's connection to the server.
+bool HasServerTime();
+
 // Asks the X server for its time once it has done everything the program
 // has asked of it so far (the window's painting included), in the units of
 // QInputEvent::timestamp(): every input event stamped earlier happened
