@@ -5,8 +5,9 @@
 # pattern file through the real Open dialog; imports a photo through the
 # dialog and both choosers, checking on the way that the choosers offer no
 # minimise or maximise box and keep their size, that the disabled main window
-# hands a click or its activation on to the chooser, and that a double click
-# on a fitting does not choose a palette; that the palette chooser opens
+# hands a click or its activation on to the chooser and takes no keys, and
+# that a double click on a fitting does not choose a palette; that the
+# palette chooser opens
 # with the Designer likeness, and that the keys C, Alt+I and D switch it to
 # Closer, Dithered and back, each drawing and framing what quiltmark-convert
 # gives for the same photo and fitting; that a click in Dithered makes the
@@ -211,6 +212,13 @@ wait_for 10 fixed_with_close_box_only "$fitting" 312 111 ||
     fail "the fitting chooser can be resized, minimised or maximised"
 import -window root "$work/fitting_chooser.png" 2> /dev/null
 hands_on_to "$fitting" "fitting chooser"
+# Without a window manager the disabled main window keeps the keyboard once
+# it is given it; its keys act on nothing (Ctrl+O would show a second Open
+# dialog). Checked once the double click below, which comes later, has been
+# handled.
+if [[ -z $manager ]]; then
+    xdotool windowfocus "$win" key ctrl+o ctrl+n
+fi
 
 # A double click on picStretch, at 2115, 780 twips: (141, 52), 32 x 32
 # pixels. The palette chooser opens where the fitting chooser stood (without
@@ -219,9 +227,15 @@ hands_on_to "$fitting" "fitting chooser"
 # program handles that click (checked below, after a key that came later),
 # and the pattern stays as it was.
 xdotool mousemove --window "$fitting" 157 68 click --repeat 2 --delay 100 1
-wait_for 30 find_titled 'Choose Palette' ||
+opened_by_keys() {
+    find_titled Open && fail "Ctrl+O at the disabled main window showed the Open dialog"
+}
+if ! wait_for 30 find_titled 'Choose Palette'; then
+    opened_by_keys
     fail "the palette chooser did not appear, or closed at once after a double click"
+fi
 chooser=$found
+opened_by_keys
 # The palette number, the swatches and cells of the grid are those of the
 # pattern file; the grid's top rows are left out, as a window manager may put
 # the chooser (or its shadow) over them.
