@@ -1,7 +1,8 @@
 // The editing grid's steps on the main window, in the same run as the
 // palette step: one pencil step (the pointer, its left button held, enters
-// the next cell, until both views have been repainted), a fill of the whole
-// grid from its click to both views repainted, and the fill alone.
+// the next cell, until both views have been repainted), bare and with the
+// grid's marks on (the codes, and the codes with the highlight), a fill of
+// the whole grid from its click to both views repainted, and the fill alone.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QCoreApplication>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "designer/main/frmMain.h"
+#include "designer/state/editing.h"
 #include "designer/state/modEdit.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/runtime.h"
@@ -65,8 +67,11 @@ void ShowBlank(frmMain& form, modGlobals::Tool tool) {
     QCoreApplication::processEvents();
 }
 
-void BM_PencilStep(benchmark::State& state) {
+// Pencil steps with the grid's marks as given; they are off again after.
+void PencilSteps(benchmark::State& state, bool codes, bool highlight) {
     frmMain& form = MainForm();
+    modGlobals::ShowCodes = codes;
+    modGlobals::Highlight = highlight;
     ShowBlank(form, modGlobals::Tool::Pencil);
     // A stroke through every cell, then another in the other colour, so that
     // every cell entered changes.
@@ -93,8 +98,25 @@ void BM_PencilStep(benchmark::State& state) {
     paints.Report(state);
     QTest::mouseRelease(&form, Qt::LeftButton, {}, SnakeCell(cell));
     modGlobals::PatternHistory = {};
+    modGlobals::ShowCodes = modGlobals::Highlight = false;
+    form.DrawGrid();
+}
+
+void BM_PencilStep(benchmark::State& state) {
+    PencilSteps(state, false, false);
 }
 BENCHMARK(BM_PencilStep)->Unit(benchmark::kMicrosecond);
+
+// Every cell's code drawn over the grid at each step (the glyphs drawn once).
+void BM_PencilStepWithCodes(benchmark::State& state) {
+    PencilSteps(state, true, false);
+}
+BENCHMARK(BM_PencilStepWithCodes)->Unit(benchmark::kMicrosecond);
+
+void BM_PencilStepWithCodesAndHighlight(benchmark::State& state) {
+    PencilSteps(state, true, true);
+}
+BENCHMARK(BM_PencilStepWithCodesAndHighlight)->Unit(benchmark::kMicrosecond);
 
 void BM_FillWholeGrid(benchmark::State& state) {
     frmMain& form = MainForm();

@@ -1,6 +1,5 @@
 // The picture import of a 6000 x 4000 photo: from LoadImageFile to the
-// fitting chooser shown (the file is read twice by design, and decoded a
-// second time only when it has changed), from a click on a fitting to the
+// fitting chooser shown (the picture decoded once), from a click on a fitting to the
 // palette chooser complete (the Designer likeness, the fitting reduced in
 // linear light for the others), and from the key of the Closer or the
 // Dithered likeness to its 16 renderings and frame shown; beside them one

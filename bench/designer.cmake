@@ -23,9 +23,10 @@ target_compile_definitions(bench_startup PRIVATE
 add_dependencies(bench_startup quiltmark_startup_probe minimal_startup_probe)
 set_target_properties(bench_startup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
-# The palette step and the editing grid's steps, in one run.
-add_executable(bench_palette_step bench_palette_step.cpp bench_edit_step.cpp main_window_main.cpp)
-target_link_libraries(bench_palette_step PRIVATE designer_core Qt6::Test benchmark::benchmark)
+# The palette step, the editing grid's steps and the chart, in one run.
+add_executable(bench_palette_step bench_palette_step.cpp bench_edit_step.cpp bench_chart.cpp
+                                  main_window_main.cpp)
+target_link_libraries(bench_palette_step PRIVATE designer_core chart Qt6::Test benchmark::benchmark)
 target_compile_definitions(bench_palette_step PRIVATE QUILTMARK_PROGRAM_DIR="${QUILTMARK_PROGRAM_DIR}")
 add_dependencies(bench_palette_step quiltmark palettes_dat)
 set_target_properties(bench_palette_step PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -19,6 +19,7 @@
 #include "convert/files.h"
 #include "convert/interrupt.h"
 #include "convert/output_file.h"
+#include "convert/pattern_commands.h"
 #include "convert/report.h"
 #include "patterns/pattern_writer.h"
 #include "platform/core/binary_file.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr qint64 kMaxStandardInputBytes = pictures::kMaxPicturePixels * 4 + 1024 * 1024;
 
 // A picture's outputs, and what each is called in messages.
-enum class Role { Pattern, Preview, Sheet };
+enum class Role { Pattern, Preview, Sheet, Chart };
 struct Output {
     QString path;
     Role role;
@@ -53,6 +54,8 @@ std::vector<Output> OutputsOf(const Job& job, const Settings& settings) {
         outputs.push_back({job.outputBase + QStringLiteral(".png"), Role::Preview, "preview"});
     if (settings.sheet)
         outputs.push_back({job.outputBase + QStringLiteral("-palettes.png"), Role::Sheet, "sheet"});
+    if (settings.charts)
+        outputs.push_back({job.outputBase + QStringLiteral("-chart.pdf"), Role::Chart, "chart"});
     return outputs;
 }
 
@@ -369,6 +372,11 @@ class Batch {
                 break;
             case Role::Sheet:
                 set.Add(output.path, PngBytes(SheetImage(conversion, m_settings.match)));
+                break;
+            case Role::Chart:
+                set.Add(output.path,
+                        ChartFileBytes(ChartOf(pattern, PatternPath(job), m_settings.plain),
+                                       chart::Form::Pdf, m_settings.page));
                 break;
             }
         }

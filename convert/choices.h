@@ -46,6 +46,14 @@ QString ChoiceName(const Choices<Enum, N>& choices, Enum value) {
     return {};
 }
 
+// `items` as a list ending in "or": "a, b or c"; the one item alone.
+inline QString OrList(QStringList items) {
+    if (items.isEmpty()) return {};
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last
+                           : QStringLiteral("%1 or %2").arg(items.join(QStringLiteral(", ")), last);
+}
+
 // The names, aliases left out, as a list ending in "or", the name of
 // `byDefault` followed by " (default)": "none (default), floyd-steinberg or
 // ordered".
@@ -58,9 +66,7 @@ QString ChoiceNames(const Choices<Enum, N>& choices,
         names << ChoiceText(choice.name) +
                      (choice.value == byDefault ? QStringLiteral(" (default)") : QString());
     }
-    const QString last = names.takeLast();
-    return names.isEmpty() ? last
-                           : QStringLiteral("%1 or %2").arg(names.join(QStringLiteral(", ")), last);
+    return OrList(names);
 }
 
 } // namespace convert

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include <initializer_list>
+
 #include <optional>
 
 #include "convert/files.h"
@@ -19,7 +20,7 @@ namespace {
 
 const char kDescription[] =
     "Turns pictures into 32 x 32 pattern files that the designer opens, with\n"
-    "previews, palette sheets and reports. It reads %1 pictures.\n"
+    "previews, palette sheets, charts and reports. It reads %1 pictures.\n"
     "Folders are searched for the endings %2, in any case;\n"
     "the PNGs the converter wrote itself are passed over.\n"
     "\n"
@@ -29,6 +30,8 @@ const char kDescription[] =
     "  quiltmark-convert PICTURE|FOLDER... [-o FOLDER] [options]\n"
     "  quiltmark-convert PICTURE|- -o NAME.qmp [options]\n"
     "  quiltmark-convert --render PATTERN.qmp -o OUT.png|OUT.jpg|- [--scale N]\n"
+    "  quiltmark-convert --chart PATTERN.qmp -o OUT.pdf|OUT.svg|OUT.png|- [--plain] [--page "
+    "a4|letter]\n"
     "  quiltmark-convert --thumbnail SIZE PATTERN.qmp OUT.png|-";
 
 // An option: its names (a letter for -x, a word for --word), its line of
@@ -54,8 +57,8 @@ struct Options {
         Option({"o", "output"},
                "Write into FOLDER (default: the current folder), each output named after its "
                "picture; pictures found under a folder keep their sub-folders. For one picture, "
-               "NAME.qmp names its pattern file. With --render, the picture to write (- for "
-               "standard output).",
+               "NAME.qmp names its pattern file. With --render or --chart, the file to write (- "
+               "for standard output).",
                "FOLDER");
     const QCommandLineOption jobs =
         Option({"j", "jobs"}, "Convert N pictures at once (default: one per core).", "N");
@@ -86,6 +89,8 @@ struct Options {
         Option({"preview"}, "Also write NAME.png, the pattern as the designer's grid shows it.");
     const QCommandLineOption sheet =
         Option({"sheet"}, "Also write NAME-palettes.png, the 16 renderings with their totals.");
+    const QCommandLineOption charts = Option(
+        {"charts"}, "Also write NAME-chart.pdf, the pattern's chart to follow cell by cell.");
     const QCommandLineOption report =
         Option({"report"},
                "Write a report of the batch, FILE.json or FILE.csv (- for CSV on standard "
@@ -103,6 +108,20 @@ struct Options {
                "PATTERN");
     const QCommandLineOption scale =
         Option({"scale"}, "With --render, N pixels per cell (default 1).", "N", "1");
+    const QCommandLineOption chart =
+        Option({"chart"},
+               "Write the chart of a pattern file, each cell's code in it, the rows and columns "
+               "numbered, and the codes counted: -o OUT.pdf, OUT.svg or OUT.png, or - for a PNG "
+               "on standard output.",
+               "PATTERN");
+    const QCommandLineOption plain =
+        Option({"plain"}, "With --chart or --charts, the ink-saving chart: the cells unfilled, "
+                          "their codes alone.");
+    const QCommandLineOption page =
+        Option({"page"},
+               QStringLiteral("With --chart or --charts, the PDF's paper: %1.")
+                   .arg(ChoiceNames(kPages, Settings{}.page)),
+               "PAPER");
     const QCommandLineOption thumbnail =
         Option({"thumbnail"},
                "Write a PNG of the pattern file INPUT to OUTPUT (- for standard output), at most "
@@ -110,9 +129,9 @@ struct Options {
                "SIZE");
 
     QList<QCommandLineOption> All() const {
-        return {help,    version, output,       jobs,   quiet, recursive, fit,
-                palette, match,   dither,       form,   name,  preview,   sheet,
-                report,  force,   skipExisting, render, scale, thumbnail};
+        return {help,  version,      output, jobs,  quiet,   recursive, fit,    palette,
+                match, dither,       form,   name,  preview, sheet,     charts, report,
+                force, skipExisting, render, scale, chart,   plain,     page,   thumbnail};
     }
 };
 
@@ -143,6 +162,13 @@ std::optional<QString> Choose(const QCommandLineParser& parser, const QCommandLi
             .arg(option.names().constLast(), ChoiceNames(choices));
     value = *chosen;
     return {};
+}
+
+// Reads the chart's form, --plain and --page, into `s`; or says why not.
+std::optional<QString> ReadChartForm(const QCommandLineParser& parser, const Options& o,
+                                     Settings& s) {
+    s.plain = parser.isSet(o.plain);
+    return Choose(parser, o.page, kPages, s.page);
 }
 
 // Where the batch's outputs go: a folder, or with one picture (a file or
@@ -201,6 +227,11 @@ std::optional<QString> ReadBatch(const QCommandLineParser& parser, const Options
     if (parser.isSet(o.name)) s.name = parser.value(o.name);
     s.preview = parser.isSet(o.preview);
     s.sheet = parser.isSet(o.sheet);
+    s.charts = parser.isSet(o.charts);
+    if (!s.charts && (parser.isSet(o.plain) || parser.isSet(o.page)))
+        return QStringLiteral("--%1 goes with --chart or --charts")
+            .arg(parser.isSet(o.plain) ? QStringLiteral("plain") : QStringLiteral("page"));
+    if (const auto why = ReadChartForm(parser, o, s)) return why;
     if (parser.isSet(o.report)) {
         s.report = parser.value(o.report);
         if (!IsStandardStream(s.report) &&
@@ -258,6 +289,8 @@ Command ParseCommandLine(const QStringList& arguments) {
     }
 
     s.quiet = parser.isSet(o.quiet);
+    if (parser.isSet(o.render) && parser.isSet(o.chart))
+        return Usage(QStringLiteral("--render and --chart write different pictures; give one"));
     if (parser.isSet(o.render)) {
         if (!command.inputs.isEmpty())
             return Usage(QStringLiteral("--render takes one pattern file and no pictures"));
@@ -276,6 +309,20 @@ Command ParseCommandLine(const QStringList& arguments) {
         return command;
     }
     if (parser.isSet(o.scale)) return Usage(QStringLiteral("--scale goes with --render"));
+    if (parser.isSet(o.chart)) {
+        if (!command.inputs.isEmpty())
+            return Usage(QStringLiteral("--chart takes one pattern file and no pictures"));
+        if (!parser.isSet(o.output)) return Usage(QStringLiteral("--chart needs -o OUT.pdf"));
+        command.kind = Command::Kind::Chart;
+        command.renderPattern = parser.value(o.chart);
+        command.renderOutput = parser.value(o.output);
+        if (!IsStandardStream(command.renderOutput) && !chart::FormOf(command.renderOutput))
+            return Usage(QStringLiteral("--chart writes %1, or - for a PNG on standard output")
+                             .arg(OrList(chart::FormEndings())));
+        if (const auto why = ReadChartForm(parser, o, s)) return Usage(*why);
+        s.existing = parser.isSet(o.force) ? ExistingOutputs::Replaced : ExistingOutputs::Refused;
+        return command;
+    }
     if (command.inputs.isEmpty()) return Usage(QStringLiteral("no pictures given"));
 
     if (const std::optional<QString> why = ReadBatch(parser, o, command.inputs, s))

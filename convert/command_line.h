@@ -14,6 +14,7 @@ struct Command {
         Convert,   // pictures to patterns: inputs, settings
         Render,    // a pattern file to a picture: renderPattern to renderOutput
         Thumbnail, // a pattern file to a PNG of at most thumbnailSize pixels a side
+        Chart,     // a pattern file's chart: renderPattern to renderOutput
         Help,      // text holds what to print; exit 0
         Version,
         Usage, // bad usage: text holds why; exit 2
@@ -21,8 +22,8 @@ struct Command {
     Kind kind = Kind::Convert;
     Settings settings;
     QStringList inputs;
-    QString renderPattern;
-    QString renderOutput;
+    QString renderPattern; // --render's and --chart's pattern file
+    QString renderOutput;  // and what it writes
     int scale = 1;
     int thumbnailSize = 0;
     QString thumbnailInput;

@@ -171,7 +171,7 @@ QByteArray PngBytes(const QImage& image) {
     return EncodedBytes(image, QByteArrayLiteral("png"));
 }
 
-QByteArray EncodedBytes(const QImage& image, const QByteArray& format) {
+QByteArray EncodedBytes(const QImage& image, const QByteArray& format, int compression) {
     QByteArray bytes;
     QuietStandardError quiet;
     StoppableBuffer buffer(&bytes, quiet);
@@ -179,6 +179,7 @@ QByteArray EncodedBytes(const QImage& image, const QByteArray& format) {
     QImageWriter writer(&buffer, format);
     if (format == "png") writer.setText(QLatin1String(kMarkKey), QLatin1String(kMarkValue));
     if (format == "jpeg") writer.setQuality(90);
+    if (compression >= 0) writer.setCompression(compression);
     const bool written = writer.write(image);
     if (InterruptSignal() != 0) RaiseInterrupted();
     if (!written) core::Raise(core::kErrOutOfMemory);

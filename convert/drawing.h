@@ -38,10 +38,11 @@ QImage SheetImage(const Conversion& conversion, Match match);
 QByteArray PngBytes(const QImage& image);
 
 // The file's bytes of an image in `format` ("png", marked as PngBytes
-// marks it; "jpeg"; "bmp"). An interrupt stops the encoding at once: it
+// marks it, at zlib level `compression` from 0 to 9 when given; "jpeg";
+// "bmp"). An interrupt stops the encoding at once: it
 // raises kErrPathFileAccess (75) "interrupted", as a failed encoding raises
 // kErrOutOfMemory (7).
-QByteArray EncodedBytes(const QImage& image, const QByteArray& format);
+QByteArray EncodedBytes(const QImage& image, const QByteArray& format, int compression = -1);
 
 // Whether a file that starts with `start` (its first few kilobytes) is a PNG
 // that the converter wrote: a preview, a sheet or a rendering, whose text

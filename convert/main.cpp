@@ -21,8 +21,8 @@ namespace {
 // the converter's to print: it prints its own messages and nothing else.
 void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// A private runtime folder for the one case that needs Qt's GUI part (the
-// sheet's text needs fonts), where the session has none: Qt would otherwise
+// A private runtime folder for the cases that need Qt's GUI part (the text
+// of sheets and charts needs fonts), where the session has none: Qt would otherwise
 // make one in the temporary folder and leave it there.
 class RuntimeFolder {
   public:
@@ -62,6 +62,10 @@ int Run(const convert::Command& command) {
         return convert::RenderCommand(command.renderPattern, command.renderOutput, command.scale,
                                       command.settings.existing ==
                                           convert::ExistingOutputs::Replaced);
+    case Kind::Chart:
+        return convert::ChartCommand(
+            command.renderPattern, command.renderOutput, command.settings.plain,
+            command.settings.page, command.settings.existing == convert::ExistingOutputs::Replaced);
     case Kind::Thumbnail:
         return convert::ThumbnailCommand(command.thumbnailSize, command.thumbnailInput,
                                          command.thumbnailOutput);
@@ -85,11 +89,14 @@ int main(int argc, char* argv[]) {
     convert::Command command = convert::ParseCommandLine(arguments);
 
     // No window is ever shown, so no windowing system is needed, whatever the
-    // session says: only the sheet's text needs Qt's GUI part (for fonts),
-    // and that on the offscreen platform.
+    // session says: only the text of sheets and charts needs Qt's GUI part
+    // (for fonts), and that on the offscreen platform.
     std::unique_ptr<RuntimeFolder> runtime;
     std::unique_ptr<QCoreApplication> application;
-    if (command.kind == convert::Command::Kind::Convert && command.settings.sheet) {
+    const bool drawsText = command.kind == convert::Command::Kind::Chart ||
+                           (command.kind == convert::Command::Kind::Convert &&
+                            (command.settings.sheet || command.settings.charts));
+    if (drawsText) {
         runtime = std::make_unique<RuntimeFolder>();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);

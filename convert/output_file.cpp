@@ -1,7 +1,5 @@
 #include "convert/output_file.h"
 
-#include <QDir>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,13 +20,6 @@ namespace {
     Refuse(path, QStringLiteral("exists (--force replaces it)"));
 }
 
-QString Absolute(const QString& path) {
-    if (path.startsWith(QLatin1Char('/'))) return QDir::cleanPath(path);
-    char here[4096];
-    if (!::getcwd(here, sizeof here)) return QDir::cleanPath(path);
-    return QDir::cleanPath(core::DecodeNativeName(here) + QLatin1Char('/') + path);
-}
-
 core::StagedFile StageOutput(const QString& path, const QByteArray& bytes, bool replace) {
     if (!replace && NameTaken(path)) RefuseTaken(path);
     MakeFolders(FolderOf(path));
@@ -47,7 +38,7 @@ std::optional<FileId> PlacedId(const QString& path) {
 bool SameFile(const QString& a, const QString& b) {
     const std::optional<FileId> first = IdOf(a), second = IdOf(b);
     if (first && second) return *first == *second;
-    return Absolute(a) == Absolute(b);
+    return core::AbsoluteName(a) == core::AbsoluteName(b);
 }
 
 void WriteOutputFile(const QString& path, const QByteArray& bytes, bool replace) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "convert/choices.h"
 #include "convert/drawing.h"
 #include "convert/files.h"
 #include "convert/interrupt.h"
@@ -31,11 +32,14 @@ void Complain(const QString& message) {
     std::fprintf(stderr, "quiltmark-convert: %s\n", core::ShownName(message).toUtf8().constData());
 }
 
-int WritePatternPicture(const QString& pattern, const QString& output, int scale, bool replace,
-                        const QByteArray& format) {
+// Reads the pattern file at `pattern`, and writes to `output` the bytes that
+// `draw` makes of it; returns the exit status.
+template <typename Draw>
+int WriteFromPattern(const QString& pattern, const QString& output, bool replace, ImageCheck check,
+                     const Draw& draw) {
     try {
         QString why;
-        const std::optional<patterns::PatternRecord> record = ReadValidPattern(pattern, why);
+        const std::optional<patterns::PatternRecord> record = ReadValidPattern(pattern, why, check);
         if (!record) {
             Complain(pattern + QStringLiteral(": ") + why);
             return 1;
@@ -44,9 +48,7 @@ int WritePatternPicture(const QString& pattern, const QString& output, int scale
             Complain(output + QStringLiteral(": the output would be the input"));
             return 1;
         }
-        const QImage image = PatternImage(record->Image.Value(), record->Palette, scale);
-        const QByteArray bytes = EncodedBytes(image, format);
-        WriteOutputFile(output, bytes, replace);
+        WriteOutputFile(output, draw(*record), replace);
         return 0;
     } catch (const core::RuntimeError& error) {
         if (const int signal = InterruptSignal(); signal != 0) return 128 + signal;
@@ -55,9 +57,18 @@ int WritePatternPicture(const QString& pattern, const QString& output, int scale
     }
 }
 
+int WritePatternPicture(const QString& pattern, const QString& output, int scale, bool replace,
+                        const QByteArray& format) {
+    return WriteFromPattern(
+        pattern, output, replace, ImageCheck::AllCodes, [&](const patterns::PatternRecord& record) {
+            return EncodedBytes(PatternImage(record.Image.Value(), record.Palette, scale), format);
+        });
+}
+
 } // namespace
 
-std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QString& why) {
+std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QString& why,
+                                                        ImageCheck check) {
     if (!NameTaken(path)) {
         why = core::DefaultDescription(core::kErrFileNotFound);
         return {};
@@ -78,7 +89,7 @@ std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QSt
         why = QStringLiteral("its palette %1 is not 1 to 16").arg(read.Pattern.Palette);
         return {};
     }
-    if (!patterns::IsCodeString(read.Pattern.Image)) {
+    if (check == ImageCheck::AllCodes && !patterns::IsCodeString(read.Pattern.Image)) {
         why = QStringLiteral("its image is not 1024 colour codes");
         return {};
     }
@@ -95,8 +106,7 @@ QByteArray RenderFormat(const QString& output) {
 QString RenderEndingNames() {
     QStringList endings;
     for (const RenderEnding& row : kRenderEndings) endings << QLatin1String(row.ending);
-    const QString last = endings.takeLast();
-    return QStringLiteral("%1 or %2").arg(endings.join(QStringLiteral(", ")), last);
+    return OrList(endings);
 }
 
 int RenderCommand(const QString& pattern, const QString& output, int scale, bool replace) {
@@ -105,6 +115,37 @@ int RenderCommand(const QString& pattern, const QString& output, int scale, bool
 
 int ThumbnailCommand(int size, const QString& pattern, const QString& output) {
     return WritePatternPicture(pattern, output, size / 32, true, QByteArrayLiteral("png"));
+}
+
+chart::Chart ChartOf(const patterns::PatternRecord& pattern, const QString& path, bool plain) {
+    chart::Chart c;
+    c.name = pattern.Name.isEmpty() ? core::ReadableName(BaseName(NameOf(path))) : pattern.Name;
+    c.codes = pattern.Image.Value();
+    c.palette = pattern.Palette;
+    c.plain = plain;
+    return c;
+}
+
+QByteArray ChartFileBytes(const chart::Chart& chart, chart::Form form, chart::Page page) {
+    if (form == chart::Form::Png) {
+        const QImage image = chart::Image(chart);
+        if (image.isNull()) core::Raise(core::kErrOutOfMemory);
+        return EncodedBytes(image, QByteArrayLiteral("png"), chart::kPngCompression);
+    }
+    const QByteArray bytes = chart::Bytes(chart, form, page);
+    if (bytes.isEmpty()) core::Raise(core::kErrOutOfMemory);
+    return bytes;
+}
+
+int ChartCommand(const QString& pattern, const QString& output, bool plain, chart::Page page,
+                 bool replace) {
+    const chart::Form form = IsStandardStream(output)
+                                 ? chart::Form::Png
+                                 : chart::FormOf(output).value_or(chart::Form::Pdf);
+    return WriteFromPattern(pattern, output, replace, ImageCheck::Any,
+                            [&](const patterns::PatternRecord& record) {
+                                return ChartFileBytes(ChartOf(record, pattern, plain), form, page);
+                            });
 }
 
 } // namespace convert

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "chart/chart.h"
 #include "convert/choices.h"
 #include "likeness/perceptual.h"
 #include "patterns/fitting.h"
@@ -34,6 +35,10 @@ struct Settings {
     std::optional<QString> name; // the pattern's name; the picture's base name without it
     bool preview = false;
     bool sheet = false;
+    bool charts = false; // NAME-chart.pdf too
+    // The chart's form, for --chart and --charts.
+    bool plain = false;
+    chart::Page page = chart::Page::A4;
     QString report; // empty: none; "-": standard output, as CSV
     QString outputFolder = QStringLiteral(".");
     QString outputFile; // -o NAME.qmp: the one picture's pattern file; empty otherwise
@@ -63,6 +68,12 @@ inline constexpr Choice<Dither> kDithers[] = {
 inline constexpr Choice<patterns::PatternForm> kForms[] = {
     {"binary", patterns::PatternForm::Binary},
     {"xml", patterns::PatternForm::Xml},
+};
+
+// The papers --page takes.
+inline constexpr Choice<chart::Page> kPages[] = {
+    {"a4", chart::Page::A4},
+    {"letter", chart::Page::Letter},
 };
 
 // The options that say what becomes of existing outputs, by their words

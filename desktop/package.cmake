@@ -1,7 +1,7 @@
 # The Debian package, made by CPack from the install tree:
 #   cpack -G DEB          (in a build folder, after building)
 # It installs under /usr whatever CMAKE_INSTALL_PREFIX says. Depends comes
-# from dpkg-shlibdeps; the Qt platform and image plugins the programs load
+# from dpkg-shlibdeps, and names the chart's font; the Qt platform and image plugins the programs load
 # come with libqt6gui6, which shlibdeps finds.
 
 set(CPACK_GENERATOR DEB)
@@ -31,6 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libqmgdi.so lives in the programs' own folder, not on the system's path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QUILTMARK_PROGRAM_DIR})
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comfortaa, fonts-liberation2")
+# The chart's codes are drawn in DejaVu Sans: a chart must never lack them.
+# shlibdeps adds its libraries to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "tests/support/little_endian.h"
 #include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
+#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -138,6 +140,34 @@ void Bitmaps() {
         Put(target, QStringLiteral("fields32-2x2.bmp"),
             bmp::Write(2, 2, 32, bmp::kBitFields, masks, pixels));
     }
+    // Bit fields decoded here: narrow and wide channels, alpha, each header
+    // that holds masks; 2 x 2 pixels.
+    {
+        const struct {
+            const char* name;
+            int header, bits;
+            bmp::Compression compression;
+            std::array<uint32_t, 4> masks;
+        } fields[] = {
+            {"555-2x2.bmp", 40, 16, bmp::kNone, {}},
+            {"4444-v5-2x2.bmp", 124, 16, bmp::kBitFields, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+            {"1555-2x2.bmp", 40, 16, bmp::kAlphaBitFields, {0x7C00, 0x03E0, 0x001F, 0x8000}},
+            {"231-v3-2x2.bmp", 56, 16, bmp::kBitFields, {0x30, 0x0E, 0x01, 0}},
+            {"10-10-10-2-v4-2x2.bmp",
+             108,
+             32,
+             bmp::kBitFields,
+             {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
+            {"11-11-10-2x2.bmp", 40, 32, bmp::kBitFields, {0xFFE00000, 0x001FFC00, 0x000003FF, 0}},
+        };
+        for (const auto& f : fields) {
+            QByteArray pixels;
+            for (int i = 0; i < 4; ++i)
+                (f.bits == 16 ? Put16 : Put32)(pixels, 0x9E3779B9u * (i + 1));
+            Put(target, QString::fromLatin1(f.name),
+                bmp::WriteWithMasks(f.header, 2, 2, f.bits, f.compression, f.masks, pixels));
+        }
+    }
     // The 12-byte core header of old bitmaps: 2 x 1 pixels at 24 bits.
     {
         QByteArray file("BM");
@@ -165,7 +195,11 @@ void RefusedPictures() {
         const QSize size = reader.size();
         if (qint64(size.width()) * size.height() > 1 << 16) continue;
         const QString name = QString::fromLatin1(picture.name);
-        Put(QStringLiteral("picture_") + QString::fromLatin1(reader.format()), name, picture.bytes);
+        // A header that Qt's reader cannot read goes by the file's ending.
+        QString format = QString::fromLatin1(reader.format());
+        if (format.isEmpty()) format = name.section(QLatin1Char('.'), -1);
+        if (format == u"jpg") format = QStringLiteral("jpeg");
+        Put(QStringLiteral("picture_") + format, name, picture.bytes);
     }
 }
 
@@ -206,6 +240,27 @@ void Pngs() {
                 {"see-through-12x6.png", seeThrough}});
     const QByteArray png = Encoded(Photo(40, 30), "png");
     Put(target, QStringLiteral("cut-40x30.png"), png.left(png.size() / 2));
+    // Byte by byte: 16-bit colour with a transparent colour, interlaced; grey
+    // of 2 bits with a transparent grey; a compressed text chunk.
+    png::Picture deep;
+    deep.width = 9;
+    deep.height = 7;
+    deep.depth = 16;
+    deep.colour = png::kRgb;
+    for (int i = 0; i < 9 * 7 * 3; ++i) deep.samples.push_back(uint16_t(i * 0x0F0F));
+    deep.transparency = png::Big16(0) + png::Big16(0x0F0F) + png::Big16(0x1E1E);
+    Put(target, QStringLiteral("deep-trns-9x7.png"), png::Write(deep));
+    deep.interlaced = true;
+    Put(target, QStringLiteral("deep-trns-interlaced-9x7.png"), png::Write(deep));
+    png::Picture grey;
+    grey.width = 10;
+    grey.height = 3;
+    grey.depth = 2;
+    grey.colour = png::kGrey;
+    for (int i = 0; i < 30; ++i) grey.samples.push_back(uint16_t(i % 4));
+    grey.transparency = png::Big16(2);
+    grey.before = png::Chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress("words").mid(4));
+    Put(target, QStringLiteral("grey2-trns-10x3.png"), png::Write(grey));
 }
 
 gif::Frame MakeFrame(int left, int top, int width, int height, std::vector<uint8_t> pixels) {

@@ -53,6 +53,20 @@ qint64 Number32(const QByteArray& bytes, int at) {
 }
 
 bool ClaimsTooMuch(const QByteArray& bytes) {
+    const std::string_view format = QUILTMARK_FUZZ_FORMAT;
+    // IHDR's width and height, big-endian; Qt's PNG reader is not asked, as
+    // it would inflate any text chunk whole.
+    if (format == "png") {
+        const auto big32 = [&](int at) {
+            uint32_t value = 0;
+            for (int i = 0; i < 4; ++i)
+                value =
+                    value << 8 | static_cast<uint8_t>(at + i < bytes.size() ? bytes[at + i] : 0);
+            return qint64(value);
+        };
+        const qint64 width = big32(16), height = big32(20);
+        return width > kFuzzPixels || height > kFuzzPixels || width * height > kFuzzPixels;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -60,7 +74,6 @@ bool ClaimsTooMuch(const QByteArray& bytes) {
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     qint64 width = std::abs(qint64(size.width())), height = std::abs(qint64(size.height()));
-    const std::string_view format = QUILTMARK_FUZZ_FORMAT;
     if (format == "gif") {
         buffer.seek(0);
         const QSize screen = pictures::GifScreenSize(buffer);

@@ -19,7 +19,19 @@ void Fill(uint32_t* bits, int width, int height, int stride, int left, int top, 
                   bits + std::ptrdiff_t(y) * stride + right + 1, 0x00000000u);
 }
 
+// Line k's pixels: a pen of w pixels covers w / 2 pixels before its path
+// and the rest after.
+CellSpan LinePixels(int k) {
+    const int w = k == 16 ? 3 : 1;
+    const int from = kGridCellPixels * k - w / 2;
+    return {from, from + w - 1};
+}
+
 } // namespace
+
+CellSpan GridCellSpan(int k) {
+    return {LinePixels(k).last + 1, LinePixels(k + 1).first - 1};
+}
 
 bool DrawGridView(HDC grid, HDC preview) {
     int width = 0, height = 0, stride = 0;
@@ -30,9 +42,7 @@ bool DrawGridView(HDC grid, HDC preview) {
                SRCCOPY);
     const int end = kGridPixels - 1;
     for (int k = 0; k <= 32; ++k) {
-        // A pen of w pixels covers w / 2 pixels before its path and the rest after.
-        const int w = k == 16 ? 3 : 1;
-        const int from = kGridCellPixels * k - w / 2, to = from + w - 1;
+        const auto [from, to] = LinePixels(k);
         Fill(bits, width, height, stride, from, 0, to, end);
         Fill(bits, width, height, stride, 0, from, end, to);
     }

@@ -20,6 +20,13 @@ constexpr int kGridPixels = 32 * kGridCellPixels + 1;
 // when either handle is dead.
 bool DrawGridView(HDC grid, HDC preview);
 
+// The pixels of cell k's inside (k 0 to 31, across or down), between the
+// lines DrawGridView draws: first to last, inclusive.
+struct CellSpan {
+    int first, last;
+};
+CellSpan GridCellSpan(int k);
+
 } // namespace patterns
 
 #endif

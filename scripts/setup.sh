@@ -17,9 +17,13 @@ build=(
   qt6-base-dev libgl-dev                 # Qt 6 Widgets, Xml; jpeg and gif readers come with it
   libxcb1-dev                            # the window-manager hint that Qt does not send
   libturbojpeg0-dev libjpeg62-turbo-dev  # the converter's and the decoder's JPEG library
+  libpng-dev                             # the PNG decoder
+  libtiff-dev                            # libtiff's messages, kept from standard error
   libfontconfig-dev                      # the designer starts fontconfig early, on a thread
   fonts-comfortaa                        # the display font of the headings
   fonts-liberation2                      # the choosers' dialog text
+  qt6-svg-dev                            # the chart as SVG
+  fonts-dejavu-core                      # the chart's codes and numbers
 )
 test=(
   libgtest-dev libgmock-dev                  # unit and GUI tests
@@ -32,6 +36,7 @@ test=(
   lintian dpkg-dev fakeroot file             # the package check
   xdg-utils libfile-mimeinfo-perl            # xdg-mime: the package's file type
   qt6-image-formats-plugins                  # WebP and TIFF, read where Qt has their plugins
+  poppler-utils                              # pdftotext: the text of a chart's PDF
 )
 bench=(
   libbenchmark-dev

@@ -1,24 +1,32 @@
 #include "designer/files/modAPIs.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMimeData>
+#include <QStringList>
 
+#include <utility>
+
+#include "designer/files/save_command.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
+#include "designer/state/document.h"
 #include "designer/state/editing.h"
+#include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/grid_view.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_text.h"
 #include "patterns/pattern_writer.h"
-#include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/safe_file.h"
 #include "platform/forms/form.h"
 #include "platform/forms/runtime.h"
 #include "platform/gdi/gdi.h"
+#include "platform/pictures/picture.h"
 #include "platform/pictures/refusal.h"
 
 using modGlobals::CurPattern;
@@ -28,6 +36,56 @@ using patterns::ReadPatternFileAt;
 
 namespace modAPIs {
 
+namespace {
+
+// Referring to the fitting chooser loads it: its Load disables this window,
+// decodes the import's picture and draws the three fittings. Then it is
+// shown, and the import goes on in its events. An import that fails to
+// begin is no import.
+void BeginImport(modGlobals::ImportSession session) {
+    modGlobals::CurImport = std::move(session);
+    try {
+        forms::Instance<frmHearthify>().Show();
+    } catch (...) {
+        modGlobals::CurImport.reset();
+        throw;
+    }
+}
+
+// The formats a picture on the clipboard is taken in, the first one offered
+// of these, else the first picture format offered: the ones that keep every
+// pixel first.
+constexpr const char* kPastedFormats[] = {"image/png",  "image/bmp",  "image/x-bmp", "image/gif",
+                                          "image/webp", "image/tiff", "image/jpeg"};
+
+// The bytes of a picture file that the clipboard holds, as a program put
+// them there; empty when it holds none.
+QByteArray PastedPictureBytes(const QMimeData& data) {
+    const QStringList offered = data.formats();
+    for (const char* format : kPastedFormats)
+        if (offered.contains(QLatin1String(format)))
+            if (QByteArray bytes = data.data(QLatin1String(format)); !bytes.isEmpty()) return bytes;
+    for (const QString& format : offered)
+        if (format.startsWith(QLatin1String("image/")))
+            if (QByteArray bytes = data.data(format); !bytes.isEmpty()) return bytes;
+
+    // A picture that this program put there is held decoded, with no bytes:
+    // it is written out as a BMP, which keeps every pixel and is quick to
+    // write, and read back as any other.
+    if (!data.hasImage()) return {};
+    const QImage picture = qvariant_cast<QImage>(data.imageData());
+    if (picture.isNull()) return {};
+    pictures::CheckPictureSize(QLatin1String(modGlobals::kPastedPictureName), picture.size());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(pictures::Opaque(picture)))
+        core::Raise(core::kErrOutOfMemory);
+    return bytes;
+}
+
+} // namespace
+
 void LoadPatternFile(const QString& s_FileName) {
     // The XML form, else the binary form. Reading never creates a file: a
     // path that names none reads as an empty file, which is no pattern.
@@ -36,55 +94,27 @@ void LoadPatternFile(const QString& s_FileName) {
         forms::MsgBox(QStringLiteral("This is not a valid QMP file!"));
         return;
     }
-    const modEdit::PatternState before = modGlobals::PatternNow();
-    CurPattern = read.Pattern;
-    // A step of the history, so Ctrl+Z brings the pattern back; also when
-    // the read fails part way and keeps what it had read.
-    modGlobals::EndStep(before);
-    if (read.Result == PatternFileRead::Outcome::Error) throw *read.Error;
-
-    Main().DrawGrid();
-    Main().ChangePalette(CurPattern.Palette);
-    Main().NameBox().SetText(CurPattern.Name);
+    // What the reader had applied stays, undrawn, and is no file's.
+    if (read.Result == PatternFileRead::Outcome::Error) {
+        modGlobals::KeepFailedLoad(read.Pattern);
+        throw *read.Error;
+    }
 
     // Shown whole: the file is the current one, the pattern as it stands.
-    modGlobals::FileOpenedOrSaved(s_FileName, read.Form);
+    modGlobals::ReplacePattern({read.Pattern, read.Pattern.Name, s_FileName, read.Form, false},
+                               true);
 }
 
 void LoadImageFile(const QString& s_FileName) {
-    // Referring to the chooser loads it: its Load disables this window,
-    // decodes the picture named by dlgMain and draws the three fittings.
-    frmHearthify& chooser = forms::Instance<frmHearthify>();
-
-    // The same picture, decoded a second time, unless the file still holds
-    // the bytes decoded at Load: the same bytes decode to the same pixels.
-    // Should the file have changed since, and no longer decode, the chooser
-    // goes and the main window comes back.
-    try {
-        if (!chooser.LoadedBytes || !core::FileHolds(s_FileName, *chooser.LoadedBytes))
-            chooser.picTemp.LoadPicture(s_FileName);
-        chooser.LoadedBytes.reset();
-    } catch (...) {
-        chooser.Unload();
-        Main().SetEnabled(true);
-        throw;
-    }
-
-    // The chooser shown; the import goes on in its events.
-    chooser.Show();
+    modGlobals::ImportSession session;
+    session.FileName = s_FileName;
+    BeginImport(std::move(session));
 }
 
-void LoadPastedImage(const QImage& picture) {
-    // The chooser takes the picture as it loads, in place of a file's; a
-    // chooser that fails before it takes it must not leave it for the next
-    // import.
-    modGlobals::PastedPicture = picture;
-    try {
-        forms::Instance<frmHearthify>().Show();
-    } catch (...) {
-        modGlobals::PastedPicture = QImage();
-        throw;
-    }
+void LoadPastedImage(const QByteArray& bytes) {
+    modGlobals::ImportSession session;
+    session.PastedBytes = bytes;
+    BeginImport(std::move(session));
 }
 
 void LoadHearthifyFile(const QString&) {}
@@ -129,22 +159,16 @@ void PastePattern() {
     // A pattern's text: a new pattern, of no file yet.
     if (data->hasText())
         if (const auto pattern = patterns::ReadPatternText(data->text())) {
-            const modEdit::PatternState before = modGlobals::PatternNow();
-            CurPattern.Image = pattern->Image;
-            CurPattern.Palette = pattern->Palette;
-            modGlobals::ForgetCurFile();
-            Main().DrawGrid();
-            Main().ChangePalette(CurPattern.Palette);
-            modGlobals::EndStep(before);
+            if (!AskToSaveChanges()) return;
+            modGlobals::ReplacePattern(
+                modGlobals::UnsavedDocument(pattern->Image, pattern->Palette), false);
             return;
         }
 
     // A picture: imported, as an opened picture is.
-    if (!data->hasImage()) return;
-    const QImage picture = qvariant_cast<QImage>(data->imageData());
-    if (picture.isNull()) return;
-    pictures::CheckPictureSize(QStringLiteral("the pasted picture"), picture.size());
-    LoadPastedImage(picture);
+    QByteArray bytes = PastedPictureBytes(*data);
+    if (bytes.isEmpty() || !AskToSaveChanges()) return;
+    LoadPastedImage(std::move(bytes));
 }
 
 } // namespace modAPIs

@@ -4,7 +4,7 @@
 #ifndef QUILTMARK_DESIGNER_FILES_MODAPIS_H
 #define QUILTMARK_DESIGNER_FILES_MODAPIS_H
 
-#include <QImage>
+#include <QByteArray>
 #include <QString>
 
 #include "patterns/pattern_record.h"
@@ -13,19 +13,23 @@ namespace modAPIs {
 
 // Reads the pattern file at s_FileName into CurPattern and shows it: both
 // views, the palette bar and the name box; the file becomes the current
-// file, in the form it was read in, and the pattern is unchanged. A binary
-// file whose palette is not 1 to 16 gets "This is not a valid QMP file!"
-// and changes nothing; an XML member that cannot be applied raises its
-// error, the members before it applied, and the current file stays as it
-// was.
+// file, in the form it was read in, and the pattern is unchanged; one step
+// of the history. A binary file whose palette is not 1 to 16 gets "This is
+// not a valid QMP file!" and changes nothing. An XML member that cannot be
+// applied raises its error with the members before it applied and nothing
+// drawn, and an XML palette outside 1 to 16 raises 9 once the grid is
+// drawn; either way a pattern so changed is no file's and marked changed
+// (designer/state/document.h), and Ctrl+Z brings back the one before.
 void LoadPatternFile(const QString& s_FileName);
 
-// Starts the import of the picture at s_FileName: the fitting chooser.
+// Starts the import of the picture at s_FileName (modGlobals::CurImport):
+// the fitting chooser, which decodes it. A picture that cannot be decoded
+// raises its error and no import is under way.
 void LoadImageFile(const QString& s_FileName);
 
-// Starts the import of a picture that is not in a file (a pasted one): the
-// fitting chooser, as for a picture file.
-void LoadPastedImage(const QImage& picture);
+// The same for a picture file's bytes that are not in a file (a pasted
+// picture's), decoded as a file's are, with the same limits and errors.
+void LoadPastedImage(const QByteArray& bytes);
 
 // Takes a file of the game's own kind: nothing is read and nothing changes.
 void LoadHearthifyFile(const QString& s_FileName);
@@ -45,8 +49,11 @@ void CopyPattern();
 // Takes what the clipboard holds: a pattern's text replaces the pattern's
 // codes and palette (the name box keeps its text), which then has no
 // current file; else a picture is imported as an opened picture is, through
-// the fitting chooser; else nothing changes. A picture larger than the
-// pictures that files may hold raises 481.
+// the fitting chooser, from the bytes of the first picture format offered
+// (PNG, BMP, GIF, WebP, TIFF, JPEG, then any other), decoded as a file is:
+// a picture that a file could bring in, a paste brings in, and one that a
+// file could not gets the file's error (481); else nothing changes. A changed
+// pattern is asked about first (AskToSaveChanges), and stays if that says no.
 void PastePattern();
 
 } // namespace modAPIs

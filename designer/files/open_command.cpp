@@ -9,7 +9,9 @@
 #include <new>
 
 #include "designer/files/modAPIs.h"
+#include "designer/files/save_command.h"
 #include "designer/state/main_window.h"
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 #include "platform/forms/runtime.h"
 #include "platform/pictures/picture_formats.h"
@@ -23,9 +25,10 @@ const QString kOpenFilter = QStringLiteral(
     "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|");
 
 void ShowLoadError(int32_t number, const QString& description) {
+    // A name's bytes that are not UTF-8 are written \xNN.
     forms::MsgBox(QStringLiteral("There was an error loading your file.\r\n%1: %2")
                       .arg(number)
-                      .arg(description));
+                      .arg(core::ShownName(description)));
 }
 
 // The one error trap: whatever a loader, or anything it calls, raises ends
@@ -48,21 +51,36 @@ bool TitleEndsWith(const QString& title, const char* ending, Qt::CaseSensitivity
     return title.endsWith(QLatin1String(ending), cs);
 }
 
-// Hands the file the Open dialog holds to the loader its title's ending
-// picks. A name typed in the dialog goes by the endings the dialog has
-// always taken and PNG; a name handed in, by those of every picture format
-// decoded here.
-void LoadChosenFile(Qt::CaseSensitivity cs, pictures::Formats formats) {
-    const forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
-    const QString title = dlgMain.FileTitle;
-    if (TitleEndsWith(title, "qmp", cs)) {
-        modAPIs::LoadPatternFile(dlgMain.FileName);
-    } else if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats)) {
-        modAPIs::LoadImageFile(dlgMain.FileName);
-    } else if (TitleEndsWith(title, "hvs", cs)) {
-        modAPIs::LoadHearthifyFile(dlgMain.FileName);
-    } else {
+// The loaders of modAPIs, as a title's ending picks them.
+enum class Loader { Pattern, Picture, Hearthify, None };
+
+// A name typed in the dialog goes by the endings the dialog has always taken
+// and PNG; a name handed in, by those of every picture format decoded here.
+Loader LoaderFor(const QString& title, Qt::CaseSensitivity cs, pictures::Formats formats) {
+    if (TitleEndsWith(title, "qmp", cs)) return Loader::Pattern;
+    if (pictures::HasPictureEnding(title, cs, pictures::Dot::NotNeeded, formats))
+        return Loader::Picture;
+    if (TitleEndsWith(title, "hvs", cs)) return Loader::Hearthify;
+    return Loader::None;
+}
+
+// Hands the file at `path` to the loader that the ending of its name,
+// `title`, picks.
+void LoadChosenFile(const QString& path, const QString& title, Qt::CaseSensitivity cs,
+                    pictures::Formats formats) {
+    switch (LoaderFor(title, cs, formats)) {
+    case Loader::Pattern:
+        modAPIs::LoadPatternFile(path);
+        break;
+    case Loader::Picture:
+        modAPIs::LoadImageFile(path);
+        break;
+    case Loader::Hearthify:
+        modAPIs::LoadHearthifyFile(path);
+        break;
+    case Loader::None:
         forms::MsgBox(QStringLiteral("This is not a supported file!"));
+        break;
     }
 }
 
@@ -70,35 +88,52 @@ void LoadChosenFile(Qt::CaseSensitivity cs, pictures::Formats formats) {
 void ReportAllButTheFirst(const QStringList& names) {
     for (qsizetype i = 1; i < names.size(); ++i)
         std::fprintf(stderr, "quiltmark: %s not opened: the designer opens one file at a time\n",
-                     qPrintable(names[i]));
+                     core::ShownName(names[i]).toUtf8().constData());
 }
 
 void RefuseNotAFile(const QString& name, const char* why) {
-    forms::MsgBox(QStringLiteral("Only files can be opened: %1 %2.").arg(name, QLatin1String(why)));
+    forms::MsgBox(QStringLiteral("Only files can be opened: %1 %2.")
+                      .arg(core::ShownName(name), QLatin1String(why)));
 }
 
 } // namespace
 
 void OpenCommand() {
+    // Asked before the dialog, as it would be lost to whatever is chosen.
+    if (!AskToSaveChanges()) return;
     Trapped([] {
         forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
         dlgMain.Filter = kOpenFilter;
         dlgMain.ShowOpen();
-        LoadChosenFile(Qt::CaseSensitive, pictures::Formats::Dialog);
+        LoadChosenFile(dlgMain.FileName, dlgMain.FileTitle, Qt::CaseSensitive,
+                       pictures::Formats::Dialog);
     });
 }
 
-void OpenHandedIn(const QString& s_Name) {
-    const QFileInfo file(s_Name);
-    if (file.isDir()) {
+void OpenHandedIn(const QString& s_Name, bool b_AskFirst) {
+    // Every byte of the name is kept, through every step: one that is not
+    // UTF-8 names its file all the same.
+    const core::NameKind kind = core::KindOfName(s_Name);
+    if (kind == core::NameKind::Folder) {
         RefuseNotAFile(s_Name, "is a folder");
         return;
     }
     Trapped([&] {
-        if (!file.exists()) core::RaiseAbout(core::kErrFileNotFound, s_Name);
-        modGlobals::Main().OpenDialog().SetChosenFile(s_Name);
+        if (kind == core::NameKind::Nothing) core::RaiseAbout(core::kErrFileNotFound, s_Name);
+        const QString path = core::AbsoluteName(s_Name);
+        const QString title = QFileInfo(path).fileName();
         // Names from file managers and cameras are often in capitals.
-        LoadChosenFile(Qt::CaseInsensitive, pictures::Formats::Decoded);
+        constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+        constexpr pictures::Formats formats = pictures::Formats::Decoded;
+        // Only a file that would replace the pattern is asked about; the
+        // loader refuses anything but a regular file without a change.
+        const Loader loader = LoaderFor(title, cs, formats);
+        if (b_AskFirst && kind == core::NameKind::File &&
+            (loader == Loader::Pattern || loader == Loader::Picture) && !AskToSaveChanges())
+            return;
+        // The next Open starts where this file lies.
+        modGlobals::Main().OpenDialog().StartIn(path);
+        LoadChosenFile(path, title, cs, formats);
     });
 }
 
@@ -112,10 +147,10 @@ void OpenDropped(const QList<QUrl>& Urls) {
     if (Urls.isEmpty()) return;
     QStringList names;
     for (const QUrl& url : Urls)
-        names << (url.isLocalFile() ? url.toLocalFile() : url.toDisplayString());
+        names << (url.isLocalFile() ? core::LocalFileName(url) : url.toDisplayString());
     ReportAllButTheFirst(names);
     if (Urls.first().isLocalFile())
-        OpenHandedIn(names.first());
+        OpenHandedIn(names.first(), true);
     else
         RefuseNotAFile(names.first(), "is not a local file");
 }

@@ -2,13 +2,19 @@
 // name on the command line, a file dropped on the main window.
 //
 // The Open command (frmMain::imgLoad_Click) asks for a file with the main
-// window's dlgMain; a handed-in name is set into dlgMain as if chosen there,
-// so the fitting chooser reads it and the next Open starts in its folder.
-// Either way the file goes to the loader of modAPIs that its ending picks:
+// window's dlgMain; a handed-in name keeps every byte (core::DecodeNativeName
+// gives it so), and the next Open starts in its folder. Either way the file
+// goes to the loader of modAPIs that its ending picks:
 // "qmp" a pattern, a picture ending (pictures::HasPictureEnding, no dot
 // needed) the picture import, "hvs" nothing, anything else the message
 // "This is not a supported file!". The dialog's choice is matched with case,
 // a handed-in name without, so "PHOTO.JPG" from a camera opens.
+//
+// A changed pattern is asked about first (AskToSaveChanges, save_command.h):
+// by the Open command before its dialog shows, and for a file dropped once
+// it is known to be a pattern or a picture, which would replace it; a file
+// refused anyway is not asked about, and the name of the command line,
+// taken at start-up, never.
 //
 // These are the designer's one error trap: whatever a loader, or anything it
 // calls, raises ends in one message,
@@ -24,18 +30,22 @@
 
 void OpenCommand();
 
-// Opens the file named s_Name (absolute, or relative to the working folder).
-// A name that names nothing gets the trap's message with
-// "53: File not found: <s_Name>", the name as given; a folder gets
-// "Only files can be opened: <s_Name> is a folder." Neither changes dlgMain.
-void OpenHandedIn(const QString& s_Name);
+// Opens the file named s_Name (absolute, or relative to the working folder),
+// a name whose bytes need not be UTF-8, with b_AskFirst asking first about
+// a changed pattern that it would replace. A name that names nothing gets
+// the trap's message with "53: File not found: <s_Name>", the name as given;
+// a folder gets "Only files can be opened: <s_Name> is a folder." Neither
+// changes where the next Open starts. Messages write a name's bytes that are
+// not UTF-8 as \xNN (core::ShownName).
+void OpenHandedIn(const QString& s_Name, bool b_AskFirst = false);
 
-// Opens the first of s_Names as OpenHandedIn does; each other name gets one
+// Opens the first of s_Names as OpenHandedIn does, never asking; each other name gets one
 // line on standard error, "quiltmark: <name> not opened: ...". Nothing for
 // an empty list.
 void OpenFirstHandedIn(const QStringList& s_Names);
 
-// The same for dropped URLs: a file URL by its local path; a first URL that
+// The same for dropped URLs, asking first: a file URL by its local path,
+// every byte of it kept (core::LocalFileName); a first URL that
 // is not a file's gets "Only files can be opened: <URL> is not a local
 // file." and the others are reported on standard error all the same.
 void OpenDropped(const QList<QUrl>& Urls);

@@ -88,3 +88,17 @@ bool SaveCommand(bool b_Ask) {
     });
     return saved;
 }
+
+bool AskToSaveChanges() {
+    if (!modGlobals::PatternChanged()) return true;
+    switch (forms::QuestionBox(QStringLiteral("Save changes to the pattern?"),
+                               forms::Buttons::SaveDiscardCancel)) {
+    case forms::Answer::Save:
+        return SaveCommand(false);
+    case forms::Answer::Discard:
+        return true;
+    case forms::Answer::Cancel:
+        break;
+    }
+    return false;
+}

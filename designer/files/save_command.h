@@ -27,6 +27,14 @@
 // Save Pattern with b_Ask, else Save. Gives whether the pattern was written.
 bool SaveCommand(bool b_Ask);
 
+// The question before a changed pattern (modGlobals::PatternChanged) is
+// closed or replaced: "Save changes to the pattern?" with Save, Discard and
+// Cancel (Escape). Gives whether to go on: at once for an unchanged pattern,
+// on Discard, and on Save once Save (SaveCommand(false), the Save dialog
+// where there is no current file) has written it; not on Cancel, nor when
+// the save fails or is cancelled.
+bool AskToSaveChanges();
+
 // The file the Save dialog proposes: the current file s_CurFile (a full
 // path) when there is one; else the name s_Name with the characters a file
 // name cannot hold ('/' and control characters, NUL among them) as '_' and

@@ -2,29 +2,25 @@
 // its aspect ratio kept, each 32 x 32.
 #include "designer/import/frmHearthify.h"
 
-#include <QFileInfo>
 #include <QImage>
-#include <QSize>
 
 #include <utility>
 
 #include "designer/import/frmRender.h"
+#include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"
 #include "patterns/fitting.h"
-#include "platform/core/binary_file.h"
+#include "platform/core/runtime_error.h"
 #include "platform/forms/fonts.h"
 #include "platform/gdi/gdi.h"
-#include "platform/pictures/picture.h"
 
 using modGlobals::Main;
 
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
-// A larger picture file is decoded straight from the file and not kept.
-constexpr qint64 kLoadedBytesLimit = 64 * 1024 * 1024;
 
 // A large photo's reduction in linear light is shared by this many threads:
 // more gain little, as it is bound by reading the memory.
@@ -88,26 +84,24 @@ void frmHearthify::Form_Load() {
     // The main window waits until the import ends.
     Main().SetEnabled(false);
 
-    // The picture, pasted or from the file; one that cannot be loaded ends
-    // the import here: the main window is given back before the error goes
-    // on to the command.
+    // The picture, from the file or pasted, decoded once; one that cannot
+    // be loaded ends the import here: the main window is given back before
+    // the error goes on to the command.
     try {
-        if (!PastedPicture.isNull()) {
-            picTemp.SetPicture(pictures::Opaque(std::exchange(PastedPicture, QImage())));
+        // Only an import loads this window; without one there is no picture.
+        if (!CurImport) core::Raise(core::kErrInvalidPicture);
+        if (CurImport->Pasted()) {
+            // Through the decoder files go through, with their limits.
+            picTemp.LoadPicture(std::exchange(CurImport->PastedBytes, QByteArray()),
+                                QLatin1String(kPastedPictureName));
         } else {
-            // Read whole and kept, for the import to tell whether the file
-            // has changed when it reads it again (modAPIs::LoadImageFile).
-            const QString& path = Main().OpenDialog().FileName;
-            LoadedBytes = core::ReadWholeFile(path, kLoadedBytesLimit);
-            if (LoadedBytes)
-                picTemp.LoadPicture(*LoadedBytes, QFileInfo(path).fileName());
-            else
-                picTemp.LoadPicture(path);
+            picTemp.LoadPicture(CurImport->FileName);
         }
     } catch (...) {
         Main().SetEnabled(true);
         throw;
     }
+    CurImport->Picture = BitmapOf(picTemp);
 
     // The picture's size in pixels.
     const float w = picTemp.Width() / static_cast<float>(TwipsPerPixelX);
@@ -145,11 +139,14 @@ void frmHearthify::ChooseFitting(forms::PictureBox& box, patterns::Fitting fitti
     // keeps the pattern until the views are next drawn.
     BitBlt(Main().Preview().hDC(), 0, 0, 32, 32, box.hDC(), 0, 0, SRCCOPY);
 
-    // The palette chooser's closer likenesses match the same fitting reduced
-    // in linear light from the decoded picture, as the converter does.
-    const QImage picture = BitmapOf(picTemp);
-    frmRender::FittedPicture =
-        likeness::FitLinear(picture, fitting, picture.size(), kReductionThreads);
+    // The import keeps the fitting; the palette chooser's closer likenesses
+    // match it reduced in linear light from the decoded picture, as the
+    // converter does.
+    modGlobals::ImportSession& session = *modGlobals::CurImport;
+    session.Fitting = fitting;
+    session.Fitted = BitmapOf(box).copy(0, 0, 32, 32);
+    session.Linear =
+        likeness::FitLinear(session.Picture, fitting, session.Picture.size(), kReductionThreads);
 
     // Loading the palette chooser renders all 16 palettes.
     forms::Instance<frmRender>().Show();
@@ -158,8 +155,14 @@ void frmHearthify::ChooseFitting(forms::PictureBox& box, patterns::Fitting fitti
     Unload();
 }
 
+void frmHearthify::Form_Unload() {
+    // The decoded picture goes with picTemp.
+    if (modGlobals::CurImport) modGlobals::CurImport->Picture = QImage();
+}
+
 void frmHearthify::SystemClose() {
     // Closed without a choice: nothing changes, the main window comes back.
+    modGlobals::CurImport.reset();
     Main().SetEnabled(true);
     Main().SetFocus();
     Unload();

@@ -2,16 +2,16 @@
 // palettes in one of three likenesses, the best fit framed.
 #include "designer/import/frmRender.h"
 
-#include "designer/state/current_file.h"
-#include "designer/state/editing.h"
+#include "designer/state/document.h"
+#include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
+#include "likeness/perceptual.h"
 #include "platform/core/ansi.h"
 #include "platform/forms/fonts.h"
 
 using modGlobals::Main;
 
-likeness::LinearPicture frmRender::FittedPicture{};
 int16_t frmRender::CurLikeness = frmRender::kDesigner;
 
 namespace {
@@ -99,7 +99,7 @@ void frmRender::DrawRenderings() {
     likeness::Renderings matched;
     if (CurLikeness != kDesigner)
         matched = likeness::RenderPalettes(
-            FittedPicture,
+            CurImport ? CurImport->Linear : likeness::LinearPicture{},
             CurLikeness == kDithered ? likeness::Dither::FloydSteinberg : likeness::Dither::None,
             kMatchingThreads);
 
@@ -129,21 +129,11 @@ void frmRender::DrawRenderings() {
 }
 
 void frmRender::picPalette_Click(int16_t Index) {
-    using namespace modGlobals;
-    const modEdit::PatternState before = PatternNow();
-
-    // The pattern becomes the rendering shown in the box.
-    CurPattern.Image = m_codes[Index];
-    CurPattern.Palette = static_cast<int16_t>(Index + 1);
-
-    // A new pattern, of no file yet.
-    ForgetCurFile();
-
-    // Both views and the palette bar show it.
-    Main().DrawGrid();
-    Main().ChangePalette(static_cast<int16_t>(Index + 1));
-    // The import is one step of the history.
-    EndStep(before);
+    // The pattern becomes the rendering shown in the box, a new pattern of
+    // no file yet, shown in both views and on the palette bar; the import is
+    // one step of the history.
+    modGlobals::ReplacePattern(
+        modGlobals::UnsavedDocument(m_codes[Index], static_cast<int16_t>(Index + 1)), false);
 
     // The chooser goes; its Unload gives the main window back.
     Unload();
@@ -159,6 +149,7 @@ void frmRender::optLikeness_Click(int16_t Index) {
 }
 
 void frmRender::Form_Unload() {
+    modGlobals::CurImport.reset();
     Main().SetEnabled(true);
     Main().SetFocus();
 }

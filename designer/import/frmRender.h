@@ -1,13 +1,14 @@
 // frmRender: the second step of a picture import. It renders the fitted
 // picture with each of the 16 palettes in the likeness chosen below them,
 // frames the best fit, and makes the rendering clicked the current pattern.
-// However it closes, the main window is given back.
+// However it closes, the import ends and the main window is given back.
 //
 // The likenesses, optLikeness(Index), and what quiltmark-convert gives for
 // each:
 //   0 Designer  the picture in the main window's preview through the
 //               library's Hearthify (--match library);
-//   1 Closer    FittedPicture matched by CIEDE2000, likeness/perceptual.h
+//   1 Closer    the import's fitting reduced in linear light
+//               (modGlobals::CurImport) matched by CIEDE2000, likeness/perceptual.h
 //               (--match perceptual);
 //   2 Dithered  the same with Floyd-Steinberg (--dither floyd-steinberg).
 // Either choice, by the mouse or by the keys D, C and I (with Alt or alone),
@@ -20,7 +21,6 @@
 #include <array>
 #include <cstdint>
 
-#include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -37,10 +37,6 @@ class frmRender : public forms::Form {
     // The indexes of optLikeness.
     static constexpr int16_t kDesigner = 0, kCloser = 1, kDithered = 2;
 
-    // The picture that Closer and Dithered match: the fitting clicked,
-    // reduced in linear light from the decoded picture. The fitting chooser
-    // sets it before it shows this window.
-    static likeness::LinearPicture FittedPicture;
     // The likeness the chooser opens with: Designer at each start of the
     // program, then the one chosen last.
     static int16_t CurLikeness;

@@ -1,10 +1,13 @@
 // The two views of the current pattern: the true-size preview, drawn by the
 // library, and the zoomed grid, that bitmap enlarged ten times with the cell
-// lines over it. Both come from the one bitmap, so they always agree.
+// lines over it. Both come from the one bitmap, so they agree but where the
+// grid marks the codes or a highlighted colour over it.
 #include <QByteArray>
 
 #include "designer/main/frmMain.h"
+#include "designer/main/grid_marks.h"
 #include "designer/state/current_file.h"
+#include "designer/state/editing.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/grid_view.h"
 #include "platform/core/ansi.h"
@@ -29,6 +32,8 @@ void frmMain::DrawGrid() {
     // The zoomed grid: each preview pixel becomes a 10 x 10 block, with the
     // cell lines over them; drawn through the DC, so the box is told.
     patterns::DrawGridView(picEdit.hDC(), picPreview.hDC());
+    gridmarks::DrawGridMarks(picEdit.hDC(), picPreview.hDC(), CurPattern.Image.Value(),
+                             {ShowCodes, Highlight, DrawColour});
     picEdit.update();
 
     // The grid's pen back to one pixel.

@@ -1,12 +1,14 @@
 // The editing grid: strokes, fills and the picker on picEdit, the Tools
-// area, undo and redo, and a new pattern. Every change ends in DrawGrid (or
-// ChangePalette), so the preview and the grid never disagree.
+// area with its marks' toggles, undo and redo, and a new pattern. Every
+// change ends in DrawGrid (or ChangePalette), so the preview and the grid
+// never disagree but for the marks the grid alone draws.
 #include <QString>
 
 #include <algorithm>
 
+#include "designer/files/save_command.h"
 #include "designer/main/frmMain.h"
-#include "designer/state/current_file.h"
+#include "designer/state/document.h"
 #include "designer/state/editing.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
@@ -18,7 +20,7 @@ using modGlobals::Tool;
 namespace {
 
 // The Tools area, in pixels: the tools and their frames lie within it.
-constexpr int kToolsLeft = 6, kToolsTop = 214, kToolsRight = 98, kToolsBottom = 340;
+constexpr int kToolsLeft = 6, kToolsTop = 214, kToolsRight = 98, kToolsBottom = 380;
 constexpr int kTile = 58;
 
 // The cell under a point of picEdit in twips, or none outside the grid.
@@ -51,6 +53,8 @@ void frmMain::DrawTools() {
     DrawLightGreenFrame(*this, *chosen);
     if (Mirrors & modEdit::kMirrorAcross) DrawLightGreenFrame(*this, imgMirrorAcross);
     if (Mirrors & modEdit::kMirrorDown) DrawLightGreenFrame(*this, imgMirrorDown);
+    if (ShowCodes) DrawLightGreenFrame(*this, imgCodes);
+    if (Highlight) DrawLightGreenFrame(*this, imgHighlight);
     Refresh();
 }
 
@@ -66,11 +70,25 @@ void frmMain::ChooseColour(int16_t i_Colour) {
     DrawColour = i_Colour;
     if (palettes::IsPaletteNumber(CurPattern.Palette))
         shpColour.SetFillColor(Palettes(CurPattern.Palette).Colours(DrawColour));
+    // The highlight follows the drawing colour.
+    if (Highlight) DrawGrid();
 }
 
 void frmMain::ToggleMirror(unsigned i_Mirror) {
     modGlobals::Mirrors ^= i_Mirror;
     DrawTools();
+}
+
+void frmMain::ToggleCodes() {
+    modGlobals::ShowCodes = !modGlobals::ShowCodes;
+    DrawTools();
+    DrawGrid();
+}
+
+void frmMain::ToggleHighlight() {
+    modGlobals::Highlight = !modGlobals::Highlight;
+    DrawTools();
+    DrawGrid();
 }
 
 void frmMain::imgPencil_Click() {
@@ -91,6 +109,14 @@ void frmMain::imgMirrorAcross_Click() {
 
 void frmMain::imgMirrorDown_Click() {
     ToggleMirror(modEdit::kMirrorDown);
+}
+
+void frmMain::imgCodes_Click() {
+    ToggleCodes();
+}
+
+void frmMain::imgHighlight_Click() {
+    ToggleHighlight();
 }
 
 void frmMain::shpPalette_Click(int16_t Index) {
@@ -182,37 +208,24 @@ QString frmMain::picEdit_ToolTip(float X, float Y) {
         .arg(colour);
 }
 
-void frmMain::ShowState(const modEdit::PatternState& state) {
-    CurPattern.Image = state.Image;
-    CurPattern.Palette = state.Palette;
-    // A palette a failed load left outside 1 to 16 is drawn as it stands.
-    if (palettes::IsPaletteNumber(state.Palette))
-        ChangePalette(state.Palette);
-    else
-        DrawGrid();
-}
-
 void frmMain::Undo() {
     // Amid a drag, the stroke so far is the step undone; the drag paints no more.
     EndStroke();
-    if (const auto state = modGlobals::PatternHistory.Undo(modGlobals::PatternNow()))
-        ShowState(*state);
+    if (const auto step = modGlobals::PatternHistory.Undo(modGlobals::DocumentNow()))
+        modGlobals::ShowStep(*step);
 }
 
 void frmMain::Redo() {
     EndStroke();
-    if (const auto state = modGlobals::PatternHistory.Redo(modGlobals::PatternNow()))
-        ShowState(*state);
+    if (const auto step = modGlobals::PatternHistory.Redo(modGlobals::DocumentNow()))
+        modGlobals::ShowStep(*step);
 }
 
 void frmMain::NewPattern() {
     using namespace modGlobals;
     EndStroke();
-    const modEdit::PatternState before = PatternNow();
-    CurPattern = BlankPattern();
-    txtName.SetText(QString());
+    if (!AskToSaveChanges()) return;
     // As at start-up: of no file, and unchanged.
-    ForgetChanges();
-    ChangePalette(1);
-    EndStep(before);
+    ReplacePattern({BlankPattern(), QString(), QString(), patterns::PatternForm::Binary, false},
+                   false);
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include "designer/art/art.h"
+#include "designer/files/chart_commands.h"
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
 #include "designer/files/save_command.h"
@@ -39,7 +40,7 @@ frmMain::frmMain()
       imgSave(this), Label2(this), Image2(this), picPreview(this), picEdit(this), imlPalDec(this),
       lblPal(this), imlPalInc(this), shpPalette(this, modGlobals::kColourCount), picBG(this),
       imgPencil(this), imgFill(this), imgPicker(this), shpColour(this), imgMirrorAcross(this),
-      imgMirrorDown(this) {
+      imgMirrorDown(this), imgCodes(this), imgHighlight(this) {
     SetCaption(QStringLiteral("Quiltmark"));
     SetBorderStyle(forms::BorderStyle::None);
     SetStartUpPosition(forms::StartUpPosition::CenterScreen);
@@ -125,6 +126,8 @@ frmMain::frmMain()
         QStringLiteral("Drawing colour: click a swatch, or press 1 to 9 or A to F"));
     tool(imgMirrorAcross, 180, 4530, "mirror_across", QStringLiteral("Mirror across (M)"));
     tool(imgMirrorDown, 780, 4530, "mirror_down", QStringLiteral("Mirror down (N)"));
+    tool(imgCodes, 180, 5130, "codes", QStringLiteral("Codes (T)"));
+    tool(imgHighlight, 780, 5130, "highlight", QStringLiteral("Highlight (H)"));
     for (int16_t i = 0; i < modGlobals::kColourCount; ++i) shpPalette(i).SetTakesMouse(true);
 
     SetKeyPreview(true);
@@ -155,6 +158,8 @@ frmMain::frmMain()
     imgPicker.Click = [this] { imgPicker_Click(); };
     imgMirrorAcross.Click = [this] { imgMirrorAcross_Click(); };
     imgMirrorDown.Click = [this] { imgMirrorDown_Click(); };
+    imgCodes.Click = [this] { imgCodes_Click(); };
+    imgHighlight.Click = [this] { imgHighlight_Click(); };
 }
 
 void frmMain::Form_Load() {
@@ -220,19 +225,7 @@ void frmMain::txtName_Change() {
 void frmMain::imgClose_Click() {
     // A changed pattern is not lost without a word; a save that fails or
     // is cancelled keeps the program open.
-    if (modGlobals::PatternChanged()) {
-        switch (forms::QuestionBox(QStringLiteral("Save changes to the pattern?"),
-                                   forms::Buttons::SaveDiscardCancel)) {
-        case forms::Answer::Save:
-            if (!SaveCommand(false)) return;
-            break;
-        case forms::Answer::Discard:
-            break;
-        case forms::Answer::Cancel:
-            return;
-        }
-    }
-    forms::End();
+    if (AskToSaveChanges()) forms::End();
 }
 
 void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
@@ -265,6 +258,14 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     case KeyChord('N', kCtrlMask):
         KeyCode = 0;
         NewPattern();
+        return;
+    case KeyChord('E', kCtrlMask):
+        KeyCode = 0;
+        ExportChartCommand();
+        return;
+    case KeyChord('P', kCtrlMask):
+        KeyCode = 0;
+        PrintChartCommand();
         return;
     default:
         break;
@@ -324,6 +325,12 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
         break;
     case 'N':
         ToggleMirror(modEdit::kMirrorDown);
+        break;
+    case 'T':
+        ToggleCodes();
+        break;
+    case 'H':
+        ToggleHighlight();
         break;
     case forms::kKeyLeft:
     case forms::kKeyPageUp:

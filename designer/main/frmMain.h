@@ -47,6 +47,8 @@ class frmMain : public modGlobals::MainWindow {
     forms::Shape shpColour; // the drawing colour
     forms::Image imgMirrorAcross;
     forms::Image imgMirrorDown;
+    forms::Image imgCodes; // the row below the tools: what the grid marks
+    forms::Image imgHighlight;
 
     // The two public operations (main_window.h says what they do).
     void DrawGrid() override;
@@ -75,21 +77,29 @@ class frmMain : public modGlobals::MainWindow {
     void imgPicker_Click();
     void imgMirrorAcross_Click();
     void imgMirrorDown_Click();
+    void imgCodes_Click();
+    void imgHighlight_Click();
 
     // ---- Operations of the editing grid (editing.cpp) ----
     // Paints the Tools area: the tiles under it, a light green frame around
-    // the chosen tool and each mirror that is on; the controls lie over it.
+    // the chosen tool and each mirror or mark that is on; the controls lie
+    // over it.
     void DrawTools();
     void ChooseTool(modGlobals::Tool i_Tool);
     void ChooseColour(int16_t i_Colour); // 1 to 15
     void ToggleMirror(unsigned i_Mirror);
+    // The grid's marks on or off: each cell's code, the drawing colour
+    // highlighted (designer/main/grid_marks.h).
+    void ToggleCodes();
+    void ToggleHighlight();
     // One palette step, i_Step -1 or +1, within 1 to 16: a step of the
     // history, as the arrows' clicks are.
     void StepPalette(int i_Step);
     void Undo();
     void Redo();
     // A new pattern, as at start-up: every cell colour 15, palette 1, an
-    // empty name, no current file; a step of the history.
+    // empty name, no current file; a step of the history. A changed pattern
+    // is asked about first.
     void NewPattern();
 
   protected:
@@ -100,19 +110,18 @@ class frmMain : public modGlobals::MainWindow {
     void Form_OLEDragDrop(const QList<QUrl>& Urls) override;
     // The window's keys, wherever the focus is: F1 the list of keys
     // (frmKeys.h), Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S Save Pattern,
-    // Ctrl+N a new pattern. Outside the name box:
+    // Ctrl+N a new pattern, Ctrl+E Export Chart, Ctrl+P Print
+    // (designer/files/chart_commands.h). Outside the name box:
     // Ctrl+C and Ctrl+V (designer/files/clipboard_commands.h), Ctrl+Z undo,
     // Ctrl+Y and Ctrl+Shift+Z redo, and without Ctrl or Alt the colour codes
     // 1 to 9 and A to F (the drawing colour), P pencil, G fill, I picker, M
-    // and N the mirrors, Left and Page Up, Right and Page Down the palette.
-    // In the name box every other key is its own, but Enter and Escape,
-    // which give the grid the focus.
+    // and N the mirrors, T the codes, H the highlight, Left and Page Up, Right and Page Down the
+    // palette. In the name box every other key is its own, but Enter and Escape, which give the
+    // grid the focus.
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
     void SystemClose() override;
 
   private:
-    // Shows a state of the history: its codes and palette.
-    void ShowState(const modEdit::PatternState& state);
     // Ends the stroke under way, if any: a step when it changed the pattern.
     void EndStroke();
 

@@ -17,6 +17,7 @@
 #include "designer/art/art.h"
 #include "designer/files/open_command.h"
 #include "designer/main/frmMain.h"
+#include "platform/core/native_name.h"
 #include "platform/forms/runtime.h"
 #include "platform/pictures/picture_formats.h"
 
@@ -47,8 +48,10 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, char** argv) {
+    // Every byte kept, as the converter keeps them: a file whose name is not
+    // UTF-8 opens all the same.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << core::DecodeNativeName(argv[i]);
 
     QCommandLineParser parser;
     // "-platform xcb" is one option, as QApplication reads it.

@@ -110,26 +110,26 @@ bool Fill(QString& image, Cell cell, QChar code, unsigned mirrors) {
     return changed;
 }
 
-void History::Record(const PatternState& before) {
-    m_undo.push_back(before);
+void History::Record(StepKind kind, const PatternDocument& before) {
+    m_undo.push_back({kind, before});
     if (m_undo.size() > kLimit) m_undo.pop_front();
     m_redo.clear();
 }
 
-std::optional<PatternState> History::Undo(const PatternState& current) {
+std::optional<Step> History::Undo(const PatternDocument& current) {
     if (m_undo.empty()) return std::nullopt;
-    PatternState state = std::move(m_undo.back());
+    Step step = std::move(m_undo.back());
     m_undo.pop_back();
-    m_redo.push_back(current);
-    return state;
+    m_redo.push_back({step.Kind, current});
+    return step;
 }
 
-std::optional<PatternState> History::Redo(const PatternState& current) {
+std::optional<Step> History::Redo(const PatternDocument& current) {
     if (m_redo.empty()) return std::nullopt;
-    PatternState state = std::move(m_redo.back());
+    Step step = std::move(m_redo.back());
     m_redo.pop_back();
-    m_undo.push_back(current);
-    return state;
+    m_undo.push_back({step.Kind, current});
+    return step;
 }
 
 } // namespace modEdit

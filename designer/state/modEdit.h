@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "patterns/pattern_record.h"
+
 namespace modEdit {
 
 constexpr int kSide = 32;        // cells across and down
@@ -61,39 +63,67 @@ bool Fill(QString& image, Cell cell, QChar code, unsigned mirrors);
 // The code of `cell`.
 QChar CodeAt(const QString& image, Cell cell);
 
-// One state of the pattern as the history keeps it: its codes and its
-// palette. The name is not part of it: the name box undoes its own typing.
+// The codes and the palette: what every step of the history brings back.
 struct PatternState {
     QString Image;
     int16_t Palette = 0;
     bool operator==(const PatternState&) const = default;
 };
 
-// Undo and redo over whole pattern states (a pattern is 2 KB). Each step
-// that changes the pattern records the state before it; Undo gives back
-// that state and keeps the one it replaces for Redo. A new step after an
-// undo drops what could have been redone. The oldest steps go once more
-// than kLimit are kept.
+// The whole pattern document as a user sees it: the pattern (its codes,
+// palette, name and extras), the name box's text, the current file (empty
+// for none) and its form, and whether the pattern is marked changed
+// whatever it holds (an import, a paste, a load that failed part way).
+struct PatternDocument {
+    patterns::PatternRecord Pattern;
+    QString NameBox;
+    QString File;
+    patterns::PatternForm Form = patterns::PatternForm::Binary;
+    bool MarkedChanged = false;
+    bool operator==(const PatternDocument&) const = default;
+
+    PatternState State() const { return {Pattern.Image.Value(), Pattern.Palette}; }
+};
+
+// What a step did, and so what undoing or redoing it brings back: an edit
+// (a stroke, a fill, a palette step) the codes and palette alone, so that
+// typing in the name box is never undone from the grid; a replacement (an
+// open, drop, paste, import or new pattern) the whole document.
+enum class StepKind { Edit, Replacement };
+
+// A step as undo or redo hands it back: its kind, and the document to show,
+// of which a step of kind Edit shows State() alone.
+struct Step {
+    StepKind Kind = StepKind::Edit;
+    PatternDocument Document;
+};
+
+// Undo and redo over whole pattern documents (a pattern is 2 KB, and the
+// texts beside it are shared, not copied). Each step that changes the
+// pattern records the document before it; Undo gives back that document
+// and keeps the one it replaces, whole, for Redo. A new step after an undo
+// drops what could have been redone. The oldest steps go once more than
+// kLimit are kept.
 class History {
   public:
     static constexpr std::size_t kLimit = 4096;
 
-    // A step takes (or has just taken) the pattern from `before` to another
-    // state. Call it only for a step that changes the state.
-    void Record(const PatternState& before);
+    // A step of `kind` takes (or has just taken) the pattern from `before`
+    // to another document. Call it only for a step that changes it.
+    void Record(StepKind kind, const PatternDocument& before);
 
-    // The state to go back to from `current`, or none at the start.
-    std::optional<PatternState> Undo(const PatternState& current);
-    // The state to go forward to from `current`, or none at the end.
-    std::optional<PatternState> Redo(const PatternState& current);
+    // The step back from `current`, or none at the start.
+    std::optional<Step> Undo(const PatternDocument& current);
+    // The step forward from `current`, or none at the end.
+    std::optional<Step> Redo(const PatternDocument& current);
 
     bool CanUndo() const noexcept { return !m_undo.empty(); }
     bool CanRedo() const noexcept { return !m_redo.empty(); }
     std::size_t UndoCount() const noexcept { return m_undo.size(); }
 
   private:
-    std::deque<PatternState> m_undo;
-    std::vector<PatternState> m_redo;
+    std::deque<Step> m_undo;
+    std::vector<Step> m_redo;
 };
 
 } // namespace modEdit

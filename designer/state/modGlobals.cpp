@@ -18,7 +18,6 @@ static_assert(std::is_same_v<DrawImageProc, decltype(::DrawImage)>);
 static_assert(std::is_same_v<HearthifyProc, decltype(::Hearthify)>);
 
 PatternRecord CurPattern;
-QImage PastedPicture;
 core::Array<PaletteRecord, 1, kPaletteCount> Palettes;
 int16_t TwipsPerPixelX = 0;
 int16_t TwipsPerPixelY = 0;

@@ -4,7 +4,6 @@
 #define QUILTMARK_DESIGNER_STATE_MODGLOBALS_H
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 #include <array>
@@ -34,11 +33,6 @@ struct PaletteRecord {
 
 // The pattern on show.
 extern PatternRecord CurPattern;
-
-// A picture to import in place of the file named by the main window's
-// dlgMain: a paste sets it before the fitting chooser loads, and the chooser
-// takes it, leaving it null. Null otherwise.
-extern QImage PastedPicture;
 
 // The swatch table from palettes.dat: Palettes(p).Colours(k) is the swatch of
 // colour k (1 to 15) of palette p (1 to 16). An index outside its bounds

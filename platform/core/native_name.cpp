@@ -1,6 +1,11 @@
 #include "platform/core/native_name.h"
 
+#include <QDir>
+
 #include <cstdint>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/ansi.h"
 
@@ -106,6 +111,30 @@ QByteArray EncodeNativeName(QStringView name) {
     }
     bytes += name.mid(from).toUtf8();
     return bytes;
+}
+
+QString AbsoluteName(const QString& name) {
+    if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+    char here[4096];
+    if (!::getcwd(here, sizeof here)) return QDir::cleanPath(name);
+    return QDir::cleanPath(DecodeNativeName(here) + QLatin1Char('/') + name);
+}
+
+NameKind KindOfName(const QString& name) {
+    struct stat st {};
+    if (::stat(EncodeNativeName(name).constData(), &st) != 0) return NameKind::Nothing;
+    if (S_ISDIR(st.st_mode)) return NameKind::Folder;
+    return S_ISREG(st.st_mode) ? NameKind::File : NameKind::Other;
+}
+
+QString LocalFileName(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    const QString path =
+        DecodeNativeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    const QString host = url.host();
+    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return path;
+    return QStringLiteral("//") + host + path;
 }
 
 } // namespace core

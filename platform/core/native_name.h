@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 namespace core {
 
@@ -31,6 +32,24 @@ QString ShownName(QStringView name);
 // surrogate read as a Windows-1252 character (core::FromAnsi), as a name
 // that is not UTF-8 was most often written in that code page or in Latin-1.
 QString ReadableName(QStringView name);
+
+// The name made absolute, a relative one from the working folder (whose
+// bytes are kept as DecodeNativeName keeps them), with "." and ".." and
+// doubled slashes resolved in the text as QDir::cleanPath does. Nothing on
+// the disk is asked, beyond the working folder.
+QString AbsoluteName(const QString& name);
+
+// What a name names, every byte of it kept: nothing (nothing there, or a
+// link to nothing), a folder (or a link to one), a regular file (or a link
+// to one), or something else (a device, a pipe, a socket).
+enum class NameKind { Nothing, Folder, File, Other };
+NameKind KindOfName(const QString& name);
+
+// The local file a file URL names, every byte of its percent-decoded path
+// kept: "file:///tmp/caf%E9.qmp" names the bytes "/tmp/caf\xE9.qmp". A URL
+// with a host other than "localhost" gives "//host/path", as
+// QUrl::toLocalFile does. For a URL that is no file's, an empty name.
+QString LocalFileName(const QUrl& url);
 
 } // namespace core
 

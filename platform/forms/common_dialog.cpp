@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QMessageBox>
 
+#include "platform/core/native_name.h"
 #include "platform/core/runtime_error.h"
 
 namespace forms {
@@ -50,17 +53,59 @@ class SaveDialog : public QFileDialog {
     explicit SaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral("Save As")) {}
 
     QString Ending;
+    // When the ending follows the entry: each entry's, by its place.
+    QStringList EntryEndings;
 
     void accept() override {
         if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             const QString text = name->text();
             // A folder's name opens the folder, as the dialog does anyway.
             if (!text.isEmpty() && !QFileInfo(directory(), text).isDir())
-                name->setText(WithEnding(text, Ending));
+                name->setText(WithEnding(text, EndingNow()));
+            // Qt does not see a file whose name is not UTF-8, so it would
+            // not ask before replacing one: the question is asked here.
+            const QString path = directory().filePath(name->text());
+            if (!name->text().isEmpty() && !QFileInfo::exists(path) &&
+                core::KindOfName(path) != core::NameKind::Nothing &&
+                core::KindOfName(path) != core::NameKind::Folder) {
+                if (QMessageBox::warning(this, windowTitle(),
+                                         QStringLiteral("%1 already exists.\nDo you want to "
+                                                        "replace it?")
+                                             .arg(core::ReadableName(name->text())),
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) != QMessageBox::Yes)
+                    return;
+                setOption(QFileDialog::DontConfirmOverwrite, true);
+                QFileDialog::accept();
+                setOption(QFileDialog::DontConfirmOverwrite, false);
+                return;
+            }
         }
         QFileDialog::accept();
     }
+
+  private:
+    QString EndingNow() const;
 };
+
+// Whether Qt names the file `name` names: Qt turns bytes that are not
+// UTF-8 into U+FFFD, and the name it has then names no file.
+bool Nameable(const QString& name) {
+    return core::EncodeNativeName(name) == QFile::encodeName(name);
+}
+
+// `folder`, or the nearest folder above it that Qt's dialog can show: one
+// whose name's bytes are not UTF-8 it can neither show nor enter, and would
+// start in the working folder instead.
+
+QString NameableFolder(QString folder) {
+    while (!Nameable(folder)) {
+        const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) return {};
+        folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
+    }
+    return folder;
+}
 
 // The entries as Qt takes them.
 QStringList QtNameFilters(const std::vector<FilterEntry>& entries) {
@@ -92,7 +137,21 @@ int ChosenEntry(const QFileDialog& dialog) {
     return types ? std::max(0, types->currentIndex()) : 0;
 }
 
+QString SaveDialog::EndingNow() const {
+    const int entry = ChosenEntry(*this);
+    return entry < EntryEndings.size() ? EntryEndings[entry] : Ending;
+}
+
 } // namespace
+
+QString EntryEnding(const FilterEntry& entry) {
+    if (entry.Patterns.isEmpty()) return {};
+    const QString& pattern = entry.Patterns.first();
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3 ||
+        pattern.indexOf(QLatin1Char('*'), 1) >= 0)
+        return {};
+    return pattern.mid(1);
+}
 
 QString WithEnding(const QString& name, const QString& ending) {
     if (ending.isEmpty() || name.endsWith(ending, Qt::CaseSensitive)) return name;
@@ -121,44 +180,54 @@ void CommonDialog::SetScript(Script script) {
 void CommonDialog::ShowOpen() {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     if (m_filterIndex >= static_cast<int>(entries.size())) m_filterIndex = 0;
-    const bool fileInFolder = !FileName.isEmpty() && QFileInfo(FileName).absolutePath() == m_folder;
+    const QString folder = NameableFolder(m_folder);
+    // Qt's dialog could not open a file whose name is not UTF-8.
+    const QFileInfo lastFile(m_lastFile);
+    const bool fileInFolder =
+        !m_lastFile.isEmpty() && lastFile.absolutePath() == folder && Nameable(lastFile.fileName());
 
     std::optional<QString> chosen;
     if (ActiveScript()) {
-        const std::optional<Choice> choice = ActiveScript()(
-            Use{false, entries, m_folder, fileInFolder ? QFileInfo(FileName).fileName() : QString(),
-                m_filterIndex});
+        const std::optional<Choice> choice = ActiveScript()(Use{
+            false, entries, folder, fileInFolder ? lastFile.fileName() : QString(), m_filterIndex});
         if (choice) {
             chosen = choice->Path;
             m_filterIndex = choice->Entry.value_or(m_filterIndex);
         }
     } else {
         if (!m_dialog) {
-            m_dialog = new QFileDialog(m_owner, QStringLiteral("Open"), m_folder);
+            m_dialog = new QFileDialog(m_owner, QStringLiteral("Open"), folder);
             m_dialog->setOptions(QFileDialog::DontUseNativeDialog |
                                  QFileDialog::HideNameFilterDetails);
             m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
             m_dialog->setFileMode(QFileDialog::ExistingFile);
             m_dialog->setProxyModel(new NoHeadingPicture(m_dialog));
-        } else if (!m_folder.isEmpty()) {
-            m_dialog->setDirectory(m_folder);
+        } else if (!folder.isEmpty()) {
+            m_dialog->setDirectory(folder);
         }
         QFileDialog& dialog = *m_dialog;
         const QStringList filters = QtNameFilters(entries);
         dialog.setNameFilters(filters);
         if (!filters.isEmpty()) dialog.selectNameFilter(filters[m_filterIndex]);
-        if (fileInFolder) dialog.selectFile(QFileInfo(FileName).fileName());
+        if (fileInFolder) dialog.selectFile(lastFile.fileName());
         chosen = Run(dialog);
         if (chosen) m_filterIndex = ChosenEntry(dialog);
     }
     Take(chosen);
 }
 
-int CommonDialog::ShowSave(const QString& proposal, int entry) {
+int CommonDialog::ShowSave(const QString& proposal, int entry, SaveEnding ending) {
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     if (entry < 0 || entry >= static_cast<int>(entries.size())) entry = 0;
+    QStringList entryEndings;
+    if (ending == SaveEnding::OfEntry)
+        for (const FilterEntry& each : entries) entryEndings << EntryEnding(each);
+    const auto endingOf = [&](int chosen) {
+        return chosen >= 0 && chosen < entryEndings.size() ? entryEndings[chosen] : DefaultExt;
+    };
     const QFileInfo proposed(proposal);
-    const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : m_folder;
+    const QString folder =
+        NameableFolder(proposed.isAbsolute() ? proposed.absolutePath() : m_folder);
     const QString name = proposed.fileName();
 
     std::optional<QString> chosen;
@@ -167,8 +236,8 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
         const std::optional<Choice> choice =
             ActiveScript()(Use{true, entries, folder, name, entry});
         if (choice) {
-            chosen = WithEnding(choice->Path, DefaultExt);
             chosenEntry = choice->Entry.value_or(entry);
+            chosen = WithEnding(choice->Path, endingOf(chosenEntry));
         }
     } else {
         if (!m_saveDialog) {
@@ -184,6 +253,7 @@ int CommonDialog::ShowSave(const QString& proposal, int entry) {
         }
         auto& dialog = static_cast<SaveDialog&>(*m_saveDialog);
         dialog.Ending = DefaultExt;
+        dialog.EntryEndings = entryEndings;
         if (!folder.isEmpty()) dialog.setDirectory(folder);
         const QStringList filters = QtNameFilters(entries);
         dialog.setNameFilters(filters);
@@ -205,6 +275,12 @@ void CommonDialog::SetChosenFile(const QString& path) {
     const QFileInfo info(path);
     FileName = QDir::toNativeSeparators(info.absoluteFilePath());
     FileTitle = info.fileName();
+    StartIn(path);
+}
+
+void CommonDialog::StartIn(const QString& path) {
+    const QFileInfo info(path);
+    m_lastFile = info.absoluteFilePath();
     m_folder = info.absolutePath();
 }
 

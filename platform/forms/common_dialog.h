@@ -58,16 +58,30 @@ class CommonDialog {
     // read; the file need not exist.
     void SetChosenFile(const QString& path);
 
+    // The next ShowOpen starts in the folder of `path` (absolute, or
+    // relative to the working folder) with its file selected, as after a
+    // choice of it; FileName and FileTitle stay as they were. Nothing is
+    // checked or read.
+    void StartIn(const QString& path);
+
     // Shows the Save dialog ("Save As") and waits for it to close. It
     // proposes `proposal`: a full path opens the dialog in its folder, a
-    // bare name in the remembered folder, with the name in the name box;
+    // bare name in the remembered folder, with the name in the name box (a
+    // folder whose name is not UTF-8, which Qt's dialog cannot show, gives
+    // the nearest one above it that it can; a name that is not UTF-8 keeps
+    // its bytes, and the dialog asks before it replaces such a file too);
     // entry `entry` of Filter (from 0) is selected. A chosen name that does
     // not end in exactly DefaultExt (with case) gets it added before the
     // dialog asks whether to replace a file, so the question names the file
     // that is written. Links are not followed: a link chosen is the path
     // given back. On a choice sets FileName and FileTitle and returns the
     // entry chosen; on cancel raises kErrCancel and leaves both as they were.
-    int ShowSave(const QString& proposal, int entry);
+    // With SaveEnding::OfEntry the ending is the chosen entry's own, from
+    // its first pattern ("*.svg": ".svg"), in place of DefaultExt. (Qt's
+    // dialog itself puts a chosen entry's ending on the name in its name
+    // box in place of the one it had.)
+    enum class SaveEnding { Default, OfEntry };
+    int ShowSave(const QString& proposal, int entry, SaveEnding ending = SaveEnding::Default);
 
     // A stand-in for the real dialogs, for tests: it is told which dialog
     // it stands for and what that would show, and returns the choice, or
@@ -92,6 +106,7 @@ class CommonDialog {
 
     QWidget* m_owner;
     QString m_folder;
+    QString m_lastFile; // the file chosen last, or started in, with its folder
     int m_filterIndex = 0;
     // Each made at its first use, a child of the owner. A new dialog at each
     // use made its icons anew, and Qt's pixmap cache kept each new icon's
@@ -103,6 +118,10 @@ class CommonDialog {
 // `name` with `ending` added, unless it ends in exactly `ending` already
 // (with case) or `ending` is empty.
 QString WithEnding(const QString& name, const QString& ending);
+
+// The ending an entry's first pattern gives a name: "*.svg" gives ".svg";
+// empty for a pattern that is not "*." and an ending ("*", "*.*", "a*").
+QString EntryEnding(const FilterEntry& entry);
 
 } // namespace forms
 

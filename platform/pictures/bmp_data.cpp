@@ -100,6 +100,17 @@ BmpHeader ReadBmpHeader(QIODevice& device) {
     return header;
 }
 
+QString RowsShortfall(qint64 fileSize, qint64 pixels, QSize size, int bits) {
+    if (pixels >= fileSize) return QStringLiteral("the file ends before its pixel data");
+    const qint64 width = size.width(), rows = size.height();
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    const qint64 lastRow = (width * bits + 7) / 8;
+    const qint64 held = fileSize - pixels;
+    const qint64 whole = held < lastRow ? 0 : (held - lastRow) / stride + 1;
+    if (whole >= rows) return {};
+    return QStringLiteral("its data is cut short (%1 of its %2 rows)").arg(whole).arg(rows);
+}
+
 QString BmpShortfall(QIODevice& device) {
     const BmpHeader header = ReadBmpHeader(device);
     const qint64 rows = header.size.height(), width = header.size.width();
@@ -109,14 +120,8 @@ QString BmpShortfall(QIODevice& device) {
     const qint64 size = device.size();
     if (header.pixels >= size) return QStringLiteral("the file ends before its pixel data");
 
-    if (header.compression == 0 || header.compression == 3) {
-        const qint64 stride = (width * bits + 31) / 32 * 4;
-        const qint64 lastRow = (width * bits + 7) / 8;
-        const qint64 held = size - header.pixels;
-        const qint64 whole = held < lastRow ? 0 : (held - lastRow) / stride + 1;
-        if (whole >= rows) return {};
-        return QStringLiteral("its data is cut short (%1 of its %2 rows)").arg(whole).arg(rows);
-    }
+    if (header.compression == 0 || header.compression == 3)
+        return RowsShortfall(size, header.pixels, header.size, bits);
     const bool fourBits = header.compression == 2 && bits == 4;
     if (!fourBits && !(header.compression == 1 && bits == 8)) return {};
     const qint64 was = device.pos();

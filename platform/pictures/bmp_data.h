@@ -36,6 +36,12 @@ BmpHeader ReadBmpHeader(QIODevice& device);
 // anyway. Leaves the device where it was.
 QString BmpShortfall(QIODevice& device);
 
+// Why rows of `bits` per pixel, padded to 32 bits, from `pixels` on in a
+// file of `fileSize` bytes, fall short of `size`: the file ends before its
+// pixel data, or before its last row (that row's padding aside). Empty when
+// nothing is lacking.
+QString RowsShortfall(qint64 fileSize, qint64 pixels, QSize size, int bits);
+
 } // namespace pictures
 
 #endif

@@ -13,14 +13,18 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/binary_file.h"
 #include "platform/core/runtime_error.h"
 #include "platform/pictures/bmp_data.h"
+#include "platform/pictures/bmp_fields.h"
+#include "platform/pictures/decoder_words.h"
 #include "platform/pictures/gif_frame.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_formats.h"
+#include "platform/pictures/png_decoder.h"
 #include "platform/pictures/refusal.h"
 
 namespace pictures {
@@ -81,9 +85,10 @@ class ZeroTail : public QIODevice {
 };
 
 // The formats Qt's readers decode, by the names Qt gives them (a JPEG goes
-// to libjpeg-turbo before Qt is asked). WebP and TIFF are read where Qt's
-// image plugins for them are installed.
-constexpr std::string_view kQtFormats[] = {"bmp", "dib", "gif", "png", "webp", "tiff", "tif"};
+// to libjpeg-turbo and a PNG to libspng before Qt is asked, and a BMP of bit
+// fields to BmpFields after). WebP and TIFF are read where Qt's image
+// plugins for them are installed.
+constexpr std::string_view kQtFormats[] = {"bmp", "dib", "gif", "webp", "tiff", "tif"};
 
 } // namespace
 
@@ -101,7 +106,9 @@ void CheckPictureSize(const QString& name, QSize size) {
 }
 
 // A picture file opened and checked before anything is decoded: a JPEG by
-// libjpeg-turbo, the other formats by Qt's readers.
+// libjpeg-turbo, a PNG by libspng, a BMP of bit fields here, the other
+// formats by Qt's readers. What Qt's readers and plugins say goes into the
+// refusal, never to standard error.
 class PictureReader {
   public:
     // A file is opened only when it is a regular file (a pipe, a device or
@@ -131,7 +138,8 @@ class PictureReader {
 
     qint64 DecodeBytes(int denominator) {
         if (m_jpeg) return m_jpeg->DecodeBytes(denominator);
-        // Qt's readers decode at most 4 bytes a pixel, and Opaque copies.
+        // The others decode at most 4 bytes a pixel (a PNG of 16-bit channels
+        // too, a row at a time), and Opaque copies.
         return qint64(m_claimed.width()) * m_claimed.height() * 8;
     }
 
@@ -140,6 +148,10 @@ class PictureReader {
     void Decode(QImage& image) {
         if (m_jpeg)
             m_jpeg->Decode(image);
+        else if (m_png)
+            m_png->Decode(image);
+        else if (m_fields)
+            DecodeBmpFields(*m_device, *m_fields, m_name, image);
         else if (m_bmp)
             DecodeBmp(image);
         else
@@ -148,9 +160,14 @@ class PictureReader {
 
   private:
     void Read(QImage& image) {
-        if (!m_reader.read(&image) || image.isNull())
-            Refuse(m_reader.errorString().isEmpty() ? QStringLiteral("it cannot be decoded")
-                                                    : m_reader.errorString());
+        DecoderWords words;
+        const bool read = m_reader.read(&image) && !image.isNull();
+        m_said << words.Said();
+        if (!read)
+            Refuse(WithWords(m_reader.errorString().isEmpty()
+                                 ? QStringLiteral("it cannot be decoded")
+                                 : m_reader.errorString(),
+                             m_said));
         // Qt's GIF reader gives what it decoded of a broken or cut frame as
         // if it were whole.
         if (m_gif && !GifFirstFrameIsWhole(*m_device))
@@ -204,14 +221,26 @@ class PictureReader {
     }
 
     void Open() {
-        if (IsJpeg(FirstBytes(*m_device, 2))) {
+        const QByteArray start = FirstBytes(*m_device, 8);
+        if (IsJpeg(start)) {
             m_jpeg = std::make_unique<JpegDecoder>(*m_device, m_name);
             return;
         }
+        if (IsPng(start)) {
+            m_png = std::make_unique<PngDecoder>(*m_device, m_name);
+            m_claimed = m_png->Size();
+            return;
+        }
+        DecoderWords words;
+        OpenWithQt();
+        m_said << words.Said();
+    }
+
+    void OpenWithQt() {
         m_reader.setDevice(m_device);
         m_reader.setDecideFormatFromContent(true);
         // Qt's own guard against huge allocations, in MiB; a little above
-        // ours, at the 8 bytes a pixel of a PNG of 16-bit channels.
+        // ours, at 8 bytes a pixel.
         m_reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024)) + 16);
 
         const QByteArray format = m_reader.format().toLower();
@@ -223,6 +252,10 @@ class PictureReader {
                        .arg(QString::fromLatin1(format.toUpper()), PictureFormatNames(u"or")));
         m_gif = format == "gif";
         m_bmp = format == "bmp" || format == "dib";
+        if (m_bmp && (m_fields = ReadBmpFields(*m_device, m_name))) {
+            m_claimed = m_fields->size;
+            return;
+        }
 
         m_claimed = m_reader.size();
         // Qt's BMP reader reports a picture stored top down with a negative
@@ -247,7 +280,10 @@ class PictureReader {
     QBuffer m_buffer; // bytes in memory
     QIODevice* m_device = nullptr;
     std::unique_ptr<JpegDecoder> m_jpeg;
-    std::unique_ptr<ZeroTail> m_tail; // a BMP's, read through
+    std::unique_ptr<PngDecoder> m_png;
+    std::optional<BmpFields> m_fields; // a BMP of bit fields, decoded here
+    QStringList m_said;                // by Qt's readers, so far
+    std::unique_ptr<ZeroTail> m_tail;  // a BMP's, read through
     QImageReader m_reader;
     QSize m_claimed; // the size of the image the reader makes, as far as it tells
     bool m_gif = false;

@@ -23,8 +23,10 @@ constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 // Decodes the picture at `path`: a BMP, a JPEG (turned upright by its EXIF
 // orientation, as photo viewers do), the first frame of a GIF, a PNG, or
 // the first picture of a WebP or TIFF file where Qt reads those, whatever
-// the file is named. JPEG is decoded by libjpeg-turbo, the others by Qt's
-// readers. Transparent pixels are laid over white. The result is opaque,
+// the file is named. JPEG is decoded by libjpeg-turbo, PNG by libpng, a BMP
+// of bit fields here (bmp_fields.h), the others by Qt's readers; whatever a
+// decoder says goes into the error's description, never to standard error.
+// Transparent pixels are laid over white. The result is opaque,
 // QImage::Format_RGB32.
 //
 // Only a regular file is opened, and never in a way that waits: a pipe, a

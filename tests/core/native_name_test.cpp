@@ -2,9 +2,18 @@
 // shown with \xNN where they are not UTF-8.
 #include "platform/core/native_name.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -49,6 +58,60 @@ TEST(NativeName, DecodesValidUtf8AsQtDoes) {
     EXPECT_EQ(core::DecodeNativeName(bytes), QFile::decodeName(bytes));
     EXPECT_EQ(core::EncodeNativeName(QFile::decodeName(bytes)),
               QFile::encodeName(QFile::decodeName(bytes)));
+}
+
+TEST(NativeName, LocalFileOfAUrlKeepsThePercentDecodedBytes) {
+    const struct {
+        const char* url;
+        QByteArray bytes;
+    } rows[] = {
+        {"file:///tmp/caf%E9.qmp", "/tmp/caf\xE9.qmp"},
+        {"file:///tmp/caf%C3%A9.qmp", "/tmp/caf\xC3\xA9.qmp"},
+        {"file:///tmp/a%20b%25.qmp", "/tmp/a b%.qmp"},
+        {"file://localhost/tmp/x.qmp", "/tmp/x.qmp"},
+        {"file://server/share/x.qmp", "//server/share/x.qmp"},
+        {"https://example.org/x.qmp", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(core::EncodeNativeName(core::LocalFileName(QUrl(QString::fromLatin1(row.url)))),
+                  row.bytes)
+            << row.url;
+}
+
+// The checks of a name, on names that are not UTF-8, in a working folder
+// whose own name is not UTF-8 either.
+TEST(NativeName, AbsoluteNameAndKindKeepEveryByte) {
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray here = base + "/d\xE9j\xE0";
+    ASSERT_EQ(::mkdir(here.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((here + "/sub\xFF").constData(), 0700), 0);
+    const int fd = ::open((here + "/caf\xE9.qmp").constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::symlink("nowhere\xE9", (here + "/gone\xE9").constData()), 0);
+
+    const QString before = QDir::currentPath();
+    ASSERT_EQ(::chdir(here.constData()), 0);
+    const auto absolute = [](const QByteArray& name) {
+        return core::EncodeNativeName(core::AbsoluteName(core::DecodeNativeName(name)));
+    };
+    EXPECT_EQ(absolute("caf\xE9.qmp"), here + "/caf\xE9.qmp");
+    EXPECT_EQ(absolute("./sub\xFF/../caf\xE9.qmp"), here + "/caf\xE9.qmp");
+    EXPECT_EQ(absolute(here + "//caf\xE9.qmp"), here + "/caf\xE9.qmp");
+
+    using core::NameKind;
+    const auto kind = [](const QByteArray& name) {
+        return core::KindOfName(core::DecodeNativeName(name));
+    };
+    EXPECT_EQ(kind("caf\xE9.qmp"), NameKind::File);
+    EXPECT_EQ(kind(here + "/caf\xE9.qmp"), NameKind::File);
+    EXPECT_EQ(kind("sub\xFF"), NameKind::Folder);
+    EXPECT_EQ(kind("caf\xE8.qmp"), NameKind::Nothing);
+    EXPECT_EQ(kind("gone\xE9"), NameKind::Nothing);
+    EXPECT_EQ(kind("/dev/null"), NameKind::Other);
+    QDir::setCurrent(before);
+    support::RemoveFolderTree(base);
 }
 
 } // namespace

@@ -9,7 +9,8 @@ namespace {
 
 using modEdit::Cell;
 using modEdit::History;
-using modEdit::PatternState;
+using modEdit::PatternDocument;
+using modEdit::StepKind;
 
 QString Blank(QChar code = u'F') {
     return QString(1024, code);
@@ -136,8 +137,12 @@ TEST(EditGrid, PaintingTheSameCodeIsNoChange) {
     EXPECT_EQ(image.mid(32), QString(1024 - 32, u'F'));
 }
 
-PatternState State(QChar code, int16_t palette = 1) {
-    return {Blank(code), palette};
+// A document of the given codes and palette, of no file.
+PatternDocument Document(QChar code, int16_t palette = 1) {
+    PatternDocument document;
+    document.Pattern.Image = Blank(code);
+    document.Pattern.Palette = palette;
+    return document;
 }
 
 // Each row: the steps taken (a code to paint everything with, 'u' undo,
@@ -158,40 +163,73 @@ TEST(EditHistory, UndoAndRedoWalkTheSteps) {
     for (const HistoryCase& c : cases) {
         SCOPED_TRACE(c.steps);
         History history;
-        PatternState state = State(u'F');
+        PatternDocument document = Document(u'F');
         for (const char* s = c.steps; *s; ++s) {
             if (*s == 'u') {
-                if (auto back = history.Undo(state)) state = *back;
+                if (auto back = history.Undo(document)) document = back->Document;
             } else if (*s == 'r') {
-                if (auto forward = history.Redo(state)) state = *forward;
+                if (auto forward = history.Redo(document)) document = forward->Document;
             } else {
-                history.Record(state);
-                state = State(QLatin1Char(*s));
+                history.Record(StepKind::Edit, document);
+                document = Document(QLatin1Char(*s));
             }
         }
-        EXPECT_EQ(state, State(c.code));
+        EXPECT_EQ(document, Document(c.code));
         EXPECT_EQ(history.CanUndo(), c.canUndo);
         EXPECT_EQ(history.CanRedo(), c.canRedo);
     }
 }
 
+// A step keeps its kind both ways, and a redo gives back the whole document
+// as it was at the undo, what changed after the step (a name typed) too.
+TEST(EditHistory, AStepKeepsItsKindAndRedoTheDocumentAsUndoneFrom) {
+    History history;
+    const PatternDocument start = Document(u'F');
+    history.Record(StepKind::Replacement, start);
+    PatternDocument opened = Document(u'2', 4);
+    opened.File = QStringLiteral("/tmp/opened.qmp");
+    opened.NameBox = QStringLiteral("Opened, then typed");
+    history.Record(StepKind::Edit, opened);
+    const PatternDocument painted = Document(u'3', 4);
+
+    // Back to the start and forward to the end: each step's kind, and the
+    // document it gives.
+    const struct {
+        bool undo;
+        const PatternDocument& from;
+        StepKind kind;
+        const PatternDocument& to;
+    } walk[] = {{true, painted, StepKind::Edit, opened},
+                {true, opened, StepKind::Replacement, start},
+                {false, start, StepKind::Replacement, opened},
+                {false, opened, StepKind::Edit, painted}};
+    for (const auto& w : walk) {
+        const auto step = w.undo ? history.Undo(w.from) : history.Redo(w.from);
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->Kind, w.kind);
+        EXPECT_EQ(step->Document, w.to);
+    }
+}
+
 TEST(EditHistory, KeepsAtLeastAThousandStepsThenDropsTheOldest) {
     History history;
-    PatternState state = State(u'F', 1);
+    PatternDocument document = Document(u'F', 1);
+    QString image = document.Pattern.Image;
     for (int step = 1; step <= int(History::kLimit) + 10; ++step) {
-        history.Record(state);
-        state.Palette = int16_t(step % 16 + 1);
-        state.Image[step % 1024] = u'1';
+        history.Record(StepKind::Edit, document);
+        document.Pattern.Palette = int16_t(step % 16 + 1);
+        image[step % 1024] = u'1';
+        document.Pattern.Image = image;
     }
     EXPECT_GE(History::kLimit, 1000u);
     EXPECT_EQ(history.UndoCount(), History::kLimit);
     std::size_t undone = 0;
-    while (auto back = history.Undo(state)) {
-        state = *back;
+    while (auto back = history.Undo(document)) {
+        document = back->Document;
         ++undone;
     }
     EXPECT_EQ(undone, History::kLimit);
-    EXPECT_NE(state, State(u'F', 1)); // the first ten are gone
+    EXPECT_NE(document, Document(u'F', 1)); // the first ten are gone
 }
 
 } // namespace

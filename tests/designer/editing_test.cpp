@@ -22,6 +22,7 @@
 #include "designer/state/editing.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
+#include "patterns/pattern_text.h"
 #include "tests/support/open_session.h"
 
 namespace {
@@ -570,6 +571,7 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     Press(Qt::Key_Right);
     step("a palette step");
     const QString heart = CopyPatternFixture(QStringLiteral("heart.qmp"));
+    answers = {forms::Answer::Discard};
     Open(heart);
     step("an open");
     EXPECT_EQ(Caption(), QStringLiteral("heart.qmp - Quiltmark"));
@@ -585,6 +587,7 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Caption(), QStringLiteral("*heart.qmp - Quiltmark"));
 
+    answers = {forms::Answer::Discard};
     Import();
     step("an import");
     EXPECT_TRUE(messages.isEmpty());
@@ -616,12 +619,13 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Shows(states.back().Image, states.back().Palette));
 
-    // A save keeps the history; a redo back to the state saved is unchanged.
+    // A save keeps the history; undoing the import brings back the opened
+    // file's pattern, and a redo back to the state saved is unchanged.
     nextSave = forms::CommonDialog::Choice{folder.filePath(QStringLiteral("imported.qmp"))};
     Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Caption(), QStringLiteral("imported.qmp - Quiltmark"));
     Press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Caption(), QStringLiteral("*imported.qmp - Quiltmark"));
+    EXPECT_EQ(Caption(), QStringLiteral("*heart.qmp - Quiltmark"));
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Caption(), QStringLiteral("imported.qmp - Quiltmark"));
 
@@ -631,6 +635,141 @@ TEST_F(Editing, UndoAndRedoWalkStrokesAFillAPaletteStepAnOpenAndAnImport) {
     const modEdit::PatternState painted = modGlobals::PatternNow();
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(modGlobals::PatternNow(), painted);
+}
+
+// Each kind of step, taken from a drawing of no file: what undo and redo
+// bring back. An edit brings back the codes and palette, and leaves the name
+// box's typing; a replacement brings back the whole document, the name box,
+// the current file and whether it is changed, so the title and Ctrl+S go by
+// the pattern shown, never by the file of an undone open.
+enum class Kind { Stroke, Fill, PaletteStep, Open, Drop, Paste, Import, New, FailedLoad };
+
+struct StepCase {
+    const char* title;
+    Kind kind;
+    bool replaces;
+    const char* captionAfter; // with the name box as the step left it
+    friend void PrintTo(const StepCase& c, std::ostream* out) { *out << c.title; }
+};
+
+class StepKinds : public Editing, public testing::WithParamInterface<StepCase> {
+  protected:
+    void Take(Kind kind) {
+        const QString heart = folder.filePath(QStringLiteral("heart.qmp"));
+        switch (kind) {
+        case Kind::Stroke:
+            ClickCell(5, 5);
+            break;
+        case Kind::Fill:
+            Press(Qt::Key_G);
+            ClickCell(20, 20);
+            break;
+        case Kind::PaletteStep:
+            Press(Qt::Key_Right);
+            break;
+        case Kind::Open:
+            Open(heart);
+            break;
+        case Kind::Drop:
+            Drop(heart);
+            break;
+        case Kind::Paste:
+            SetClipboardText(patterns::PatternText(QString(1024, u'7'), 11));
+            Press(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Kind::Import:
+            Import();
+            // The chooser gone, the window is the active one again, as a
+            // window manager makes it.
+            MainForm().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&MainForm()));
+            break;
+        case Kind::New:
+            Press(Qt::Key_N, Qt::ControlModifier);
+            break;
+        case Kind::FailedLoad:
+            Open(WriteFile(QStringLiteral("broken.qmp"),
+                           "<pattern><image>" + QByteArray(1024, '2') +
+                               "</image><palette>abc</palette></pattern>"));
+            EXPECT_EQ(messages, QStringList{LoadError(13, QStringLiteral("Type mismatch"))});
+            break;
+        }
+    }
+};
+
+TEST_P(StepKinds, UndoAndRedoBringBackWhatTheStepChanged) {
+    const StepCase& step = GetParam();
+    frmMain& form = Start();
+    const QString heart = CopyPatternFixture(QStringLiteral("heart.qmp"));
+    const QByteArray heartBytes = ReadFile(heart);
+    ClickAt(SwatchCentre(2));
+    ClickCell(1, 1);
+    const modEdit::PatternDocument drawn = modGlobals::DocumentNow();
+    ASSERT_EQ(Caption(), QStringLiteral("*Untitled - Quiltmark"));
+
+    answers = {forms::Answer::Discard};
+    Take(step.kind);
+    EXPECT_EQ(questions.size(), step.replaces ? 1 : 0);
+    const modEdit::PatternDocument taken = modGlobals::DocumentNow();
+    EXPECT_NE(taken.State(), drawn.State());
+    EXPECT_EQ(Caption(), QString::fromLatin1(step.captionAfter));
+
+    // Typed after the step: no step, and no part of an edit's.
+    form.txtName.SetText(QStringLiteral("Typed"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(drawn.Pattern.Image, drawn.Pattern.Palette));
+    EXPECT_EQ(form.txtName.Text(), step.replaces ? drawn.NameBox : QStringLiteral("Typed"));
+    EXPECT_TRUE(modGlobals::CurFile.isEmpty());
+    EXPECT_EQ(Caption(), QStringLiteral("*Untitled - Quiltmark"));
+    // Ctrl+S on the drawing asks where; nothing is written.
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saveUses.size(), 1u);
+    EXPECT_EQ(ReadFile(heart), heartBytes);
+
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(taken.Pattern.Image, taken.Pattern.Palette));
+    EXPECT_EQ(form.txtName.Text(), QStringLiteral("Typed"));
+    EXPECT_EQ(modGlobals::CurFile, taken.File);
+    EXPECT_EQ(modGlobals::MarkedChanged, taken.MarkedChanged);
+    form.txtName.SetText(taken.NameBox);
+    EXPECT_EQ(Caption(), QString::fromLatin1(step.captionAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepKinds,
+    testing::Values(StepCase{"a stroke", Kind::Stroke, false, "*Untitled - Quiltmark"},
+                    StepCase{"a fill", Kind::Fill, false, "*Untitled - Quiltmark"},
+                    StepCase{"a palette step", Kind::PaletteStep, false, "*Untitled - Quiltmark"},
+                    StepCase{"an open", Kind::Open, true, "heart.qmp - Quiltmark"},
+                    StepCase{"a drop", Kind::Drop, true, "heart.qmp - Quiltmark"},
+                    StepCase{"a paste", Kind::Paste, true, "*Untitled - Quiltmark"},
+                    StepCase{"an import", Kind::Import, true, "*Untitled - Quiltmark"},
+                    StepCase{"a new pattern", Kind::New, true, "Quiltmark"},
+                    StepCase{"a load that fails part way", Kind::FailedLoad, true,
+                             "*Untitled - Quiltmark"}),
+    [](const testing::TestParamInfo<StepCase>& info) { return NameOf(info.param.title); });
+
+// A save between an undo and a redo is known to the redo: each file keeps
+// the pattern as it was last opened or saved.
+TEST_F(Editing, ASaveBetweenUndoAndRedoIsKnown) {
+    Start();
+    ClickAt(SwatchCentre(2));
+    ClickCell(1, 1);
+    answers = {forms::Answer::Discard};
+    Open(CopyPatternFixture(QStringLiteral("heart.qmp")));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    nextSave = forms::CommonDialog::Choice{folder.filePath(QStringLiteral("drawing.qmp"))};
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), QStringLiteral("drawing.qmp - Quiltmark"));
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), QStringLiteral("heart.qmp - Quiltmark"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), QStringLiteral("drawing.qmp - Quiltmark"));
+    // Edited there and undone, it is unchanged again.
+    ClickCell(2, 2);
+    EXPECT_EQ(Caption(), QStringLiteral("*drawing.qmp - Quiltmark"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), QStringLiteral("drawing.qmp - Quiltmark"));
 }
 
 // Ctrl+Z in the middle of a drag: the stroke so far is a step, undone at
@@ -663,6 +802,7 @@ TEST_F(Editing, ALoadThatFailsPartWayIsAStepToo) {
     Start();
     ClickCell(3, 3);
     const QString painted = CurPattern.Image.Value();
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("broken.qmp"), "<pattern><image>" + QByteArray(1024, '2') +
                                                      "</image><palette>five</palette></pattern>"));
     ASSERT_EQ(messages.size(), 1);
@@ -708,10 +848,13 @@ TEST_P(NewPattern, CtrlNIsANewPatternAsAtStartUpAndOneStep) {
     const bool inNameBox = GetParam();
     frmMain& form = StartActive();
     Open(CopyPatternFixture(QStringLiteral("roses.qmp")));
+    ClickAt(SwatchCentre(2));
     ClickCell(5, 5);
     const modEdit::PatternState before = modGlobals::PatternNow();
     if (inNameBox) FocusNameBox();
+    answers = {forms::Answer::Discard};
     Press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(questions.size(), 1);
     EXPECT_TRUE(Shows(Blank(), 1));
     EXPECT_EQ(form.lblPal.Caption(), QStringLiteral("1"));
     EXPECT_EQ(form.txtName.Text(), QString());
@@ -722,7 +865,8 @@ TEST_P(NewPattern, CtrlNIsANewPatternAsAtStartUpAndOneStep) {
     if (inNameBox) Press(Qt::Key_Return);
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Shows(before.Image, before.Palette));
-    EXPECT_EQ(Caption(), QStringLiteral("*Untitled - Quiltmark"));
+    EXPECT_EQ(Caption(), QStringLiteral("*roses.qmp - Quiltmark"));
+    EXPECT_EQ(form.txtName.Text(), QStringLiteral("Roses"));
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Shows(Blank(), 1));
 }

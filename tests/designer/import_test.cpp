@@ -7,9 +7,12 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <tuple>
+
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
+#include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"
@@ -190,6 +193,8 @@ TEST_F(PaletteChooser, ANumberChoosesLikeItsBox) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const modGlobals::PatternRecord byBox = CurPattern;
 
+    // The import left the pattern changed: the second one is asked about.
+    answers.push_back(forms::Answer::Discard);
     ImportUpToPalettes(picture);
     forms::Instance<frmRender>().lblPalette_Click(6);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -437,50 +442,64 @@ TEST_F(OpenSession, HostilePicturesEndInOneMessageAndAUsableDesigner) {
     EXPECT_EQ(MainForm().lblPal.Caption(), QStringLiteral("2"));
 }
 
-// The import reads the picture file again once the chooser has loaded it
-// (here from another path than the one loaded): a file that holds other
-// bytes than those decoded is decoded again, and one that no longer decodes
-// ends the import.
-TEST_F(OpenSession, SecondReadOfThePictureDecodesWhatHasChanged) {
+// An import is one value from the command that begins it to the chooser
+// that ends it: the file and its decoded picture, then the fitting clicked
+// with the pixels it gave the preview and its reduction in linear light.
+// However it ends, nothing of it is left for the next import.
+TEST_F(OpenSession, TheImportIsOneValueUntilAChooserCloses) {
+    using modGlobals::CurImport;
     StartUp();
-    const QString first = WritePicture(QStringLiteral("first.bmp"), 20, 10, kRed);
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        QSize decoded; // picTemp's size after the second read; empty: the import ends
-    } rows[] = {
-        {"the same bytes", ReadFile(first), {20, 10}},
-        {"another picture",
-         ReadFile(WritePicture(QStringLiteral("b.bmp"), 30, 12, kRed)),
-         {30, 12}},
-        {"a broken picture", "Just a note.\n", {}},
-    };
-    for (const auto& row : rows) {
-        MainForm().dlgMain.FileName = first;
-        const QString second = WriteFile(QStringLiteral("second.bmp"), row.bytes);
-        int32_t error = 0;
-        try {
-            modAPIs::LoadImageFile(second);
-        } catch (const core::RuntimeError& raised) {
-            error = raised.Number();
-        }
-        if (row.decoded.isEmpty()) {
-            EXPECT_EQ(error, 481) << row.what;
+    const QString path = WritePicture(QStringLiteral("wide.bmp"), 20, 10, kRed);
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(kRed);
+    const likeness::LinearPicture linear =
+        likeness::FitLinear(red, patterns::Fitting::Centred, red.size());
+
+    enum class End { FittingChooserClosed, PaletteChooserClosed, PaletteChosen };
+    for (const End end :
+         {End::FittingChooserClosed, End::PaletteChooserClosed, End::PaletteChosen}) {
+        const int row = static_cast<int>(end);
+        Open(path);
+        ASSERT_TRUE(CurImport) << row;
+        EXPECT_EQ(CurImport->FileName, path) << row;
+        EXPECT_FALSE(CurImport->Pasted()) << row;
+        EXPECT_EQ(CurImport->Picture.size(), QSize(20, 10)) << row;
+        EXPECT_EQ(CurImport->Picture.pixel(3, 3), kRed) << row;
+        EXPECT_FALSE(CurImport->Fitting) << row;
+
+        if (end == End::FittingChooserClosed) {
+            forms::Instance<frmHearthify>().close();
+        } else {
+            forms::Instance<frmHearthify>().picCentered_Click();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_FALSE(forms::IsLoaded<frmHearthify>()) << row.what;
-            EXPECT_TRUE(MainForm().Enabled()) << row.what;
-            continue;
+            ASSERT_TRUE(CurImport) << row;
+            EXPECT_TRUE(CurImport->Picture.isNull()) << row; // gone with the fitting chooser
+            EXPECT_EQ(CurImport->Fitting, patterns::Fitting::Centred) << row;
+            EXPECT_EQ(CurImport->Fitted.convertToFormat(QImage::Format_RGB32),
+                      Square(MainForm().picPreview.hDC()))
+                << row;
+            ExpectRenderedAt(CurImport->Fitted.convertToFormat(QImage::Format_RGB32),
+                             QRect(6, 11, 20, 10), "the fitted picture");
+            for (int i = 0; i < 1024; ++i)
+                ASSERT_EQ(std::tie(CurImport->Linear[i].r, CurImport->Linear[i].g,
+                                   CurImport->Linear[i].b),
+                          std::tie(linear[i].r, linear[i].g, linear[i].b))
+                    << row << " at " << i;
+            if (end == End::PaletteChooserClosed)
+                QTest::keyClick(&forms::Instance<frmRender>(), Qt::Key_Escape);
+            else
+                forms::Instance<frmRender>().picPalette_Click(2);
         }
-        EXPECT_EQ(error, 0) << row.what;
-        frmHearthify& chooser = forms::Instance<frmHearthify>();
-        EXPECT_EQ(QSize(chooser.picTemp.ScalePixelWidth(), chooser.picTemp.ScalePixelHeight()),
-                  row.decoded)
-            << row.what;
-        // The fittings are the first picture's.
-        ExpectRenderedAt(Square(chooser.picCentered.hDC()), QRect(6, 11, 20, 10), row.what);
-        chooser.close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(forms::IsLoaded<frmHearthify>() || forms::IsLoaded<frmRender>()) << row;
+        EXPECT_FALSE(CurImport) << row;
+        EXPECT_TRUE(MainForm().Enabled()) << row;
     }
+
+    // A picture that cannot be decoded begins no import.
+    Open(WriteFile(QStringLiteral("broken.bmp"), "Just a note.\n"));
+    EXPECT_FALSE(CurImport);
+    EXPECT_TRUE(MainForm().Enabled());
 }
 
 // Stray bytes before a marker, as some cameras write, leave every pixel as

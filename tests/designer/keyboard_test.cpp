@@ -9,6 +9,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
+#include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_text.h"
 #include "tests/support/open_session.h"
@@ -17,15 +18,7 @@ namespace {
 
 using modGlobals::CurPattern;
 
-class Keyboard : public OpenSession {
-  protected:
-    static void SetClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
-    static void SetClipboardText(const QString& text) {
-        auto* data = new QMimeData;
-        data->setText(text);
-        SetClipboard(data);
-    }
-};
+using Keyboard = OpenSession;
 
 TEST_F(Keyboard, TheGridHasTheFocusAtStartAndAfterEnterOrEscapeInTheNameBox) {
     frmMain& form = StartActive();
@@ -111,7 +104,9 @@ TEST_F(Keyboard, PastedTextReplacesThePatternWhichHasNoFileThen) {
     // Copied and pasted back: the same pattern.
     const modGlobals::PatternRecord pasted = CurPattern;
     Press(Qt::Key_C, Qt::ControlModifier);
+    answers = {forms::Answer::Discard};
     Open(CopyPatternFixture(QStringLiteral("heart.qmp")));
+    ASSERT_EQ(MainForm().txtName.Text(), QStringLiteral("Heart"));
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(CurPattern.Image, pasted.Image);
     EXPECT_EQ(CurPattern.Palette, pasted.Palette);
@@ -128,9 +123,7 @@ TEST_F(Keyboard, APastedPictureOpensTheFittingChooser) {
     StartActive();
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(qRgba(255, 0, 0, 255));
-    auto* data = new QMimeData;
-    data->setImageData(picture);
-    SetClipboard(data);
+    SetClipboardPicture(picture);
     Press(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(forms::IsLoaded<frmHearthify>());
     frmHearthify& chooser = forms::Instance<frmHearthify>();
@@ -138,7 +131,9 @@ TEST_F(Keyboard, APastedPictureOpensTheFittingChooser) {
     EXPECT_EQ(chooser.picTemp.ScalePixelWidth(), 20);
     EXPECT_EQ(chooser.picTemp.ScalePixelHeight(), 10);
     EXPECT_EQ(Square(chooser.picStretch.hDC()).pixel(5, 5), qRgb(255, 0, 0));
-    EXPECT_TRUE(modGlobals::PastedPicture.isNull());
+    ASSERT_TRUE(modGlobals::CurImport);
+    EXPECT_TRUE(modGlobals::CurImport->Pasted());
+    EXPECT_TRUE(modGlobals::CurImport->PastedBytes.isEmpty()); // let go once decoded
 
     // The next import from a file takes the file's picture.
     chooser.Unload();
@@ -153,9 +148,7 @@ TEST_F(Keyboard, APictureTooLargeIsRefusedWithAMessage) {
     // 8193 x 8193 pixels of one bit each: over the limit, in 8 MB.
     QImage huge(8193, 8193, QImage::Format_Mono);
     huge.fill(0);
-    auto* data = new QMimeData;
-    data->setImageData(huge);
-    SetClipboard(data);
+    SetClipboardPicture(huge);
     Press(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QLatin1String(

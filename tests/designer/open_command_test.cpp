@@ -59,7 +59,7 @@ class OpenDispatch : public OpenSession, public testing::WithParamInterface<Disp
             EXPECT_EQ(CurPattern.Palette, 3);
             break;
         case Goes::ToPictureImport:
-            // The chooser's Load decoded the file dlgMain names.
+            // The chooser's Load decoded the file the import names.
             EXPECT_TRUE(messages.isEmpty());
             EXPECT_TRUE(forms::IsLoaded<frmHearthify>());
             EXPECT_FALSE(MainForm().Enabled());
@@ -86,15 +86,19 @@ TEST_P(OpenDispatch, ChosenInTheDialogByTheEndingOfTheTitleWithCase) {
     ExpectWentTo(GetParam().chosen, before);
 }
 
-TEST_P(OpenDispatch, HandedInByTheEndingWithoutCaseAndSetIntoTheDialog) {
+TEST_P(OpenDispatch, HandedInByTheEndingWithoutCaseAndTheNextOpenStartsThere) {
     StartUp();
     const QString path = RowFile();
     const modGlobals::PatternRecord before = CurPattern;
     OpenHandedIn(path);
     QCoreApplication::processEvents();
     ExpectWentTo(GetParam().handedIn, before);
-    EXPECT_EQ(MainForm().dlgMain.FileName, path);
-    EXPECT_EQ(MainForm().dlgMain.FileTitle, QString::fromLatin1(GetParam().title));
+    // The name is no choice made in the dialog, but the dialog starts at it.
+    EXPECT_EQ(MainForm().dlgMain.FileName, QString());
+    Open(std::nullopt);
+    ASSERT_EQ(dialogFolders.size(), 1);
+    EXPECT_EQ(dialogFolders[0], folder.path());
+    EXPECT_EQ(dialogNames[0], QString::fromLatin1(GetParam().title));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,6 +166,7 @@ void ExpectViewsShow(const QImage& window, const QString& codes, int palette) {
 TEST_F(OpenSession, XmlPatternIsShownWithItsPaletteAndName) {
     StartUp();
     MainForm().txtName.SetText(QStringLiteral("typed"));
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("roses.qmp"), Fixture("roses.qmp")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(CurPattern.Name, QStringLiteral("Roses"));
@@ -173,6 +178,7 @@ TEST_F(OpenSession, XmlPatternIsShownWithItsPaletteAndName) {
     // With a declaration first nothing is read, but the pattern is shown
     // again and the typing in the name box goes.
     MainForm().txtName.SetText(QStringLiteral("typed again"));
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("declared.qmp"), Fixture("roses-declared.qmp")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Roses"));
@@ -207,6 +213,7 @@ TEST_P(OpenRefused, ShowsOneMessageAndChangesNothingShown) {
     const QImage before = Grab();
     const modGlobals::PatternRecord pattern = CurPattern;
 
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("refused.qmp"), GetParam().bytes));
     EXPECT_EQ(messages, QStringList{GetParam().message});
     EXPECT_EQ(CurPattern, pattern);
@@ -246,6 +253,7 @@ TEST_F(OpenSession, XmlErrorsKeepTheMembersSetBeforeThem) {
         CurPattern.Palette = 1;
         MainForm().ChangePalette(1);
         MainForm().txtName.SetText(QStringLiteral("typed"));
+        answers = {forms::Answer::Discard};
         Open(WriteFile(QString::fromLatin1(row.fixture), Fixture(row.fixture)));
         ASSERT_EQ(messages.size(), 1) << row.fixture;
         EXPECT_TRUE(messages[0].startsWith(LoadError(row.number, QString()))) << row.fixture;
@@ -258,6 +266,7 @@ TEST_F(OpenSession, XmlErrorsKeepTheMembersSetBeforeThem) {
 TEST_F(OpenSession, PaletteOutsideTheRangeIsReportedAndTheDesignerGoesOn) {
     StartUp();
     MainForm().txtName.SetText(QStringLiteral("Tulips"));
+    answers = {forms::Answer::Discard};
     Open(WriteFile(QStringLiteral("p17.qmp"), Fixture("palette-17.qmp")));
     EXPECT_EQ(messages, QStringList{LoadError(9, QStringLiteral("Subscript out of range"))});
     EXPECT_EQ(CurPattern.Palette, 17);

@@ -93,6 +93,7 @@ TEST_F(Save, ProposesTheCurrentFileAndItsFormElseTheNameInBinary) {
     EXPECT_EQ(saveUses[0].Entries[1].Text, QStringLiteral("Quiltmark Patterns, XML form (*.qmp)"));
 
     const QString roses = CopyPatternFixture(QStringLiteral("roses.qmp"));
+    answers = {forms::Answer::Discard};
     Open(roses);
     SaveCommand(true);
     EXPECT_EQ(saveUses[1].Folder, folder.path());

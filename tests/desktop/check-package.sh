@@ -38,7 +38,7 @@ field() {
 [[ $(field Version) == "$version" ]] || fail "the package's version is $(field Version), not $version"
 depends=$(field Depends)
 echo "Depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-dejavu-core; do
     grep -Eq "(^|, )$library( |,|$)" <<< "$depends" || fail "Depends does not name $library"
 done
 

@@ -154,7 +154,14 @@ class RealSaveDialog : public support::TemporaryFolder {
         m_name = name;
         m_entry = entry;
         m_answered = false;
+        m_chooseAfterName = false;
         replaceQuestion.clear();
+    }
+    // The same, but the entry chosen after the name is typed, as the user
+    // chooses it.
+    void AnswerThenChoose(const QString& name, int entry) {
+        Answer(name, entry);
+        m_chooseAfterName = true;
     }
 
     QWidget owner;
@@ -176,8 +183,14 @@ class RealSaveDialog : public support::TemporaryFolder {
         shownName = box->text();
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         shownEntry = types->currentIndex();
-        types->setCurrentIndex(m_entry);
-        box->setText(m_name);
+        if (m_chooseAfterName) {
+            box->setText(m_name);
+            types->setCurrentIndex(m_entry);
+            emit types->activated(m_entry);
+        } else {
+            types->setCurrentIndex(m_entry);
+            box->setText(m_name);
+        }
         // Pressed after this tick, which the question must not wait for.
         QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
     }
@@ -186,6 +199,7 @@ class RealSaveDialog : public support::TemporaryFolder {
     QString m_name;
     int m_entry = 0;
     bool m_answered = true;
+    bool m_chooseAfterName = false;
 };
 
 // The Open dialog shows, at its next use, the entry chosen at the last.
@@ -225,6 +239,63 @@ TEST_F(RealSaveDialog, AddsTheEndingBeforeAskingToReplaceAndKeepsLinks) {
     EXPECT_EQ(dialog.ShowSave(QStringLiteral("x.qmp"), 1), 0);
     EXPECT_EQ(dialog.FileName, link);
     EXPECT_THAT(replaceQuestion.toStdString(), HasSubstr("link.qmp already exists"));
+}
+
+const QString kChartForms = QStringLiteral("PDF|*.pdf|Plain PDF|*.pdf|SVG|*.svg|PNG|*.png|");
+
+TEST_F(RealSaveDialog, WithTheEntrysEndingTheNameFollowsTheEntryChosen) {
+    forms::CommonDialog dialog(&owner);
+    dialog.Filter = kChartForms;
+    dialog.DefaultExt = QStringLiteral(".qmp");
+    const auto ofEntry = forms::CommonDialog::SaveEnding::OfEntry;
+
+    // Chosen after the name: the entry's ending replaces the name's.
+    const struct {
+        const char* typed;
+        int entry;
+        const char* written;
+    } rows[] = {{"chart.pdf", 3, "chart.png"},
+                {"chart.pdf", 1, "chart.pdf"},
+                {"chart.txt", 2, "chart.svg"},
+                {"chart", 2, "chart.svg"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        AnswerThenChoose(QString::fromLatin1(row.typed), row.entry);
+        EXPECT_EQ(dialog.ShowSave(m_dir.filePath(QStringLiteral("proposed.pdf")), 0, ofEntry),
+                  row.entry);
+        EXPECT_EQ(dialog.FileTitle, QLatin1String(row.written));
+    }
+
+    // A bare name gets the entry's ending; without OfEntry, DefaultExt.
+    Answer(QStringLiteral("bare"), 2);
+    EXPECT_EQ(dialog.ShowSave(QStringLiteral("proposed.pdf"), 0, ofEntry), 2);
+    EXPECT_EQ(dialog.FileTitle, QStringLiteral("bare.svg"));
+    Answer(QStringLiteral("bare"), 2);
+    dialog.ShowSave(QStringLiteral("proposed.pdf"), 0);
+    EXPECT_EQ(dialog.FileTitle, QStringLiteral("bare.qmp"));
+}
+
+TEST(SaveDialog, ScriptedTheEndingIsTheEntrysAsWell) {
+    forms::CommonDialog dialog;
+    dialog.Filter = kChartForms;
+    forms::CommonDialog::SetScript([](const forms::CommonDialog::Use&) {
+        return std::optional(forms::CommonDialog::Choice{QStringLiteral("/tmp/out/rose"), 2});
+    });
+    EXPECT_EQ(dialog.ShowSave(QStringLiteral("rose-chart.pdf"), 0,
+                              forms::CommonDialog::SaveEnding::OfEntry),
+              2);
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/tmp/out/rose.svg"));
+    forms::CommonDialog::SetScript({});
+
+    const struct {
+        const char* pattern;
+        const char* ending;
+    } rows[] = {{"*.svg", ".svg"}, {"*.tar.gz", ".tar.gz"}, {"*", ""},
+                {"*.*", ""},       {"a*.png", ""},          {"*.", ""}};
+    for (const auto& row : rows)
+        EXPECT_EQ(forms::EntryEnding({QString(), {QString::fromLatin1(row.pattern)}}),
+                  QString::fromLatin1(row.ending))
+            << row.pattern;
 }
 
 TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {

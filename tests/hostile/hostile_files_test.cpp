@@ -1,9 +1,12 @@
 // Files made to hurt, opened through the real Open command: each ends in the
 // message the designer must show, leaves CurPattern as it was, and leaves a
 // designer that still works.
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <functional>
 #include <random>
@@ -12,8 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "designer/files/clipboard_commands.h"
 #include "designer/files/save_command.h"
 #include "designer/import/frmHearthify.h"
+#include "designer/state/editing.h"
+#include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "platform/pictures/picture_formats.h"
 #include "tests/support/gif_writer.h"
@@ -208,9 +214,8 @@ std::string TestName(const testing::TestParamInfo<Hostile>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileFile,
-    testing::Values(
+std::vector<Hostile> HostileFiles() {
+    return {
         Hostile{"empty.qmp", [](const QString&) { return QByteArray(); }, {kNotValid}},
         Hostile{"random.qmp", [](const QString&) { return Random(10 * 1000 * 1000); }, {kNotValid}},
         // A document type declaration first: its first node has no children,
@@ -315,8 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                 // Qt's plugins for them).
                 {InvalidPicture("note.bmp", QStringLiteral("the file holds no %1 picture")
                                                 .arg(pictures::PictureFormatNames(u"or"))
-                                                .toLatin1())}}),
-    TestName);
+                                                .toLatin1())}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(HostileFiles()), TestName);
 
 // Pictures cut short or broken where Qt's readers, or libjpeg-turbo's fast
 // path, say nothing; the converter's tests take the same ones.
@@ -330,6 +337,170 @@ std::vector<Hostile> RefusedPictures() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, HostileFile, testing::ValuesIn(RefusedPictures()), TestName);
+
+// ---- Pasted -----------------------------------------------------------------
+//
+// A picture on the clipboard is decoded from its bytes as a file is: the
+// same limits, the same messages, naming "the pasted picture".
+
+// The message a paste gets for the picture that gives a file named `name`
+// `fileMessage`.
+QString AsPasted(const QString& fileMessage, const QString& name) {
+    const QString loading = LoadError(481, QStringLiteral("Invalid picture: ")) + name;
+    EXPECT_TRUE(fileMessage.startsWith(loading + QLatin1Char(':'))) << fileMessage.toStdString();
+    return QStringLiteral("There was an error pasting.\r\n481: Invalid picture: the pasted "
+                          "picture") +
+           fileMessage.mid(loading.size());
+}
+
+// Puts `bytes` on the clipboard as a program offers a picture file there.
+void OfferPicture(const QByteArray& bytes, const char* format) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(format), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// The hostile pictures that are files' bytes, each with its file's message
+// as a paste gets it.
+std::vector<Hostile> HostilePastes() {
+    std::vector<Hostile> pastes;
+    std::vector<Hostile> files = HostileFiles();
+    for (Hostile& picture : RefusedPictures()) files.push_back(std::move(picture));
+    for (Hostile& file : files) {
+        const QString name = QString::fromLatin1(file.name);
+        if (!file.bytes ||
+            !pictures::HasPictureEnding(name, Qt::CaseInsensitive, pictures::Dot::Needed,
+                                        pictures::Formats::Decoded))
+            continue;
+        for (QString& message : file.messages) message = AsPasted(message, name);
+        pastes.push_back(std::move(file));
+    }
+    return pastes;
+}
+
+class HostilePaste : public OpenSession, public testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostilePaste, EndsInTheFilesMessageAndChangesNothing) {
+    const Hostile& picture = GetParam();
+    StartUp();
+    Open(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/roses.qmp"));
+    const modGlobals::PatternRecord before = CurPattern;
+    // Offered as PNG whatever it holds, as a program may: the bytes decide.
+    OfferPicture(picture.bytes(folder.path()), "image/png");
+    PasteCommand();
+
+    EXPECT_EQ(messages, picture.messages);
+    EXPECT_EQ(CurPattern, before);
+    EXPECT_FALSE(forms::IsLoaded<frmHearthify>());
+    EXPECT_FALSE(modGlobals::CurImport);
+    EXPECT_TRUE(MainForm().Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, HostilePaste, testing::ValuesIn(HostilePastes()), TestName);
+
+// Large pictures on the clipboard: what a file could bring in, a paste brings
+// in (more pixels than Qt's own clipboard decode takes), and past the limit
+// for files a paste gets the file's message.
+TEST_F(OpenSession, ALargePastedPictureHasTheLimitsOfAFile) {
+    StartUp();
+    const struct {
+        int width, height;
+        const char* format;
+        QStringList messages;
+    } rows[] = {
+        {5793, 5793, "image/png", {}}, // 33.6 million pixels
+        {5793, 5793, "image/bmp", {}},
+        {8192, 8193, "image/png", {AsPasted(TooLarge("x", 8192, 8193), QStringLiteral("x"))}},
+    };
+    for (const auto& row : rows) {
+        messages.clear();
+        // One bit a pixel keeps the file small and quick to make.
+        QImage picture(row.width, row.height, QImage::Format_Mono);
+        picture.fill(1);
+        picture.setPixel(0, 0, 0);
+        OfferPicture(Encoded(picture, QByteArray(row.format).mid(6).constData()), row.format);
+        PasteCommand();
+        EXPECT_EQ(messages, row.messages) << row.width << " x " << row.height << row.format;
+        EXPECT_EQ(forms::IsLoaded<frmHearthify>(), row.messages.isEmpty()) << row.format;
+        if (!forms::IsLoaded<frmHearthify>()) continue;
+        const frmHearthify& chooser = forms::Instance<frmHearthify>();
+        EXPECT_EQ(QSize(chooser.picTemp.ScalePixelWidth(), chooser.picTemp.ScalePixelHeight()),
+                  QSize(row.width, row.height));
+        EXPECT_EQ(GetPixel(chooser.picTemp.hDC(), 0, 0), 0x00000000u);
+        EXPECT_EQ(GetPixel(chooser.picTemp.hDC(), 1, 0), 0x00FFFFFFu);
+        forms::Instance<frmHearthify>().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(MainForm().Enabled());
+    }
+}
+
+// A load that fails once the reader has changed the pattern keeps what it
+// read, undrawn (or drawn, when the palette bar refuses its palette), but
+// that pattern is no file's any more: Ctrl+S and the close question cannot
+// write it over the file shown, and Ctrl+Z brings that file's pattern back.
+struct HalfRead {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+    bool changes; // the reader changed the codes or the palette before the error
+    // Ctrl+S asks where (else it refuses the palette, which the reader would)
+    bool saveDialog;
+    friend void PrintTo(const HalfRead& h, std::ostream* out) { *out << h.name; }
+};
+
+class HalfReadFile : public OpenSession, public testing::WithParamInterface<HalfRead> {};
+
+TEST_P(HalfReadFile, IsNoFilesAndIsUndone) {
+    const HalfRead& file = GetParam();
+    StartActive();
+    const QString good =
+        WriteFile(QStringLiteral("good.qmp"),
+                  ReadFile(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/heart.qmp")));
+    Open(good);
+    const QByteArray goodBytes = ReadFile(good);
+    const modGlobals::PatternRecord opened = CurPattern;
+    const QImage shown = Grab();
+    const std::size_t steps = modGlobals::PatternHistory.UndoCount();
+
+    Open(WriteFile(QStringLiteral("bad.qmp"), file.bytes));
+    EXPECT_EQ(messages, QStringList{file.message});
+    EXPECT_EQ(MainForm().txtName.Text(), QStringLiteral("Heart"));
+    if (!file.changes) {
+        EXPECT_EQ(MainForm().Caption(), QStringLiteral("good.qmp - Quiltmark"));
+        EXPECT_EQ(modGlobals::PatternHistory.UndoCount(), steps);
+        return;
+    }
+    EXPECT_NE(CurPattern.Image, opened.Image); // the reader's codes, kept
+    EXPECT_EQ(MainForm().Caption(), QStringLiteral("*Untitled - Quiltmark"));
+    messages.clear();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saveUses.size(), file.saveDialog ? 1u : 0u);
+    EXPECT_EQ(messages.size(), file.saveDialog ? 0 : 1);
+    MainForm().imgClose_Click();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Save changes to the pattern?")});
+    EXPECT_EQ(ReadFile(good), goodBytes);
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CurPattern, opened);
+    EXPECT_EQ(MainForm().Caption(), QStringLiteral("good.qmp - Quiltmark"));
+    EXPECT_EQ(Grab(), shown);
+}
+
+QByteArray Twos() {
+    return "<image>" + QByteArray(1024, '2') + "</image>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HalfReadFile,
+    testing::Values(
+        HalfRead{"codes_then_words",
+                 "<pattern><name>Bad</name>" + Twos() + "<palette>abc</palette></pattern>",
+                 LoadError(13, QStringLiteral("Type mismatch")), true, true},
+        HalfRead{"codes_then_palette_17", "<pattern>" + Twos() + "<palette>17</palette></pattern>",
+                 LoadError(9, QStringLiteral("Subscript out of range")), true, false},
+        HalfRead{"words_first", "<pattern><palette>abc</palette>" + Twos() + "</pattern>",
+                 LoadError(13, QStringLiteral("Type mismatch")), false, false}),
+    [](const testing::TestParamInfo<HalfRead>& info) { return std::string(info.param.name); });
 
 // The well-formed GIF the broken ones are made like is taken.
 TEST_F(OpenSession, WholeGifMadeLikeTheBrokenOnesIsImported) {

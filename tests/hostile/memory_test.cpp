@@ -101,6 +101,10 @@ class ManyLoads : public OpenSession {
 
 TEST_F(ManyLoads, ThousandPatternLoadsAndTwoHundredImportsKeepMemoryFlat) {
     StartUp();
+    // Each load over an import, or over a load that failed part way, is
+    // asked about: the changes are discarded.
+    forms::SetQuestionBoxScript(
+        [](const QString&, forms::Buttons) { return forms::Answer::Discard; });
     QByteArray binary(1024, '9');
     binary += QByteArray("\x04\x00Tile", 6) + QByteArray(12, '\0') + QByteArray("\x07\x00", 2);
     QByteArray refused = binary;
@@ -142,6 +146,7 @@ TEST_F(ManyLoads, ThousandPatternLoadsAndTwoHundredImportsKeepMemoryFlat) {
         }
         messages.clear();
         dialogFolders.clear();
+        dialogNames.clear();
         // Each load is a step of the undo history, kept by design up to its
         // bound; what is measured is everything else.
         modGlobals::PatternHistory = {};

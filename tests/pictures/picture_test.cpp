@@ -706,6 +706,9 @@ TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
     for (int x = 0; x < 4; ++x) overWhite.setPixel(x, 1, qRgb(127, 127, 127));
     const QByteArray whole = encoded(noise);
     const QString name = QString::fromLatin1(format);
+    // libspng reads PNG; Qt's plugins the others.
+    const QString cut = name == u"png" ? QStringLiteral("its data is cut short")
+                                       : QStringLiteral("Unable to read image data");
 
     const struct {
         QString name; // never the format's own ending
@@ -715,14 +718,8 @@ TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
     } rows[] = {
         {name + QStringLiteral("-noise.bmp"), whole, noise, {}},
         {name + QStringLiteral("-see-through.jpg"), encoded(see), overWhite, {}},
-        {name + QStringLiteral("-cut.gif"),
-         whole.left(whole.size() / 2),
-         {},
-         QStringLiteral("Unable to read image data")},
-        {name + QStringLiteral("-header-only.bmp"),
-         whole.left(40),
-         {},
-         QStringLiteral("Unable to read image data")},
+        {name + QStringLiteral("-cut.gif"), whole.left(whole.size() / 2), {}, cut},
+        {name + QStringLiteral("-header-only.bmp"), whole.left(40), {}, cut},
     };
     for (const auto& row : rows) {
         const QString path = Write(row.name, row.bytes);
@@ -741,9 +738,13 @@ TEST_P(QtFormat, OpensByContentOverWhiteAndCutShortIsRefused) {
                         EXPECT_TRUE(Near(picture.pixel(x, y), row.opens.pixel(x, y), 1))
                             << qPrintable(row.name) << " at " << x << ", " << y;
             } else {
+                // What the decoder says follows in brackets, on the same line.
                 EXPECT_EQ(outcome.error, core::kErrInvalidPicture) << qPrintable(row.name);
-                EXPECT_EQ(outcome.description,
-                          QStringLiteral("Invalid picture: %1: %2").arg(row.name, row.why));
+                EXPECT_TRUE(outcome.description.startsWith(
+                    QStringLiteral("Invalid picture: %1: %2").arg(row.name, row.why)))
+                    << qPrintable(outcome.description);
+                EXPECT_FALSE(outcome.description.contains(QLatin1Char('\n')))
+                    << qPrintable(outcome.description);
             }
         }
     }

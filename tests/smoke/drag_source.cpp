@@ -5,13 +5,12 @@
 // "dropped: none" if none did, and ends a second later.
 //
 //   drag_source PATH_OR_URL...   an argument with "://" is a URL, any other
-//                                a local path
+//                                a local path, whose bytes need not be UTF-8
 //   drag_source --selection      prints the text of X11's primary selection
 //                                (what is selected with the mouse) and ends
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -19,6 +18,8 @@
 #include <QWidget>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,11 +64,22 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(QApplication::clipboard()->text(QClipboard::Selection)), stdout);
         return 0;
     }
+    // A path is taken by its bytes, as a file manager offers a name that is
+    // not UTF-8: percent-encoded byte by byte.
     QList<QUrl> urls;
-    for (const QString& argument : arguments)
-        urls << (argument.contains(QStringLiteral("://"))
-                     ? QUrl(argument)
-                     : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.contains("://")) {
+            urls << QUrl(QString::fromUtf8(argument));
+            continue;
+        }
+        QByteArray path = argument;
+        if (!path.startsWith('/')) {
+            char here[4096];
+            if (::getcwd(here, sizeof here)) path = QByteArray(here) + '/' + path;
+        }
+        urls << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+    }
     Source source(urls);
     source.move(0, 0);
     source.show();

@@ -156,7 +156,7 @@ echo "designer started"
 # the Tools area, the views' insides and the name box's text, the frame must
 # be exactly the same.
 masked() {
-    convert "$1" -fill black -draw "rectangle 6,214 98,340" -draw "rectangle 104,46 424,366" \
+    convert "$1" -fill black -draw "rectangle 6,214 98,380" -draw "rectangle 104,46 424,366" \
         -draw "rectangle 38,46 69,77" -draw "rectangle 164,18 406,32" "$2"
 }
 shoot start || fail "no screenshot"
@@ -260,7 +260,8 @@ expect_shown palette-1
 # ---- An import, undone and redone -----------------------------------------------------
 
 convert -size 32x32 gradient:yellow-blue "$work/picture.bmp" || fail "could not make the picture"
-open_file "$work/picture.bmp"
+# Over the edits: Discard.
+open_file "$work/picture.bmp" d
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 # picStretch at (141, 52), 32 x 32 pixels.
 xdotool mousemove --window "$found" 157 68 click 1
@@ -294,6 +295,7 @@ echo "shown: the import, redone"
 # ---- Ctrl+N, and the keys in the name box ------------------------------------------
 
 keys ctrl+n
+answer_box d
 codes=$(printf 'F%.0s' $(seq 1024))
 expect_shown new
 wait_for 10 titled "Quiltmark" || fail "the new pattern is marked changed or of a file"

@@ -10,7 +10,11 @@
 #   refused with a message;
 # - `quiltmark PHOTO.JPG`, upper case and relative: the fitting chooser opens,
 #   and while it is open the main window takes no drop;
-# - `quiltmark missing.qmp`: the load error "53: File not found: missing.qmp".
+# - `quiltmark missing.qmp`: the load error "53: File not found: missing.qmp";
+# - names whose bytes are not UTF-8 (Latin-1): `quiltmark caf\xE9.qmp` and a
+#   drop of r\xF6se.qmp show their patterns, the title reads the name as
+#   Windows-1252 ("café.qmp - Quiltmark"), and Ctrl+S writes the file of
+#   that name.
 # A message box's text is selected with the mouse and read from X11's
 # primary selection.
 #
@@ -60,16 +64,6 @@ shows() {
         [[ $(compare -metric AE "$work/preview.png" "$files/$1.png" null: 2>&1) == 0 ]]
 }
 
-# A visible message box (titled Quiltmark as the main window is); its id in
-# $found.
-find_message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
-        [[ $id != "$win" ]] && found=$id && return 0
-    done
-    return 1
-}
-
 # The text of the message box in front, selected with the mouse from its
 # first letter to past its end; then the box is closed.
 message_text() {
@@ -94,34 +88,6 @@ message_text() {
     xdotool windowfocus --sync "$box" key Return
     wait_for 10 eval '! find_message_box' || fail "the message box did not close"
     message=$text
-}
-
-# Drags the files or URLs given after the first two arguments from a fresh
-# drag source onto the main window's pixel ($1, $2), and sets $dropped to
-# what the source was told: copy when the window took it, none when not.
-drop_at() {
-    local x=$1 y=$2 step
-    shift 2
-    rm -f "$work/dropped.txt"
-    "$drag_source" "$@" > "$work/dropped.txt" &
-    also_running=$!
-    wait_for 30 find_titled 'Drag source' || fail "the drag source did not appear"
-    local src=$found
-    xdotool mousemove --window "$src" 40 40 mousedown 1
-    # A few steps, so that each window on the way sees the drag pass.
-    for step in 1 2 3; do
-        sleep 0.1
-        xdotool mousemove --window "$win" $((x * step / 3)) $((y * step / 3))
-    done
-    sleep 0.3
-    xdotool mouseup 1
-    said() {
-        [[ -s $work/dropped.txt ]]
-    }
-    wait_for 30 said || fail "the drag did not end"
-    dropped=$(sed -n 's/^dropped: //p' "$work/dropped.txt")
-    wait "$also_running"
-    also_running=
 }
 
 # The grid (picEdit at 104, 46) and the name box (txtName at 162, 16).
@@ -179,6 +145,53 @@ wait_for 30 eval '! find_titled "Choose Image to Use"' || fail "the fitting choo
 # The Escape came after the drop, so the drop has been handled by now.
 shows heart && fail "a file dropped while the chooser was open was opened"
 echo "while the chooser is open the main window takes no drop"
+close_designer
+
+# ---- Names whose bytes are not UTF-8 ------------------------------------------
+
+cafe=$files/$'caf\xe9.qmp'
+rose=$files/$'r\xf6se.qmp'
+cp "$files/heart.qmp" "$cafe"
+cp "$files/roses.qmp" "$rose"
+start_designer "$cafe"
+wait_for 30 shows heart || fail "quiltmark caf\\xE9.qmp does not show the heart"
+titled "café.qmp - Quiltmark" || fail "the title for caf\\xE9.qmp is $(xdotool getwindowname "$win")"
+echo "quiltmark with a name that is not UTF-8 shows the pattern and names it in the title"
+
+drop_at "${grid[@]}" "$rose"
+[[ $dropped == copy ]] || fail "the drop of r\\xF6se.qmp was turned down ($dropped)"
+wait_for 30 shows roses || fail "r\\xF6se.qmp dropped on the grid is not shown"
+titled "röse.qmp - Quiltmark" || fail "the title for r\\xF6se.qmp is $(xdotool getwindowname "$win")"
+echo "a dropped file whose name is not UTF-8 is shown and named in the title"
+
+# A changed name, saved with Ctrl+S, goes into the file of that very name.
+before=$(ls "$files" | wc -l)
+xdotool mousemove --window "$win" "${name_box[@]}" click 1
+xdotool key --delay 20 End x Return
+wait_for 10 titled "*röse.qmp - Quiltmark" || fail "the changed name is not marked in the title"
+keys_to "$win" ctrl+s
+wait_for 10 titled "röse.qmp - Quiltmark" || fail "Ctrl+S did not save r\\xF6se.qmp"
+cmp -s "$rose" "$files/roses.qmp" && fail "Ctrl+S did not write r\\xF6se.qmp"
+[[ $(ls "$files" | wc -l) == "$before" ]] || fail "Ctrl+S wrote a file of another name"
+echo "Ctrl+S writes the file whose name is not UTF-8"
+
+# Save As proposes it by its bytes, in its folder, and asks before replacing it
+# (Qt's dialog does not see such a file).
+cp "$rose" "$work/rose_saved.qmp"
+xdotool mousemove --window "$win" "${name_box[@]}" click 1
+xdotool key --delay 20 End y Return
+wait_for 10 titled "*röse.qmp - Quiltmark" || fail "the second change is not marked in the title"
+keys_to "$win" ctrl+shift+s
+wait_for 30 find_titled 'Save As' || fail "the Save dialog did not appear"
+dialog=$found
+keys_to "$dialog" Return
+wait_for 10 replace_question "$dialog" || fail "Save As did not ask before replacing r\\xF6se.qmp"
+keys_to "$found" y
+wait_for 10 eval '! find_titled "Save As"' || fail "the Save dialog did not close"
+wait_for 10 titled "röse.qmp - Quiltmark" || fail "Save As did not save r\\xF6se.qmp"
+cmp -s "$rose" "$work/rose_saved.qmp" && fail "Save As did not write r\\xF6se.qmp"
+[[ $(ls "$files" | wc -l) == "$before" ]] || fail "Save As wrote a file of another name"
+echo "Save As proposes the name that is not UTF-8 and asks before replacing its file"
 close_designer
 
 # ---- A name that names nothing ---------------------------------------------

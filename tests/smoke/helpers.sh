@@ -155,9 +155,17 @@ start_designer() {
 }
 
 # Clicks imgLoad (14, 112; 32 x 32 pixels), types `path` into the dialog's
-# file name box and presses Enter.
+# file name box and presses Enter. With $2, the pattern is changed: the
+# question that comes first is answered with key $2 (as answer_box takes it).
 open_file() {
     xdotool mousemove --window "$win" 30 128 click 1
+    [[ -n ${2:-} ]] && answer_box "$2"
+    choose_in_open_dialog "$1"
+}
+
+# In the Open dialog (it must be opening): types `path` into its name box and
+# presses Enter. Leaves the dialog closed.
+choose_in_open_dialog() {
     wait_for 30 find_titled Open || fail "the Open dialog did not appear"
     local dialog=$found attempt
     # Without a window manager the keyboard follows the pointer. On a busy
@@ -193,14 +201,32 @@ keys_to() {
     xdotool key "$@"
 }
 
-# Answers the question box or the message box, a window titled exactly
-# "Quiltmark" (the main window's title names a file, or "Untitled", once the
-# pattern is changed), with key $1: s Save, d Discard, Escape Cancel, Return
-# OK.
+# A visible message or question box (titled Quiltmark as the main window
+# may be); its id in $found.
+find_message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Quiltmark$' 2> /dev/null); do
+        [[ $id != "$win" ]] && found=$id && return 0
+    done
+    return 1
+}
+
+# Answers the question box or the message box with key $1: s Save, d
+# Discard, Escape Cancel, Return OK.
 answer_box() {
-    wait_for 30 find_titled Quiltmark || fail "no box titled Quiltmark appeared"
+    wait_for 30 find_message_box || fail "no box titled Quiltmark appeared"
     keys_to "$found" "$1"
-    wait_for 10 eval '! find_titled Quiltmark' || fail "the box did not close after $1"
+    wait_for 10 eval '! find_message_box' || fail "the box did not close after $1"
+}
+
+# The Save dialog $1's question whether to replace a file, another window
+# titled Save As; its id in $found.
+replace_question() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Save As$' 2> /dev/null); do
+        [[ $w != "$1" ]] && found=$w && return 0
+    done
+    return 1
 }
 
 # In the Save dialog (it must be opening): types `path` into its name box,
@@ -231,14 +257,7 @@ save_in_dialog() {
     wait_for 10 no_completions || echo "note: a closed list of completions is left on the screen"
     xdotool key Tab "$pick" Return
     if [[ ${3:-} == replace ]]; then
-        replace_question() {
-            local w
-            for w in $(xdotool search --onlyvisible --name '^Save As$' 2> /dev/null); do
-                [[ $w != "$dialog" ]] && found=$w && return 0
-            done
-            return 1
-        }
-        wait_for 10 replace_question || fail "the Save dialog did not ask to replace $1"
+        wait_for 10 replace_question "$dialog" || fail "the Save dialog did not ask to replace $1"
         keys_to "$found" y
     fi
     wait_for 10 eval '! find_titled "Save As"' || fail "the Save dialog did not close"
@@ -260,4 +279,33 @@ designer_ends() {
     local status=$?
     pid=
     [[ $status == 0 ]] || fail "the program ended with status $status"
+}
+
+# Drags the files or URLs given after the first two arguments from a fresh
+# drag source ($drag_source, tests/smoke/drag_source.cpp) onto the main
+# window's pixel ($1, $2), and sets $dropped to what the source was told:
+# copy when the window took it, none when not.
+drop_at() {
+    local x=$1 y=$2 step
+    shift 2
+    rm -f "$work/dropped.txt"
+    "$drag_source" "$@" > "$work/dropped.txt" &
+    also_running=$!
+    wait_for 30 find_titled 'Drag source' || fail "the drag source did not appear"
+    local src=$found
+    xdotool mousemove --window "$src" 40 40 mousedown 1
+    # A few steps, so that each window on the way sees the drag pass.
+    for step in 1 2 3; do
+        sleep 0.1
+        xdotool mousemove --window "$win" $((x * step / 3)) $((y * step / 3))
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    said() {
+        [[ -s $work/dropped.txt ]]
+    }
+    wait_for 30 said || fail "the drag did not end"
+    dropped=$(sed -n 's/^dropped: //p' "$work/dropped.txt")
+    wait "$also_running"
+    also_running=
 }

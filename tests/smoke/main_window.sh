@@ -362,9 +362,9 @@ wait_for 30 imported || fail "the imported pattern is not shown with palette $be
 cp "$work/current.png" "$work/imported.png"
 echo "photo imported with palette $best"
 
-# A second import: the palette chooser opens in the likeness chosen last; D
-# brings back Designer, Escape closes it.
-open_file "$work/holiday.jpg"
+# A second import, over the first, which is discarded: the palette chooser
+# opens in the likeness chosen last; D brings back Designer, Escape closes it.
+open_file "$work/holiday.jpg" d
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear again"
 xdotool mousemove --window "$found" 157 68 click 1
 wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear again"

@@ -179,7 +179,10 @@ done
 # ---- The question on close after an import: Save -----------------------------
 
 convert -size 40x30 gradient:red-blue "$work/small.bmp" || fail "could not make the picture"
-open_file "$work/small.bmp"
+# The refused saves left the pattern changed (where they ran): Discard.
+answer=
+[[ $(xdotool getwindowname "$win") == '*'* ]] && answer=d
+open_file "$work/small.bmp" $answer
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 # picStretch at (141, 52), 32 x 32 pixels.
 xdotool mousemove --window "$found" 157 68 click 1

@@ -28,6 +28,26 @@ QByteArray Write(int width, int height, int bits, Compression compression, const
     return file + header + table + pixels;
 }
 
+QByteArray WriteWithMasks(int headerSize, int width, int height, int bits, Compression compression,
+                          const std::array<uint32_t, 4>& masks, const QByteArray& pixels) {
+    QByteArray header = Write(width, height, bits, compression, {}, {}).mid(14);
+    QByteArray after;
+    if (headerSize == 40) {
+        const int count = compression == kBitFields ? 3 : compression == kAlphaBitFields ? 4 : 0;
+        for (int c = 0; c < count; ++c) Put32(after, masks[std::size_t(c)]);
+    } else {
+        for (int c = 0; c < (headerSize >= 56 ? 4 : 3); ++c) Put32(header, masks[std::size_t(c)]);
+        header += QByteArray(headerSize - header.size(), '\0'); // colour space and the rest: 0
+    }
+    support::Put32At(header, 0, headerSize);
+    support::Put32At(header, 20, pixels.size());
+    QByteArray file("BM");
+    Put32(file, 14 + header.size() + after.size() + pixels.size());
+    Put32(file, 0);
+    Put32(file, 14 + header.size() + after.size());
+    return file + header + after + pixels;
+}
+
 QByteArray Table(const std::vector<QRgb>& colours) {
     QByteArray table;
     for (const QRgb colour : colours) {

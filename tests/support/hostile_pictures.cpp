@@ -4,6 +4,7 @@
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/little_endian.h"
 #include "tests/support/pictures.h"
+#include "tests/support/png_writer.h"
 
 namespace support {
 
@@ -16,7 +17,20 @@ std::vector<RefusedPicture> RefusedPictures() {
     const QByteArray halfTheRuns =
         bmp::Write(64, 48, 8, bmp::kRle8, bmp::Table({qRgb(0, 0, 0), qRgb(255, 0, 0)}),
                    QByteArray("\x40\x01\x00\x00", 4).repeated(24));
+    // 2 x 2 at 16 bits, rows of 4 bytes.
+    const auto fields = [](const std::array<uint32_t, 4>& masks) {
+        return bmp::WriteWithMasks(40, 2, 2, 16, bmp::kBitFields, masks, QByteArray(8, '\x5A'));
+    };
+    const QByteArray png = Encoded(Stripes(64, 48), "png");
     return {
+        {"gap-in-mask.bmp", fields({0xF0F0, 0x0F00, 0x000F, 0}),
+         "its red mask 0x0000F0F0 is not one run of bits"},
+        {"masks-overlap.bmp", fields({0xF800, 0x0FE0, 0x001F, 0}),
+         "its red and green masks overlap (0x0000F800 and 0x00000FE0)"},
+        {"cut-in-pixels.png", png.left(png.indexOf("IDAT") + 40), "its data is cut short"},
+        {"idat-crc.png", png::WithBrokenChecksum(png, "IDAT"),
+         "its data is broken (IDAT: CRC error)"},
+        {"bit-depth-3.png", png::WithBitDepth(png, 3), "its data is broken (Invalid IHDR data)"},
         {"header-only.bmp", bmp.left(54), "the file ends before its pixel data"},
         {"half-the-rows.bmp", bmp.left(54 + 24 * 192), "its data is cut short (24 of its 48 rows)"},
         {"offset-past-end.bmp", offsetPastEnd, "the file ends before its pixel data"},

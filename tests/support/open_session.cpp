@@ -1,8 +1,13 @@
 #include "tests/support/open_session.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 
+#include "designer/files/open_command.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
 #include "platform/forms/common_dialog.h"
@@ -37,6 +42,7 @@ void OpenSession::SetUp() {
                 return nextSave;
             }
             dialogFolders << use.Folder;
+            dialogNames << use.Name;
             if (!g_nextChoice) return std::nullopt;
             return forms::CommonDialog::Choice{*g_nextChoice};
         });
@@ -90,6 +96,23 @@ void OpenSession::Import() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     forms::Instance<frmRender>().picPalette_Click(2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void OpenSession::Drop(const QString& path) {
+    OpenDropped({QUrl::fromLocalFile(path)});
+    QCoreApplication::processEvents();
+}
+
+void OpenSession::SetClipboardText(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void OpenSession::SetClipboardPicture(const QImage& picture) {
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 QImage OpenSession::Square(HDC dc) {

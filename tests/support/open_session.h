@@ -42,12 +42,18 @@ class OpenSession : public MainWindow {
     // Imports a 32 x 32 blue picture through both choosers: stretched, then
     // palette 3.
     void Import();
+    // Drops the file at `path` on the main window, as a file manager does.
+    void Drop(const QString& path);
+    // What the clipboard holds: a text, or a picture.
+    static void SetClipboardText(const QString& text);
+    static void SetClipboardPicture(const QImage& picture);
 
     // The pixels of a device context's 32 x 32 top-left square.
     static QImage Square(HDC dc);
 
     QStringList messages;      // every message box, in order
     QStringList dialogFolders; // the folder each use of the Open dialog started in
+    QStringList dialogNames;   // and the name it had selected there
 
     // The Save dialog's answer at each use (nothing: a cancel), and what
     // each use showed.

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "tests/support/png_writer.h"
+
 namespace support {
 
 QByteArray Encoded(const QImage& picture, const char* format, const Encoding& encoding) {
@@ -20,16 +22,6 @@ QByteArray Encoded(const QImage& picture, const char* format, const Encoding& en
 
 namespace {
 
-// CRC-32 as PNG's chunks carry it.
-uint32_t Crc32(const char* data, qsizetype size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i) {
-        crc ^= uint8_t(data[i]);
-        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 void Put32BigEndian(QByteArray& out, qsizetype at, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = char(value >> (24 - 8 * i));
 }
@@ -42,7 +34,7 @@ QByteArray PngClaiming(const QByteArray& png, int width, int height) {
     QByteArray claiming = png;
     Put32BigEndian(claiming, 16, uint32_t(width));
     Put32BigEndian(claiming, 20, uint32_t(height));
-    Put32BigEndian(claiming, 29, Crc32(claiming.constData() + 12, 4 + 13));
+    Put32BigEndian(claiming, 29, png::Crc32(claiming.constData() + 12, 4 + 13));
     return claiming;
 }
 

@@ -345,6 +345,51 @@ QImage makeMirror(bool across) {
     });
 }
 
+// The grid's marks. Codes: four cells of colour, each with its code, as the
+// grid shows them with the codes on.
+QImage makeCodes() {
+    return toolButton([](QPainter& p) {
+        const struct {
+            QColor fill;
+            const char* code;
+            QColor ink;
+        } cells[] = {{kToolBlue, "1", Qt::white},
+                     {kMustard, "A", kToolInk},
+                     {kMustard, "A", kToolInk},
+                     {kToolBlue, "1", Qt::white}};
+        p.setPen(QPen(kToolInk, 1.0));
+        for (int i = 0; i < 4; ++i) {
+            const QRectF cell(6.5 + 10 * (i % 2), 6.5 + 10 * (i / 2), 10.0, 10.0);
+            p.setBrush(cells[i].fill);
+            p.drawRect(cell);
+            const QPainterPath glyph = textPath(QString::fromLatin1(cells[i].code), 9);
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(cells[i].ink);
+            p.drawPath(glyph.translated(cell.center() - glyph.boundingRect().center()));
+            p.restore();
+        }
+    });
+}
+
+// Highlight: nine cells, the blue ones as they are and the others pale, as
+// the grid shows one colour at a time.
+QImage makeHighlight() {
+    return toolButton([](QPainter& p) {
+        const auto pale = [](const QColor& c) {
+            return QColor(255 - (255 - c.red()) / 3, 255 - (255 - c.green()) / 3,
+                          255 - (255 - c.blue()) / 3);
+        };
+        const QColor fills[] = {pale(kRed), kToolBlue,  pale(kMustard), kToolBlue, pale(kMustard),
+                                kToolBlue,  pale(kRed), kToolBlue,      pale(kRed)};
+        p.setPen(QPen(kToolInk, 1.0));
+        for (int i = 0; i < 9; ++i) {
+            p.setBrush(fills[i]);
+            p.drawRect(QRectF(7.5 + 6 * (i % 3), 7.5 + 6 * (i / 3), 6.0, 6.0));
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Quilt blocks, shared by the banner's flourish and the program icon.
 //
@@ -886,6 +931,7 @@ int main(int argc, char** argv) {
         save(makeIcon(), outDir, "quiltmark.png") && save(makePencil(), outDir, "pencil.png") &&
         save(makeFill(), outDir, "fill.png") && save(makePicker(), outDir, "picker.png") &&
         save(makeMirror(true), outDir, "mirror_across.png") &&
-        save(makeMirror(false), outDir, "mirror_down.png");
+        save(makeMirror(false), outDir, "mirror_down.png") &&
+        save(makeCodes(), outDir, "codes.png") && save(makeHighlight(), outDir, "highlight.png");
     return ok && save(makePatternIcon(), outDir, "pattern.png") ? 0 : 1;
 }

@@ -1,0 +1,7 @@
+#include "designer/state/import_session.h"
+
+namespace modGlobals {
+
+std::optional<ImportSession> CurImport;
+
+} // namespace modGlobals
