@@ -20,10 +20,6 @@ namespace likeness {
 
 enum class Dither { None, FloydSteinberg, Ordered, Refined };
 
-// How far one colour is from another, for choosing the nearest: CIEDE2000,
-// or the Euclidean distance in OKLab.
-enum class Metric { Ciede2000, OkLab };
-
 // A 32 x 32 picture in linear light, row by row from the top left.
 using LinearPicture = std::array<Linear, 1024>;
 
@@ -102,9 +98,6 @@ struct Rendering {
 // dither. A palette number outside 1 to 16 gives an
 // empty rendering.
 Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither);
-// The same by either metric (the one above uses CIEDE2000).
-Rendering RenderPerceptual(const FittedPicture& picture, int16_t palette, Dither dither,
-                           Metric metric);
 
 // The picture rendered with each of the 16 palettes as RenderPerceptual
 // renders it, palette p at [p - 1]; the palettes shared out among up to
@@ -130,23 +123,11 @@ struct BestRendering {
 };
 BestRendering RenderBestPalette(const FittedPicture& picture, Dither dither);
 
-// The same matching against any 1 to 15 colours, coded as the slots of a
-// palette; more than 15 are cut to 15, none gives an empty rendering.
-Rendering RenderColours(const FittedPicture& picture, const std::vector<Linear>& colours,
-                        Dither dither, Metric metric = Metric::Ciede2000);
-
 // The picture under a Gaussian blur of sigma 1 pixel in linear light, the
 // kernel cut at 3 sigma, the edge pixels repeated beyond the edges: those
 // of the square, or of the covered cells, outside which the picture is left
 // as it was.
 LinearPicture Blurred(const LinearPicture& picture, const Covered& covered = {});
-
-// A code string drawn in palette `palette`'s colours, in linear light.
-// A character that is no colour code draws white.
-LinearPicture Drawn(const QString& codes, int16_t palette);
-
-// The mean CIEDE2000 difference of two pictures, pixel by pixel.
-double MeanCiede2000(const LinearPicture& first, const LinearPicture& second);
 
 } // namespace likeness
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "likeness/measures.h"
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "library/quiltmark.h"
+#include "likeness/measures.h"
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"
 #include "patterns/fitting.h"

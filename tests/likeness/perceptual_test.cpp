@@ -2,6 +2,7 @@
 // where the picture lands, what area averaging in linear light gives, that
 // a palette's own colours come back unchanged, that error diffusion keeps
 // the light of the picture, and that the totals choose a sensible palette.
+#include "likeness/measures.h"
 #include "likeness/perceptual.h"
 
 #include <gtest/gtest.h>
