@@ -83,14 +83,14 @@ void BM_NearestColourPlainArray(benchmark::State& state) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) pixels[32 * y + x] = PicturePixel(x, y);
     COLORREF colours[palettes::kColourCount];
-    quiltmark::GetPaletteColours(1, colours);
+    library::GetPaletteColours(1, colours);
     char codes[1024];
     for (auto _ : state) {
         int32_t total = 0;
         for (int x = 0; x < 32; ++x) {
             for (int y = 0; y < 32; ++y) {
                 int32_t distance = 0;
-                const int slot = quiltmark::NearestSlot(pixels[32 * y + x], colours, &distance);
+                const int slot = library::NearestSlot(pixels[32 * y + x], colours, &distance);
                 codes[32 * y + x] = palettes::ColourCode(slot + 1);
                 total += distance;
             }

@@ -31,7 +31,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/setup.sh bench || { echo "bench: set-up failed" >&2; exit 1; }
 cmake --preset bench > /dev/null
-cmake --build --preset bench -j "${BUILD_JOBS:-$jobs}" --target quiltmark_convert quiltmark
+cmake --build --preset bench -j "${BUILD_JOBS:-$jobs}" --target quiltmark_convert library
 converter=build-bench/bin/quiltmark-convert
 
 # make_photos FOLDER COUNT WIDTH HEIGHT

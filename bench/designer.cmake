@@ -7,7 +7,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(quiltmark_startup_probe startup/quiltmark_probe.cpp startup/first_paint.cpp)
 target_link_libraries(quiltmark_startup_probe PRIVATE designer_core)
-add_dependencies(quiltmark_startup_probe quiltmark palettes_dat)
+add_dependencies(quiltmark_startup_probe library palettes_dat)
 
 add_executable(minimal_startup_probe startup/minimal_probe.cpp startup/first_paint.cpp)
 target_link_libraries(minimal_startup_probe PRIVATE Qt6::Widgets)
@@ -28,5 +28,5 @@ add_executable(bench_palette_step bench_palette_step.cpp bench_edit_step.cpp ben
                                   main_window_main.cpp)
 target_link_libraries(bench_palette_step PRIVATE designer_core chart Qt6::Test benchmark::benchmark)
 target_compile_definitions(bench_palette_step PRIVATE QUILTMARK_PROGRAM_DIR="${QUILTMARK_PROGRAM_DIR}")
-add_dependencies(bench_palette_step quiltmark palettes_dat)
+add_dependencies(bench_palette_step library palettes_dat)
 set_target_properties(bench_palette_step PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

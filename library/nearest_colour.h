@@ -9,7 +9,7 @@
 #include "library/winapi.h"
 #include "palettes/palettes.h"
 
-namespace quiltmark {
+namespace library {
 
 // Distance between two colours: the sum of the absolute channel differences,
 // 0 to 765. Bits 24-31 of either value are ignored.
@@ -44,6 +44,6 @@ inline int NearestSlot(COLORREF pixel, const COLORREF* palette, int32_t* distanc
     return best;
 }
 
-} // namespace quiltmark
+} // namespace library
 
 #endif

@@ -47,7 +47,7 @@ QUILTMARK_API int32_t QUILTMARK_CALL DrawImage(const char* codes, int16_t palett
     if (length != kCells) return QUILTMARK_REFUSED;
 
     COLORREF colours[palettes::kColourCount];
-    quiltmark::GetPaletteColours(palette, colours);
+    library::GetPaletteColours(palette, colours);
     for (int32_t i = 0; i < kCells; ++i) {
         const int v = palettes::ColourOf(codes[i]);
         if (v == 0) continue; // not a colour code: the cell is left as it is
@@ -62,12 +62,12 @@ QUILTMARK_API BSTR QUILTMARK_CALL Hearthify(HDC dc, int16_t palette, int32_t* to
     if (!IsPaletteNumber(palette)) return nullptr;
 
     COLORREF colours[palettes::kColourCount];
-    quiltmark::GetPaletteColours(palette, colours);
+    library::GetPaletteColours(palette, colours);
     char codes[kCells];
     for (int32_t x = 0; x < kSide; ++x) {
         for (int32_t y = 0; y < kSide; ++y) {
             int32_t distance = 0;
-            const int slot = quiltmark::NearestSlot(GetPixel(dc, x, y), colours, &distance);
+            const int slot = library::NearestSlot(GetPixel(dc, x, y), colours, &distance);
             codes[kSide * y + x] = palettes::ColourCode(slot + 1);
             *totalError += distance;
         }

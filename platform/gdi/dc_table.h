@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qmgdi {
+namespace gdi {
 
 struct Slot {
     // The generation of the live handle in this slot; 0 while the slot is free.
@@ -62,6 +62,6 @@ inline uint32_t colorToPixel(COLORREF c) {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
-} // namespace qmgdi
+} // namespace gdi
 
 #endif

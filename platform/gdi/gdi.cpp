@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace qmgdi {
+namespace gdi {
 
 std::atomic<Slot*> g_chunks[kChunkCount];
 
@@ -104,9 +104,9 @@ void copyBlock(const Slot& dst, int64_t x, int64_t y, const Slot& src, int64_t x
 }
 
 } // namespace
-} // namespace qmgdi
+} // namespace gdi
 
-using namespace qmgdi;
+using namespace gdi;
 
 extern "C" {
 

@@ -69,7 +69,7 @@ bool Section(HDC dc, DIBSECTION* section) {
 
 // A DC of ours as the stretching code's surface; stride == width, as in
 // every 32-bit DIB section.
-bool AsSlot(HDC dc, qmgdi::Slot& slot) {
+bool AsSlot(HDC dc, gdi::Slot& slot) {
     DIBSECTION section{};
     if (!Section(dc, &section) || !section.dsBm.bmBits ||
         section.dsBm.bmWidthBytes != section.dsBm.bmWidth * 4)
@@ -90,10 +90,10 @@ BOOL WINAPI QmgdiStretchBlt(HDC dst, int x, int y, int width, int height, HDC sr
         return (StretchBlt)(dst, x, y, width, height, src, xSrc, ySrc, wSrc, hSrc, rop);
     if (rop != SRCCOPY || width < 0 || height < 0 || wSrc < 0 || hSrc < 0) return 0;
     if (width == 0 || height == 0 || wSrc == 0 || hSrc == 0) return 1;
-    qmgdi::Slot to, from;
+    gdi::Slot to, from;
     if (!AsSlot(dst, to) || (src != dst && !AsSlot(src, from))) return 0;
     GdiFlush(); // what gdi32 still holds in its batch goes into the bits first
-    return qmgdi::Stretch(to, x, y, width, height, src == dst ? to : from, xSrc, ySrc, wSrc, hSrc)
+    return gdi::Stretch(to, x, y, width, height, src == dst ? to : from, xSrc, ySrc, wSrc, hSrc)
                ? 1
                : 0;
 }

@@ -23,7 +23,7 @@
 #include <numeric>
 #include <vector>
 
-namespace qmgdi {
+namespace gdi {
 namespace {
 
 struct Span {
@@ -347,17 +347,17 @@ bool Stretch(const Slot& dst, int x, int y, int width, int height, const Slot& s
     return true;
 }
 
-} // namespace qmgdi
+} // namespace gdi
 
 // On Windows gdi_win32.cpp calls Stretch on the DIB sections' bits.
 #ifndef _WIN32
 extern "C" BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                            int ySrc, int wSrc, int hSrc, DWORD rop) {
-    const qmgdi::Slot* to = qmgdi::findSlot(dst);
-    const qmgdi::Slot* from = qmgdi::findSlot(src);
+    const gdi::Slot* to = gdi::findSlot(dst);
+    const gdi::Slot* from = gdi::findSlot(src);
     if (to == nullptr || from == nullptr || rop != SRCCOPY) return 0;
     if (width < 0 || height < 0 || wSrc < 0 || hSrc < 0) return 0;
     if (width == 0 || height == 0 || wSrc == 0 || hSrc == 0) return 1;
-    return qmgdi::Stretch(*to, x, y, width, height, *from, xSrc, ySrc, wSrc, hSrc) ? 1 : 0;
+    return gdi::Stretch(*to, x, y, width, height, *from, xSrc, ySrc, wSrc, hSrc) ? 1 : 0;
 }
 #endif

@@ -5,7 +5,7 @@
 
 #include "platform/gdi/dc_table.h"
 
-namespace qmgdi {
+namespace gdi {
 
 // StretchBlt's work once its arguments are checked (sizes above 0, SRCCOPY):
 // exact blocks on an enlarged axis, area averages on a reduced one, clipped
@@ -14,6 +14,6 @@ namespace qmgdi {
 bool Stretch(const Slot& dst, int x, int y, int width, int height, const Slot& src, int xSrc,
              int ySrc, int wSrc, int hSrc);
 
-} // namespace qmgdi
+} // namespace gdi
 
 #endif
