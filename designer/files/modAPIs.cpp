@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 #include "designer/files/save_command.h"
@@ -20,7 +21,6 @@
 #include "patterns/grid_view.h"
 #include "patterns/pattern_reader.h"
 #include "patterns/pattern_text.h"
-#include "patterns/pattern_writer.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/safe_file.h"
 #include "platform/forms/form.h"
@@ -86,23 +86,28 @@ QByteArray PastedPictureBytes(const QMimeData& data) {
 
 } // namespace
 
-void LoadPatternFile(const QString& s_FileName) {
+std::optional<core::RuntimeError> LoadPatternFile(const QString& s_FileName) {
     // The XML form, else the binary form. Reading never creates a file: a
     // path that names none reads as an empty file, which is no pattern.
     const PatternFileRead read = ReadPatternFileAt(s_FileName, CurPattern);
-    if (read.Result == PatternFileRead::Outcome::NotValidQmp) {
+    switch (read.Result) {
+    case PatternFileRead::Outcome::NotValidQmp:
         forms::MsgBox(QStringLiteral("This is not a valid QMP file!"));
-        return;
-    }
-    // What the reader had applied stays, undrawn, and is no file's.
-    if (read.Result == PatternFileRead::Outcome::Error) {
+        return {};
+    case PatternFileRead::Outcome::Unreadable:
+        return read.Error;
+    case PatternFileRead::Outcome::Error:
+        // What the reader had applied stays, undrawn, and is no file's.
         modGlobals::KeepFailedLoad(read.Pattern);
-        throw *read.Error;
+        return read.Error;
+    case PatternFileRead::Outcome::Read:
+        break;
     }
 
     // Shown whole: the file is the current one, the pattern as it stands.
     modGlobals::ReplacePattern({read.Pattern, read.Pattern.Name, s_FileName, read.Form, false},
                                true);
+    return {};
 }
 
 void LoadImageFile(const QString& s_FileName) {
@@ -119,8 +124,8 @@ void LoadPastedImage(const QByteArray& bytes) {
 
 void LoadHearthifyFile(const QString&) {}
 
-void SavePatternFile(const QString& s_FileName, patterns::PatternForm form) {
-    core::WriteFileSafely(s_FileName, patterns::WritePattern(CurPattern, form).bytes);
+void SavePatternFile(const QString& s_FileName, const QByteArray& bytes) {
+    core::WriteFileSafely(s_FileName, bytes);
 }
 
 namespace {

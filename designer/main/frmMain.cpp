@@ -214,7 +214,7 @@ void frmMain::Form_OLEDragDrop(const QList<QUrl>& Urls) {
 }
 
 void frmMain::imgSave_Click() {
-    SaveCommand(true);
+    SaveCommand(SaveTo::ChosenFile);
 }
 
 void frmMain::txtName_Change() {
@@ -249,11 +249,11 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
         return;
     case KeyChord('S', kCtrlMask):
         KeyCode = 0;
-        SaveCommand(false);
+        SaveCommand(SaveTo::CurrentFile);
         return;
     case KeyChord('S', kCtrlMask | kShiftMask):
         KeyCode = 0;
-        SaveCommand(true);
+        SaveCommand(SaveTo::ChosenFile);
         return;
     case KeyChord('N', kCtrlMask):
         KeyCode = 0;
