@@ -1,5 +1,5 @@
 // modAPIs: the loaders of the Open command, one for each kind of file it
-// takes, the writer of the Save command and the clipboard's two ways. Each
+// takes (a pasted picture's too) and the writer of the Save command. Each
 // raises the runtime's errors to its command, which reports them; the
 // pattern loader gives the reader's errors back instead.
 #ifndef QUILTMARK_DESIGNER_FILES_MODAPIS_H
@@ -46,21 +46,6 @@ void LoadHearthifyFile(const QString& s_FileName);
 // written through. Raises 75 (with the system's reason) or 7, and then
 // whatever was at the name is as it was.
 void SavePatternFile(const QString& s_FileName, const QByteArray& bytes);
-
-// Puts the pattern on the clipboard twice over: as a picture, the zoomed
-// grid as the main window shows it (321 x 321 pixels, drawn as the
-// converter's --preview draws it), and as text (patterns/pattern_text.h).
-void CopyPattern();
-
-// Takes what the clipboard holds: a pattern's text replaces the pattern's
-// codes and palette (the name box keeps its text), which then has no
-// current file; else a picture is imported as an opened picture is, through
-// the fitting chooser, from the bytes of the first picture format offered
-// (PNG, BMP, GIF, WebP, TIFF, JPEG, then any other), decoded as a file is:
-// a picture that a file could bring in, a paste brings in, and one that a
-// file could not gets the file's error (481); else nothing changes. A changed
-// pattern is asked about first (AskToSaveChanges), and stays if that says no.
-void PastePattern();
 
 } // namespace modAPIs
 
