@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include "designer/art/art.h"
+#include "designer/art/frame.h"
 #include "designer/files/chart_commands.h"
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
@@ -195,8 +196,8 @@ void frmMain::Form_Resize() {
         H - static_cast<float>(twiceY), kBlack);
 
     // Light green frames around the two views.
-    modGlobals::DrawLightGreenFrame(*this, picPreview);
-    modGlobals::DrawLightGreenFrame(*this, picEdit);
+    art::DrawLightGreenFrame(*this, picPreview);
+    art::DrawLightGreenFrame(*this, picEdit);
 
     // The chosen tool and the mirrors that are on.
     DrawTools();
