@@ -6,7 +6,7 @@
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
 #include "designer/state/document.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_reader.h"

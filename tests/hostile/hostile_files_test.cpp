@@ -17,7 +17,7 @@
 
 #include "designer/files/clipboard_commands.h"
 #include "designer/import/frmHearthify.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "platform/pictures/picture_formats.h"

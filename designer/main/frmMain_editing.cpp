@@ -10,7 +10,7 @@
 #include "designer/files/save_command.h"
 #include "designer/main/frmMain.h"
 #include "designer/state/document.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
