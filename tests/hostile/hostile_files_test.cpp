@@ -540,7 +540,7 @@ TEST_F(OpenSession, ALongNameIsShownAndSavedWhole) {
         EXPECT_TRUE(ShowsName(name)) << form.file;
         EXPECT_EQ(MainForm().Caption(), QString::fromLatin1(form.file) + " - Quiltmark");
         // Saved over itself, and opened again after another file.
-        ASSERT_TRUE(SaveCommand(false)) << form.file;
+        ASSERT_TRUE(SaveCommand(SaveTo::CurrentFile)) << form.file;
         Open(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/heart.qmp"));
         Open(path);
         EXPECT_TRUE(ShowsName(name)) << form.file;
