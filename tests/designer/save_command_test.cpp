@@ -13,6 +13,7 @@
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_reader.h"
+#include "platform/core/native_name.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
@@ -272,5 +273,18 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"nameTooLong", QString(300, QLatin1Char('n')) + QStringLiteral(".qmp"),
                      QStringLiteral("(File name too long)")}),
     [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.what); });
+
+// The trap writes a name's bytes that are not UTF-8 as \xNN in a save's
+// message, as in an open's.
+TEST_F(Save, FailureNamesBytesThatAreNotUtf8) {
+    StartUp();
+    const QString target =
+        core::DecodeNativeName(QFile::encodeName(folder.path()) + "/m\xE9ssing/x.qmp");
+    EXPECT_FALSE(SaveAs(target, 0));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(SaveError(75, QStringLiteral("Path/File access error: ") +
+                                                         folder.path() + "/m\\xE9ssing/x.qmp")))
+        << messages[0].toStdString();
+}
 
 } // namespace
