@@ -49,7 +49,7 @@ int main(void) {
 
     HDC dc = CreateMemoryDC(32, 32);
     check(dc != NULL, "CreateMemoryDC failed");
-    check(drawImage(codes, 1, dc) == 100, "DrawImage did not give 100");
+    check(drawImage(codes, 1, dc) == QUILTMARK_DRAWN, "DrawImage did not give 100");
     for (int i = 0; i < 1024; ++i) {
         for (size_t k = 0; k < sizeof kKnown / sizeof kKnown[0]; ++k) {
             if (codes[i] == kKnown[k].code && GetPixel(dc, i % 32, i / 32) != kKnown[k].colour) {
@@ -76,7 +76,7 @@ int main(void) {
         SysFreeString(result);
     }
 
-    check(drawImage("123", 1, dc) == 101, "a short text was not refused");
+    check(drawImage("123", 1, dc) == QUILTMARK_REFUSED, "a short text was not refused");
     DeleteMemoryDC(dc);
     dlclose(library);
     if (failures == 0) printf("c_caller: all well\n");
