@@ -29,12 +29,7 @@ scripts/check-levels.py || fail "levels"
 for preset in default asan; do
   build_preset "$preset"
   step "Testing ($preset)"
-  # The sanitizer build is slow enough that a real window's double click or
-  # typed keys can, now and then, arrive stretched past what the window
-  # system takes them for; there a failed test is run once more.
-  again=()
-  [ "$preset" = asan ] && again=(--repeat until-pass:2)
-  ctest --preset "$preset" -j "$jobs" --timeout 300 "${again[@]}" || fail "tests ($preset)"
+  ctest --preset "$preset" -j "$jobs" --timeout 300 || fail "tests ($preset)"
 done
 step "Fuzzing each target for 60 seconds on its seeds"
 scripts/fuzz.sh 60 || fail "fuzzing"

@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/forms/click_guard.h"
@@ -64,7 +65,33 @@ float ToTwipsY(double pixels) {
     return static_cast<float>(pixels) * TwipsPerPixelY();
 }
 
+std::optional<unsigned long> g_pressInHand;
+
+// The press whose events a control hands on, for as long as it does.
+class HoldingPress {
+  public:
+    explicit HoldingPress(unsigned long pressTime) : m_outer(g_pressInHand) {
+        g_pressInHand = pressTime;
+    }
+    ~HoldingPress() { g_pressInHand = m_outer; }
+    HoldingPress(const HoldingPress&) = delete;
+    HoldingPress& operator=(const HoldingPress&) = delete;
+
+  private:
+    std::optional<unsigned long> m_outer;
+};
+
+// Whether the window under `control` takes a button going down at `pressTime`.
+bool WindowTakesClick(const QWidget& control, unsigned long pressTime) {
+    const auto* guard = dynamic_cast<const ClickGuard*>(control.window());
+    return !guard || guard->TakesClick(pressTime);
+}
+
 } // namespace
+
+std::optional<unsigned long> PressInHand() {
+    return g_pressInHand;
+}
 // ---- Control ----------------------------------------------------------------
 
 Control::Control(QWidget* parent) : QWidget(parent) {
@@ -104,12 +131,14 @@ void Control::ApplyGeometry() {
 
 void Control::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const auto* guard = dynamic_cast<const ClickGuard*>(window());
-    if (!guard || guard->TakesClicks())
+    if (WindowTakesClick(*this, event->timestamp())) {
         m_takenButtons |= event->button();
-    else
+        m_pressTime = event->timestamp();
+    } else {
         m_takenButtons &= ~event->button();
+    }
     if (MouseDown && (m_takenButtons & event->button())) {
+        const HoldingPress holding(m_pressTime);
         const int16_t button = ButtonCode(event->button());
         const int16_t shift = ShiftState(event->modifiers());
         const QPointF at = event->position();
@@ -149,6 +178,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
     const int16_t shift = ShiftState(event->modifiers());
     const QPointF at = event->position();
     const bool over = rect().contains(at.toPoint());
+    const HoldingPress holding(m_pressTime);
     if (MouseUp) Dispatch([&] { MouseUp(button, shift, ToTwipsX(at.x()), ToTwipsY(at.y())); });
     if (Click && button == 1 && over) Dispatch([&] { Click(); });
 }
@@ -375,6 +405,8 @@ void Shape::paintEvent(QPaintEvent*) {
 TextBox::TextBox(QWidget* parent) : Control(parent), m_edit(new QLineEdit(this)) {
     // A line edit types a dropped file's path in as text.
     m_edit->setAcceptDrops(false);
+    // It holds whatever it is given, not the first 32 767 characters.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
     setFocusProxy(m_edit);
     m_edit->installEventFilter(this);
     QObject::connect(m_edit, &QLineEdit::textChanged, this, [this] {
@@ -437,8 +469,8 @@ class OptionButton::Button : public QRadioButton {
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        const auto* guard = dynamic_cast<const ClickGuard*>(window());
-        m_refused = guard && !guard->TakesClicks();
+        m_refused = !WindowTakesClick(*this, event->timestamp());
+        m_pressTime = event->timestamp();
         if (m_refused)
             event->accept();
         else
@@ -455,6 +487,7 @@ class OptionButton::Button : public QRadioButton {
             m_refused = false;
             event->accept();
         } else {
+            const HoldingPress holding(m_pressTime);
             QRadioButton::mouseReleaseEvent(event);
         }
     }
@@ -472,6 +505,7 @@ class OptionButton::Button : public QRadioButton {
   private:
     OptionButton& m_owner;
     bool m_becameChosen = false;
+    unsigned long m_pressTime = 0;
     bool m_refused = false; // the press came while the window took no clicks
 };
 

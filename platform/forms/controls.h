@@ -117,6 +117,7 @@ class Control : public QWidget {
 
     float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
     Qt::MouseButtons m_takenButtons; // down, and went down while clicks were taken
+    unsigned long m_pressTime = 0;   // when the last of them went down (click_guard.h)
 };
 
 // A picture box: a child window with its own persistent bitmap (see
@@ -261,7 +262,8 @@ class Shape : public Control {
 // Ctrl+Shift+Z, which redo its typing on every system) are its own while it
 // has the focus. It takes no drop of its own: something dragged onto it goes
 // to its window (see Form::SetOLEDropMode), and its text is changed only by
-// typing, pasting and SetText.
+// typing, pasting and SetText. Its text has no length limit (a QLineEdit's
+// is 32 767 characters): SetText keeps all of it.
 //   Change(): the text has changed, by typing or by SetText.
 class TextBox : public Control {
   public:

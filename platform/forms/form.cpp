@@ -95,10 +95,13 @@ void LoadForm(std::type_index type, Form* form) {
     form->m_loaded = true;
     LoadedForms()[type] = form;
     try {
+        form->m_openingPress = PressInHand();
         form->m_inLoad = true;
         form->Form_Load();
         form->m_inLoad = false;
-        form->m_settling.start();
+        // What Load painted came before its end; the guard waits for a paint
+        // after it, which comes now where the window can be painted already.
+        if (form->m_clickGuard && form->isVisible()) form->repaint();
     } catch (...) {
         LoadedForms().erase(type);
         form->m_loaded = false;
@@ -167,8 +170,8 @@ void Form::Show() {
             m_startUp == forms::StartUpPosition::WindowsDefault)
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 move(screen->availableGeometry().topLeft() + QPoint(kCascade, kCascade));
-        m_settling.start();
     }
+    if (const std::optional<unsigned long> press = PressInHand()) m_openingPress = press;
     const bool first = !m_shownOnce;
     m_shownOnce = true;
     m_shownAt = ++g_shows;
@@ -192,10 +195,22 @@ void Form::Unload() {
     deleteLater();
 }
 
-bool Form::TakesClicks() const {
+bool Form::TakesClick(unsigned long pressTime) const {
     if (!m_clickGuard) return true;
-    return !m_inLoad && m_settling.isValid() &&
-           m_settling.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (m_inLoad || !m_onScreen) return false;
+    if (m_onScreenAt && EarlierThan(pressTime, *m_onScreenAt)) return false;
+    const auto interval =
+        static_cast<unsigned long>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    return !m_openingPress || !EarlierThan(pressTime, *m_openingPress + interval);
+}
+
+void Form::ReachScreen() {
+    // A server that cannot be asked leaves only the painting to go by.
+    if (!AskServerTime(*this, [this](unsigned long time) {
+            m_onScreenAt = time;
+            m_onScreen = true;
+        }))
+        m_onScreen = true;
 }
 
 void Form::SetOLEDropMode(forms::OLEDropMode mode) {
@@ -252,6 +267,9 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !m_keyPreview) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;
+    // The application's filters see a key before Qt turns it away from a
+    // disabled window, so the preview must do so itself.
+    if (!isEnabled()) return false;
     // A key that a widget leaves goes on to its parents, and through this
     // filter again each time: it is previewed at the first, the focus
     // widget (or the window, when no widget of it has the focus).
@@ -302,6 +320,17 @@ void Form::paintEvent(QPaintEvent* event) {
     for (const QRect& rect : event->region()) {
         painter.setClipRect(rect);
         painter.drawImage(rect, view, rect);
+    }
+    // Load's own painting does not count. The X server is asked once this
+    // painting has reached it (queued, as below); elsewhere the window is on
+    // the screen once it has been painted.
+    if (m_clickGuard && !m_inLoad && !m_screenAsked) {
+        m_screenAsked = true;
+        if (HasServerTime())
+            QMetaObject::invokeMethod(
+                this, [this] { ReachScreen(); }, Qt::QueuedConnection);
+        else
+            m_onScreen = true;
     }
     if (!m_painted) {
         m_painted = true;

@@ -41,7 +41,6 @@
 #ifndef QUILTMARK_PLATFORM_FORMS_FORM_H
 #define QUILTMARK_PLATFORM_FORMS_FORM_H
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -49,6 +48,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -159,17 +159,26 @@ class Form : public QWidget, public Surface, public ClickGuard {
     void SetEnabled(bool enabled) { setEnabled(enabled); }
 
     // With the click guard on, the window's controls take no click whose
-    // button goes down before the window has settled: while its Load runs,
-    // and then for the system's double-click interval
-    // (QStyleHints::mouseDoubleClickInterval, read at each press) from the
-    // end of Load or from its first Show, whichever came later. So the
-    // second click of a double click that opened the window cannot act on
-    // it. Such a press and its release give no MouseUp and no Click. Off
-    // unless set; set it in the constructor.
+    // button goes down before the user can have seen the window, or as the
+    // second press of the double click that opened it. Times are the window
+    // system's, as it stamped the presses (click_guard.h), so a press that
+    // waited in the queue while the program was busy counts from when it was
+    // made. A press is turned down
+    //   - while Load runs, and until the window, shown and loaded, has been
+    //     painted on the screen: on X11 until the X server has done that
+    //     painting, and by its clock, so a press made before it is turned
+    //     down however late it is handled; elsewhere until the painting has
+    //     been handed to the window system;
+    //   - when a press opened the window (its click's handler loaded or
+    //     showed it; PressInHand), inside the system's double-click interval
+    //     (QStyleHints::mouseDoubleClickInterval, read at each press) from
+    //     that press.
+    // A window opened without a press (by a key, a paste, a drop, the
+    // program) has no double click to wait out: it takes a press made once it
+    // is on the screen. A press turned down and its release give no
+    // MouseDown, MouseUp or Click. Off unless set; set it in the constructor.
     void SetClickGuard(bool on) noexcept { m_clickGuard = on; }
-    // Whether a button going down on one of the window's controls now
-    // starts a click.
-    bool TakesClicks() const override;
+    bool TakesClick(unsigned long pressTime) const override;
 
     // With Manual, a drag that carries at least one URL is taken anywhere on
     // the window, over its controls too (none takes a drop of its own), as a
@@ -192,7 +201,8 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // (the window's own and its controls') before the control that has the
     // focus does; a handler that sets KeyCode to 0 keeps the key from the
     // control. Off unless set. Keys pressed in another window (a dialog the
-    // window owns included) are not seen.
+    // window owns included) are not seen, nor are keys while the window is
+    // disabled: it takes none, whether or not it is the active window.
     bool KeyPreview() const noexcept { return m_keyPreview; }
     void SetKeyPreview(bool on);
 
@@ -242,6 +252,8 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // event accepted as a copy, or ignored.
     bool TakeDrop(QDropEvent& event);
     void RunAfterFirstPaint();
+    // The click guard's mark that the window is on the screen.
+    void ReachScreen();
 
     float m_width = 0, m_height = 0;
     forms::BorderStyle m_borderStyle = forms::BorderStyle::FixedToolWindow;
@@ -254,7 +266,13 @@ class Form : public QWidget, public Surface, public ClickGuard {
     bool m_painted = false;
     std::vector<std::function<void()>> m_afterFirstPaint;
     bool m_keyPreview = false;
-    QElapsedTimer m_settling;         // from the end of Load or the first Show
+    // The click guard: the press that opened the window, whether the window
+    // is on the screen, and since when by the window system's clock where
+    // that is known.
+    std::optional<unsigned long> m_openingPress;
+    bool m_screenAsked = false;
+    bool m_onScreen = false;
+    std::optional<unsigned long> m_onScreenAt;
     unsigned long long m_shownAt = 0; // the count of Show calls at the last one
     std::type_index m_type = typeid(Form);
 };

@@ -1,8 +1,10 @@
 // What the X11 window manager is told about a window beyond what Qt derives
-// from its flags. Off X11 (the tests' offscreen platform included) nothing
-// here does anything.
+// from its flags, and what the X server is asked that Qt does not ask. Off
+// X11 (the tests' offscreen platform included) nothing here does anything.
 #ifndef QUILTMARK_PLATFORM_FORMS_WINDOW_MANAGER_H
 #define QUILTMARK_PLATFORM_FORMS_WINDOW_MANAGER_H
+
+#include <functional>
 
 class QWidget;
 
@@ -18,6 +20,17 @@ namespace forms {
 // declared a toolbar: openbox does not place one as it places a new window
 // (it would show at the screen's bottom-left corner), so the caller does.
 bool KeepMinimiseBoxOff(QWidget& window);
+
+// Whether AskServerTime can ask: on X11 with Qt's connection to the server.
+bool HasServerTime();
+
+// Asks the X server for its time once it has done everything the program
+// has asked of it so far (the window's painting included), in the units of
+// QInputEvent::timestamp(): every input event stamped earlier happened
+// before that. `reply` runs with it from the event loop, a few
+// milliseconds later, unless the window is gone by then. Gives false, and
+// never runs `reply`, off X11. The window must be shown.
+bool AskServerTime(QWidget& window, std::function<void(unsigned long time)> reply);
 
 } // namespace forms
 

@@ -13,6 +13,13 @@
 
 namespace {
 
+// Whether `flag` is set within ten seconds.
+bool SetSoon(const std::atomic<bool>& flag) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return flag;
+}
+
 TEST(MemoryBudget, ALargePictureWaitsForTheWholeBudgetAndIsNotPassed) {
     convert::MemoryBudget budget(100);
     const auto never = [] { return false; };
@@ -23,18 +30,28 @@ TEST(MemoryBudget, ALargePictureWaitsForTheWholeBudgetAndIsNotPassed) {
         const std::lock_guard<std::mutex> lock(mutex);
         order.push_back(what);
     };
+    // A request asks whether to stop once it waits in line.
+    std::atomic<bool> largeWaits{false}, smallWaits{false};
     std::thread large([&] {
-        ASSERT_TRUE(budget.Take(150, never)); // more than the whole: runs alone
+        // More than the whole: runs alone.
+        ASSERT_TRUE(budget.Take(150, [&] {
+            largeWaits = true;
+            return false;
+        }));
         note("large");
         budget.Give(150);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the large one asks first
+    EXPECT_TRUE(SetSoon(largeWaits)); // the large one asks first
     std::thread small([&] {
-        ASSERT_TRUE(budget.Take(10, never)); // would fit now, but comes after
+        // Would fit now, but comes after.
+        ASSERT_TRUE(budget.Take(10, [&] {
+            smallWaits = true;
+            return false;
+        }));
         note("small");
         budget.Give(10);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(SetSoon(smallWaits));
     note("first given back");
     budget.Give(60);
     large.join();

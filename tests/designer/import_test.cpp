@@ -20,6 +20,7 @@
 #include "platform/core/runtime_error.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pictures.h"
+#include "tests/support/stamped_mouse.h"
 
 namespace {
 
@@ -134,6 +135,21 @@ class PaletteChooser : public OpenSession {
         return forms::Instance<frmRender>();
     }
 
+    // The chooser opened by a click on the stretched fitting whose button
+    // went down at kFittingPressedAt, once it is on the screen.
+    static constexpr unsigned long kFittingPressedAt = 500000;
+    frmRender& OpenedByAPress(const QImage& picture) {
+        StartUp();
+        Open(WriteFile(QStringLiteral("picture.bmp"), support::Encoded(picture, "bmp")));
+        EXPECT_TRUE(messages.isEmpty());
+        support::ClickAt(forms::Instance<frmHearthify>().picStretch, kFittingPressedAt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmRender& chooser = forms::Instance<frmRender>();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return chooser.TakesClick(kFittingPressedAt + 100000); }));
+        return chooser;
+    }
+
     // Whether the frame hugs box k: the band just left of it is light green.
     static bool Framed(frmRender& chooser, int k) {
         const QImage surface = chooser.grab().toImage();
@@ -215,23 +231,22 @@ TEST_F(PaletteChooser, ANumberChoosesLikeItsBox) {
     EXPECT_EQ(CurPattern, byBox);
 }
 
-// It opens under the pointer, where the fitting chooser stood: a click that
-// comes within the double-click interval of its appearing is the rest of the
-// double click that chose the fitting, and chooses nothing.
-TEST_F(PaletteChooser, TakesNoClickUntilTheDoubleClickIntervalHasPassed) {
+// It opens under the pointer, where the fitting chooser stood: the second
+// press of a double click on a fitting chooses nothing, however late the
+// program gets to it; a click past the double-click interval chooses.
+TEST_F(PaletteChooser, TheSecondPressOfADoubleClickOnAFittingChoosesNothing) {
     QStyleHints& hints = *QGuiApplication::styleHints();
     const int interval = hints.mouseDoubleClickInterval();
-    hints.setMouseDoubleClickInterval(60000);
-    frmRender& chooser = ImportUpToPalettes(Filled(0x00606060));
+    hints.setMouseDoubleClickInterval(400);
+    frmRender& chooser = OpenedByAPress(Filled(0x00606060));
     const modGlobals::PatternRecord before = CurPattern;
-    QTest::mouseClick(&chooser.picPalette(6), Qt::LeftButton);
-    QTest::mouseClick(&chooser.lblPalette(6), Qt::LeftButton);
+    support::ClickAt(chooser.picPalette(6), kFittingPressedAt + 100);
+    support::ClickAt(chooser.lblPalette(6), kFittingPressedAt + 399);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(forms::IsLoaded<frmRender>());
     EXPECT_EQ(CurPattern, before);
 
-    hints.setMouseDoubleClickInterval(0);
-    QTest::mouseClick(&chooser.lblPalette(6), Qt::LeftButton);
+    support::ClickAt(chooser.lblPalette(6), kFittingPressedAt + 400);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hints.setMouseDoubleClickInterval(interval);
     EXPECT_FALSE(forms::IsLoaded<frmRender>());
@@ -385,11 +400,13 @@ TEST_F(Likenesses, TheChooserOpensInTheOneChosenLastAndAClickStoresWhatItShows) 
 TEST_F(Likenesses, TheRenderingsTakeNoClickInsideTheDoubleClickIntervalWhateverTheKeys) {
     QStyleHints& hints = *QGuiApplication::styleHints();
     const int interval = hints.mouseDoubleClickInterval();
-    hints.setMouseDoubleClickInterval(60000);
-    frmRender& chooser = ActiveChooser(Gradient());
+    hints.setMouseDoubleClickInterval(400);
+    frmRender& chooser = OpenedByAPress(Gradient());
+    chooser.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&chooser));
     const modGlobals::PatternRecord before = CurPattern;
     QTest::keyClick(&chooser, Qt::Key_C);
-    QTest::mouseClick(&chooser.picPalette(6), Qt::LeftButton);
+    support::ClickAt(chooser.picPalette(6), kFittingPressedAt + 100);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hints.setMouseDoubleClickInterval(interval);
     EXPECT_TRUE(forms::IsLoaded<frmRender>());

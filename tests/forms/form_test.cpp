@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,6 +32,7 @@
 #include "platform/core/runtime_error.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/runtime.h"
+#include "tests/support/stamped_mouse.h"
 
 namespace {
 
@@ -348,8 +350,12 @@ TEST(TextBox, LeavesADropToItsWindow) {
 
 // ---- The click guard ----------------------------------------------------------
 
+using support::ClickAt;
+using support::SendMouse;
+
 bool g_showInLoad = false;
 bool g_clickInLoad = false;
+constexpr unsigned long kOpenedAt = 100000; // when the opening press went down
 
 // A guarded window whose picture box (its top-left quarter) counts the
 // events it gets.
@@ -363,7 +369,7 @@ class GuardedForm : public forms::Form {
         picBox.Click = [this] { ++clicks; };
     }
 
-    void ClickBox() { QTest::mouseClick(this, Qt::LeftButton, {}, QPoint(25, 25)); }
+    void ClickBox(unsigned long pressTime) { ClickAt(picBox, pressTime); }
 
     forms::PictureBox picBox;
     int mouseUps = 0;
@@ -372,8 +378,20 @@ class GuardedForm : public forms::Form {
   protected:
     void Form_Load() override {
         if (g_showInLoad) Show();
-        if (g_clickInLoad) ClickBox();
+        if (g_clickInLoad) ClickBox(kOpenedAt + 100000);
     }
+};
+
+// A window whose box, clicked, opens the guarded window: the press that
+// opened it.
+class OpenerForm : public forms::Form {
+  public:
+    OpenerForm() : picOpen(this) {
+        SetClientSize(750, 750);
+        picOpen.Move(0, 0, 750, 750);
+        picOpen.Click = [] { forms::Instance<GuardedForm>(); };
+    }
+    forms::PictureBox picOpen;
 };
 
 class ClickGuard : public testing::Test {
@@ -381,13 +399,30 @@ class ClickGuard : public testing::Test {
     void SetUp() override { g_showInLoad = g_clickInLoad = false; }
     void TearDown() override {
         SetInterval(m_interval);
-        if (forms::IsLoaded<GuardedForm>()) forms::Instance<GuardedForm>().Unload();
+        for (forms::Form* form : {forms::FindLoadedForm(typeid(GuardedForm)),
+                                  forms::FindLoadedForm(typeid(OpenerForm))})
+            if (form) form->Unload();
         DeleteUnloadedWindows();
     }
     static void SetInterval(int ms) {
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
     }
-    // Whether a click on the box came through, both of its events.
+    // The guarded window opened by a press on the opener at kOpenedAt,
+    // shown by its Load.
+    static GuardedForm& OpenedByAPress() {
+        g_showInLoad = true;
+        OpenerForm& opener = forms::Instance<OpenerForm>();
+        opener.Show();
+        ClickAt(opener.picOpen, kOpenedAt);
+        EXPECT_TRUE(forms::IsLoaded<GuardedForm>());
+        return forms::Instance<GuardedForm>();
+    }
+    // Waits until the window is on the screen: it then takes a press made
+    // long after anything else.
+    static bool OnTheScreen(const forms::Form& form) {
+        return QTest::qWaitFor([&] { return form.TakesClick(kOpenedAt + 10000000); });
+    }
+    // Whether the clicks on the box came through, both of their events.
     static bool Taken(const GuardedForm& form, int clicks) {
         return form.clicks == clicks && form.mouseUps == clicks;
     }
@@ -396,38 +431,80 @@ class ClickGuard : public testing::Test {
     int m_interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 };
 
-TEST_F(ClickGuard, IgnoresClicksWhileLoadRunsAndThroughTheDoubleClickInterval) {
+TEST_F(ClickGuard, TakesNoPressUntilTheWindowIsOnTheScreen) {
     SetInterval(0);
     g_showInLoad = g_clickInLoad = true;
     GuardedForm& form = forms::Instance<GuardedForm>();
     EXPECT_TRUE(Taken(form, 0)) << "a click while Load runs";
-    form.ClickBox();
-    EXPECT_TRUE(Taken(form, 1)) << "a click once the interval of 0 has passed";
-
-    SetInterval(60000);
-    form.ClickBox();
-    EXPECT_TRUE(Taken(form, 1)) << "a click inside the interval";
+    form.ClickBox(kOpenedAt + 200000);
+    EXPECT_TRUE(Taken(form, 0)) << "a click before the window was painted";
+    ASSERT_TRUE(OnTheScreen(form));
+    form.ClickBox(kOpenedAt + 300000);
+    EXPECT_TRUE(Taken(form, 1)) << "a click once it is on the screen";
 }
 
-TEST_F(ClickGuard, AClickWhoseButtonWentDownInsideTheIntervalIsIgnored) {
-    SetInterval(60000);
-    g_showInLoad = true;
-    GuardedForm& form = forms::Instance<GuardedForm>();
-    QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(25, 25));
+TEST_F(ClickGuard, AWindowLoadedHiddenIsOnTheScreenOnlyOnceShownAndPainted) {
     SetInterval(0);
-    QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(25, 25));
+    GuardedForm& form = forms::Instance<GuardedForm>();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.TakesClick(kOpenedAt)) << "loaded, never shown";
+    form.Show();
+    EXPECT_FALSE(form.TakesClick(kOpenedAt)) << "shown, not painted yet";
+    EXPECT_TRUE(OnTheScreen(form));
+}
+
+// The second press of the double click that opened the window, however late
+// the program gets to it: the press's own time counts, from the press that
+// opened the window, not the program's clock.
+TEST_F(ClickGuard, ThePressesOfTheDoubleClickThatOpenedTheWindowAreTurnedDown) {
+    constexpr int kInterval = 40;
+    SetInterval(kInterval);
+    GuardedForm& form = OpenedByAPress();
+    ASSERT_TRUE(OnTheScreen(form));
+    // Time passing by design: the program's clock goes past the interval,
+    // as on a slow machine, before the queued second press is handled.
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.elapsed() > 2 * kInterval; }));
+
+    const struct {
+        long after; // ms after the opening press
+        bool taken;
+    } presses[] = {{-1000, false},         {0, false},        {1, false},
+                   {kInterval - 1, false}, {kInterval, true}, {kInterval + 5000, true}};
+    int clicks = 0;
+    for (const auto& press : presses) {
+        form.ClickBox(kOpenedAt + press.after);
+        if (press.taken) ++clicks;
+        EXPECT_TRUE(Taken(form, clicks)) << press.after << " ms after the opening press";
+    }
+}
+
+TEST_F(ClickGuard, AClickWhosePressWasTurnedDownGivesNothingAtItsRelease) {
+    SetInterval(400);
+    GuardedForm& form = OpenedByAPress();
+    ASSERT_TRUE(OnTheScreen(form));
+    SendMouse(form.picBox, QEvent::MouseButtonPress, kOpenedAt + 100);
+    SendMouse(form.picBox, QEvent::MouseButtonRelease, kOpenedAt + 2000);
     EXPECT_TRUE(Taken(form, 0));
-    form.ClickBox();
+    form.ClickBox(kOpenedAt + 3000);
     EXPECT_TRUE(Taken(form, 1));
 }
 
-TEST_F(ClickGuard, TheIntervalRunsFromTheFirstShowWhenThatComesAfterLoad) {
-    SetInterval(100);
-    GuardedForm& form = forms::Instance<GuardedForm>();
-    QTest::qWait(150);
-    form.Show();
-    form.ClickBox();
-    EXPECT_TRUE(Taken(form, 0));
+// Opened by a key, a paste or the program, the window has no double click to
+// wait out.
+TEST_F(ClickGuard, AWindowOpenedWithoutAPressTakesAPressAtOnceOnceOnTheScreen) {
+    SetInterval(60000);
+    g_showInLoad = true;
+    OpenerForm& opener = forms::Instance<OpenerForm>();
+    opener.Show();
+    ClickAt(opener.picOpen, kOpenedAt); // opens it, then ...
+    forms::Instance<GuardedForm>().Unload();
+    DeleteUnloadedWindows();
+    GuardedForm& form = forms::Instance<GuardedForm>(); // ... not by a press
+    ASSERT_TRUE(OnTheScreen(form));
+    form.ClickBox(kOpenedAt + 1);
+    EXPECT_TRUE(Taken(form, 1));
 }
 
 // ---- Keys for option buttons --------------------------------------------------
@@ -453,10 +530,15 @@ class OptionForm : public forms::Form {
 
 class OptionKeys : public ClickGuard {
   protected:
+    // Opened by a press at kOpenedAt.
     OptionForm& ShownForm() {
         SetInterval(0);
+        OpenerForm& opener = forms::Instance<OpenerForm>();
+        opener.picOpen.Click = [] { forms::Instance<OptionForm>().Show(); };
+        opener.Show();
+        ClickAt(opener.picOpen, kOpenedAt);
         OptionForm& form = forms::Instance<OptionForm>();
-        form.Show();
+        EXPECT_TRUE(OnTheScreen(form));
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         return form;
@@ -499,13 +581,15 @@ TEST_F(OptionKeys, ALetterTypedIntoATextBoxStaysThere) {
 
 TEST_F(OptionKeys, TheMouseIsUnderTheClickGuardTheKeysAreNot) {
     OptionForm& form = ShownForm();
-    SetInterval(60000);
-    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 30)); // optSecond
+    SetInterval(400);
+    auto button = [](forms::OptionButton& option) -> QWidget& {
+        return *option.findChild<QAbstractButton*>();
+    };
+    ClickAt(button(form.optSecond), kOpenedAt + 100); // the double click's second press
     EXPECT_FALSE(form.optSecond.Value());
     QTest::keyClick(&form, Qt::Key_C);
     EXPECT_TRUE(form.optSecond.Value());
-    SetInterval(0);
-    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 10)); // optFirst
+    ClickAt(button(form.optFirst), kOpenedAt + 1000);
     EXPECT_TRUE(form.optFirst.Value());
     EXPECT_EQ(form.clicks, (std::vector<std::string>{"Second", "First"}));
 }

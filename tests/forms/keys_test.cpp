@@ -1,7 +1,7 @@
 // The keyboard on a window: the key preview (codes, Shift, a key kept from
 // the control, each key seen once, another window's keys not seen), the
-// focus (which control has it, a click on a picture box takes it) and a
-// text box's Change.
+// focus (which control has it, a click on a picture box takes it), a
+// disabled window's keys (none) and a text box's Change.
 #define QTEST_QPA_MOUSE_HANDLING // route test clicks through the window, as real ones go
 #include <QApplication>
 #include <QLineEdit>
@@ -131,6 +131,28 @@ TEST_F(Keys, KeysOfAnotherWindowAreNotSeen) {
     QTest::keyClick(&box, Qt::Key_A);
     EXPECT_TRUE(form->seen.empty());
     EXPECT_EQ(box.text(), QStringLiteral("a"));
+}
+
+// Without a window manager the disabled window may stay the active one
+// while another window is open.
+TEST_F(Keys, ADisabledWindowTakesNoKeysThoughItIsActive) {
+    form->txtBox.SetFocus();
+    form->SetEnabled(false);
+    ASSERT_EQ(QApplication::activeWindow(), form);
+    for (QWidget* to : {static_cast<QWidget*>(form->txtBox.findChild<QLineEdit*>()),
+                        static_cast<QWidget*>(form)}) {
+        QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(to, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(to, Qt::Key_A);
+    }
+    EXPECT_TRUE(form->seen.empty());
+    EXPECT_EQ(Typed(), QString());
+
+    form->SetEnabled(true);
+    form->txtBox.SetFocus();
+    Press(Qt::Key_A);
+    EXPECT_EQ(form->seen, (std::vector<Seen>{{'A', 0}}));
+    EXPECT_EQ(Typed(), QStringLiteral("a"));
 }
 
 TEST_F(Keys, PictureBoxTakesTheFocusOnAClickAndSetFocusMovesIt) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
@@ -770,6 +771,22 @@ TEST(Killed, MidBatchLeavesNothingButWholeOutputs) {
 
 // ---- Ctrl-C ------------------------------------------------------------------------
 
+// Whether process `pid` catches SIGINT (its handler is in place, as /proc
+// says) within ten seconds.
+bool CatchesInterruptSoon(qint64 pid) {
+    const QDeadlineTimer deadline(10000);
+    do {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:") &&
+                (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGINT - 1))))
+                return true;
+        QThread::msleep(2);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 TEST(Interrupt, StopsALargeRenderingAtOnce) {
     Scene s;
     s.Write("p.qmp", PatternBytes());
@@ -778,7 +795,8 @@ TEST(Interrupt, StopsALargeRenderingAtOnce) {
         QStringLiteral(QUILTMARK_PROGRAM_DIR "/quiltmark-convert"),
         {S("--render"), s.Arg("p.qmp"), S("-o"), s.Arg("big.png"), S("--scale"), S("256")});
     ASSERT_TRUE(process.waitForStarted());
-    QThread::msleep(300);
+    // Before its handler is in place a SIGINT would end it as a crash.
+    ASSERT_TRUE(CatchesInterruptSoon(process.processId()));
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

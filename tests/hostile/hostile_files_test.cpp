@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "designer/files/clipboard_commands.h"
+#include "designer/files/save_command.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/editing.h"
 #include "designer/state/import_session.h"
@@ -507,6 +508,44 @@ TEST_F(OpenSession, WholeGifMadeLikeTheBrokenOnesIsImported) {
     Open(WriteFile(QStringLiteral("white.gif"), WhiteGif()));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(forms::IsLoaded<frmHearthify>());
+}
+
+// A name longer than a line edit holds by default (32 767 characters) is
+// shown, and saved, whole: no cut, and no change that the title would mark.
+testing::AssertionResult ShowsName(const QString& name) {
+    const QString shown = MainForm().txtName.Text();
+    if (shown == name) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the name box holds " << shown.size() << " of the " << name.size() << " characters";
+}
+
+TEST_F(OpenSession, ALongNameIsShownAndSavedWhole) {
+    QString name;
+    for (int i = 0; name.size() < 40000; ++i) name += QStringLiteral("Tulip %1 ").arg(i);
+    const QByteArray latin = name.toLatin1();
+    const QByteArray image(1024, '6');
+    const struct {
+        const char* file;
+        QByteArray bytes;
+    } forms[] = {
+        {"long.qmp", "<pattern><name>" + latin + "</name><palette>4</palette><image>" + image +
+                         "</image></pattern>"},
+        {"long-binary.qmp", support::BinaryPattern(image, latin, 4)},
+    };
+    StartUp();
+    for (const auto& form : forms) {
+        const QString path = WriteFile(QString::fromLatin1(form.file), form.bytes);
+        Open(path);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ShowsName(name)) << form.file;
+        EXPECT_EQ(MainForm().Caption(), QString::fromLatin1(form.file) + " - Quiltmark");
+        // Saved over itself, and opened again after another file.
+        ASSERT_TRUE(SaveCommand(false)) << form.file;
+        Open(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/heart.qmp"));
+        Open(path);
+        EXPECT_TRUE(ShowsName(name)) << form.file;
+        EXPECT_TRUE(ReadFile(path).contains(latin)) << form.file;
+    }
 }
 
 } // namespace

@@ -158,13 +158,15 @@ chart_text_holds "$pdf"
 titled "sampler.qmp - Quiltmark" || fail "Ctrl+E changed the name box or the pattern"
 echo "Ctrl+E in the name box wrote the chart as a PDF"
 
-# The PNG entry: the ending follows it.
+# The PNG entry: the ending follows it. The name begins no file's name in the
+# folder: the name box's list of completions for sampler.pdf, which may show
+# late on a busy machine, would take the keys that follow.
 keys_to "$win" ctrl+e
-export_in_dialog "$work/out/sampler" 3
-wait_for 10 test -s "$work/out/sampler.png" || fail "the PNG entry wrote no sampler.png"
-[[ $(od -An -tx1 -N4 "$work/out/sampler.png" | xargs) == "89 50 4e 47" ]] ||
-    fail "sampler.png is not a PNG"
-echo "the PNG entry wrote sampler.png"
+export_in_dialog "$work/out/picture" 3
+wait_for 10 test -s "$work/out/picture.png" || fail "the PNG entry wrote no picture.png"
+[[ $(od -An -tx1 -N4 "$work/out/picture.png" | xargs) == "89 50 4e 47" ]] ||
+    fail "picture.png is not a PNG"
+echo "the PNG entry wrote picture.png"
 
 # ---- Ctrl+P: to a PDF file through the print dialog ----------------------------
 

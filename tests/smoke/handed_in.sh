@@ -140,11 +140,11 @@ import -window root "$work/photo_chooser.png" 2> /dev/null
 echo "quiltmark PHOTO.JPG opens the fitting chooser"
 drop_at "${grid[@]}" "$files/heart.qmp"
 [[ $dropped == none ]] || fail "the main window took a drop while the chooser was open ($dropped)"
-sleep 0.5
-shows heart && fail "a file dropped while the chooser was open was opened"
-echo "while the chooser is open the main window takes no drop"
 xdotool windowfocus --sync "$chooser" key Escape
 wait_for 30 eval '! find_titled "Choose Image to Use"' || fail "the fitting chooser did not close"
+# The Escape came after the drop, so the drop has been handled by now.
+shows heart && fail "a file dropped while the chooser was open was opened"
+echo "while the chooser is open the main window takes no drop"
 close_designer
 
 # ---- Names whose bytes are not UTF-8 ------------------------------------------

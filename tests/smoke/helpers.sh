@@ -48,10 +48,15 @@ stop_window_manager() {
 # Runs the command on an X server of its own, 1024 x 768 x 24, and gives its
 # status. Xvfb picks a free display number itself (-displayfd), so tests
 # started at the same moment never share one, as they could with xvfb-run -a.
+# It never resets: a server resets when its last client leaves (each time a
+# test closes the program with no window manager), and while other servers
+# start beside it, the program started next was now and then refused
+# ("could not connect to display").
 on_own_display() {
     local numbers server status
     numbers=$(mktemp) || return 1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$numbers" 2> "$numbers.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$numbers" \
+        2> "$numbers.log" &
     server=$!
     # The number written, or the server gone.
     display_ready() {
@@ -81,6 +86,12 @@ wait_for() {
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+# Time passing by design: a click this long after the one before is a click
+# of its own, not the second of a double click (Qt's interval is 400 ms).
+let_double_click_interval_pass() {
+    sleep 1
 }
 
 # Takes a screenshot of the window into $work/$1.png and its raw RGB bytes.

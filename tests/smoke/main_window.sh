@@ -5,8 +5,9 @@
 # pattern file through the real Open dialog; imports a photo through the
 # dialog and both choosers, checking on the way that the choosers offer no
 # minimise or maximise box and keep their size, that the disabled main window
-# hands a click or its activation on to the chooser, and that a double click
-# on a fitting does not choose a palette; that the palette chooser opens
+# hands a click or its activation on to the chooser and takes no keys, and
+# that a double click on a fitting does not choose a palette; that the
+# palette chooser opens
 # with the Designer likeness, and that the keys C, Alt+I and D switch it to
 # Closer, Dithered and back, each drawing and framing what quiltmark-convert
 # gives for the same photo and fitting; that a click in Dithered makes the
@@ -211,18 +212,30 @@ wait_for 10 fixed_with_close_box_only "$fitting" 390 111 ||
     fail "the fitting chooser can be resized, minimised or maximised"
 import -window root "$work/fitting_chooser.png" 2> /dev/null
 hands_on_to "$fitting" "fitting chooser"
+# Without a window manager the disabled main window keeps the keyboard once
+# it is given it; its keys act on nothing (Ctrl+O would show a second Open
+# dialog). Checked once the double click below, which comes later, has been
+# handled.
+if [[ -z $manager ]]; then
+    xdotool windowfocus "$win" key ctrl+o ctrl+n
+fi
 
 # A double click on picStretch, at 2115, 780 twips: (141, 52), 32 x 32
 # pixels. The palette chooser opens where the fitting chooser stood (without
 # a window manager, and under some), so the second click lands on one of its
-# renderings before it can be seen; the chooser stays open, also a second
-# later (past the double-click interval), and the pattern stays as it was.
+# renderings before it can be seen; the chooser stays open, however late the
+# program handles that click (checked below, after a key that came later),
+# and the pattern stays as it was.
 xdotool mousemove --window "$fitting" 157 68 click --repeat 2 --delay 100 1
-wait_for 30 find_titled 'Choose Palette' ||
+opened_by_keys() {
+    find_titled Open && fail "Ctrl+O at the disabled main window showed the Open dialog"
+}
+if ! wait_for 30 find_titled 'Choose Palette'; then
+    opened_by_keys
     fail "the palette chooser did not appear, or closed at once after a double click"
+fi
 chooser=$found
-sleep 1
-find_titled 'Choose Palette' || fail "the second click of a double click chose a palette"
+opened_by_keys
 # The palette number, the swatches and cells of the grid are those of the
 # pattern file; the grid's top rows are left out, as a window manager may put
 # the chooser (or its shadow) over them.
@@ -237,8 +250,6 @@ pattern_kept() {
         done
     done
 }
-wait_for 5 pattern_kept || fail "the pattern changed after a double click on a fitting"
-echo "a double click on a fitting leaves the palette chooser open"
 # The palette chooser's client area: the renderings, and the row of
 # likenesses below them.
 chooser_width=344
@@ -320,9 +331,15 @@ wait_for 30 chooser_shows designer "$designer_best" ||
     fail "the palette chooser does not open with the Designer likeness, the converter's library mode"
 echo "Designer: the converter's library mode, palette $designer_best framed"
 press c
-wait_for 30 chooser_shows closer "$closer_best" ||
+if ! wait_for 30 chooser_shows closer "$closer_best"; then
+    find_titled 'Choose Palette' || fail "the second click of a double click chose a palette"
     fail "C does not show the Closer likeness, the converter's perceptual mode"
+fi
 echo "C: the converter's perceptual mode, palette $closer_best framed"
+# The key came after the double click, which has been handled by now.
+find_titled 'Choose Palette' || fail "the second click of a double click chose a palette"
+wait_for 5 pattern_kept || fail "the pattern changed after a double click on a fitting"
+echo "a double click on a fitting leaves the palette chooser open"
 press alt+i
 wait_for 30 chooser_shows dithered "$dithered_best" ||
     fail "Alt+I does not show the Dithered likeness, the converter's refined dithering"
@@ -366,10 +383,10 @@ wait_for 30 eval '! find_titled "Choose Palette"' || fail "Escape did not close 
 titled "*Untitled - Quiltmark" || fail "the title does not mark the imported pattern changed"
 xdotool mousemove --window "$win" 16 16 click 1
 answer_box Escape
-sleep 0.5
-kill -0 "$pid" 2> /dev/null || fail "the program ended after Cancel"
-echo "Cancel keeps the imported pattern"
+# The same click again asks again: the program went on after Cancel.
 xdotool mousemove --window "$win" 16 16 click 1
+wait_for 30 find_titled Quiltmark || fail "the program ended after Cancel"
+echo "Cancel keeps the imported pattern"
 answer_box d
 designer_ends
 stop_window_manager

@@ -127,9 +127,10 @@ done
 type_name " II"
 wait_for 10 titled "*xml.qmp - Quiltmark" || fail "the name typed does not mark a change"
 keys_to "$win" ctrl+s
-sleep 1
+# A Save dialog would keep the title marked until it was answered.
+wait_for 10 titled "xml.qmp - Quiltmark" || find_titled 'Save As' ||
+    fail "Ctrl+S did not save"
 find_titled 'Save As' && fail "Ctrl+S showed the Save dialog over a current file"
-wait_for 10 titled "xml.qmp - Quiltmark" || fail "Ctrl+S did not save"
 grep -q '<name>Heart of rubies II</name>' "$saved/xml.qmp" || fail "Ctrl+S did not write xml.qmp"
 echo "Ctrl+S writes the current file"
 
@@ -187,8 +188,8 @@ wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did n
 xdotool mousemove --window "$found" 157 68 click 1
 wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear"
 chooser=$found
-# Past the double-click interval, then palette 1's box (16, 38).
-sleep 1
+# Palette 1's box (16, 38), once the double click is over.
+let_double_click_interval_pass
 xdotool mousemove --window "$chooser" 32 54 click 1
 wait_for 30 eval '! find_titled "Choose Palette"' || fail "the palette chooser did not close"
 wait_for 10 titled "*Untitled - Quiltmark" || fail "the import is not marked changed, of no file"
