@@ -20,12 +20,7 @@ work=$2
 manager=${3:-}
 
 source "$(dirname "$0")/helpers.sh"
-if [[ ${4:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop pdftotext
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop pdftotext -- "$0" "$@"
 
 width=528
 height=425

@@ -14,13 +14,7 @@ converter=$2
 work=$3
 
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${4:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$converter" "$work" --on-display
-    exit $?
-fi
+start_on_own_display -- "$0" "$@"
 
 width=528
 height=425

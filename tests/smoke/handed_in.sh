@@ -32,14 +32,7 @@ work=$4
 data=$5
 manager=${6:-}
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${7:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$converter" "$drag_source" \
-        "$work" "$data" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop -- "$0" "$@"
 
 width=528
 height=425

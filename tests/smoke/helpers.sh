@@ -77,6 +77,27 @@ on_own_display() {
     return $status
 }
 
+# The start of each real-window test, right after it sources this file: the
+# test runs itself again, with the same arguments, on an X server of its own
+# (on_own_display), and ends with that run's status. First it is skipped
+# (77) unless the tools every such test uses, and those given, are
+# installed, and $work is made. In the run on the display this returns at
+# once.
+#   start_on_own_display [TOOL...] -- "$0" "$@"
+start_on_own_display() {
+    [[ -n ${QUILTMARK_SMOKE_ON_DISPLAY:-} ]] && return 0
+    local tools=(Xvfb xdotool import convert compare od)
+    while [[ $1 != -- ]]; do
+        tools+=("$1")
+        shift
+    done
+    shift
+    need_tools "${tools[@]}"
+    mkdir -p "$work"
+    QUILTMARK_SMOKE_ON_DISPLAY=1 on_own_display "$@"
+    exit $?
+}
+
 # Polls a command every 0.1 s until it succeeds or `seconds` have passed.
 wait_for() {
     local seconds=$1

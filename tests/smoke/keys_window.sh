@@ -19,13 +19,7 @@ program=$1
 work=$2
 manager=${3:-}
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${4:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop xwininfo
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop xwininfo -- "$0" "$@"
 
 width=528
 height=425

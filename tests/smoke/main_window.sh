@@ -28,13 +28,7 @@ work=$2
 data=$3
 manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop xwininfo
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$data" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop xwininfo -- "$0" "$@"
 
 width=528
 height=425

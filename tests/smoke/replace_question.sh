@@ -21,13 +21,7 @@ drag_source=$2
 work=$3
 manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop md5sum
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$drag_source" "$work" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop md5sum -- "$0" "$@"
 
 width=528
 height=425

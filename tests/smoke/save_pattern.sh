@@ -22,12 +22,7 @@ data=$3
 manager=${4:-}
 
 source "$(dirname "$0")/helpers.sh"
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$data" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop -- "$0" "$@"
 
 width=528
 height=425
