@@ -16,9 +16,6 @@ work=$3
 source "$(dirname "$0")/helpers.sh"
 start_on_own_display -- "$0" "$@"
 
-width=528
-height=425
-
 # A photo-like picture: smooth colour fields with grain, 400 x 300.
 convert -size 400x300 plasma:green-navy -seed 11 -attenuate 0.3 +noise Gaussian \
     "$work/meadow.jpg" || fail "could not make the photo"

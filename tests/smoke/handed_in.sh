@@ -34,8 +34,6 @@ manager=${6:-}
 source "$(dirname "$0")/helpers.sh"
 start_on_own_display xprop -- "$0" "$@"
 
-width=528
-height=425
 start_window_manager
 
 # ---- The files -------------------------------------------------------------
@@ -84,8 +82,8 @@ message_text() {
 }
 
 # The grid (picEdit at 104, 46) and the name box (txtName at 162, 16).
-grid=(250 200)
-name_box=(250 25)
+grid=(${at[grid]})
+name_box=(${at[name_drop]})
 
 # ---- Named on the command line, then dropped ---------------------------------
 
