@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "designer/main/frmMain.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modEdit.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/runtime.h"

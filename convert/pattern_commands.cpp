@@ -82,6 +82,9 @@ std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QSt
     case patterns::PatternFileRead::Outcome::Error:
         why = QStringLiteral("%1: %2").arg(read.Error->Number()).arg(read.Error->Description());
         return {};
+    case patterns::PatternFileRead::Outcome::Unreadable:
+        // Reported as the command's other errors of reading and writing are.
+        throw *read.Error;
     case patterns::PatternFileRead::Outcome::Read:
         break;
     }

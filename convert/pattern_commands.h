@@ -29,7 +29,8 @@ enum class ImageCheck {
 // The pattern of the file at `path` when it is a valid pattern: read as the
 // designer reads it (over a new pattern), with a palette from 1 to 16 and an
 // image that passes `check`. Otherwise nothing, and `why` says what is
-// wrong ("File not found: x.qmp" when nothing is there).
+// wrong ("File not found: x.qmp" when nothing is there). A file that cannot
+// be read raises its error (75).
 std::optional<patterns::PatternRecord> ReadValidPattern(const QString& path, QString& why,
                                                         ImageCheck check = ImageCheck::AllCodes);
 

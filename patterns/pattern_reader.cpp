@@ -172,8 +172,16 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
 }
 
 PatternFileRead ReadPatternFileAt(const QString& path, const PatternRecord& current) {
-    const core::FileStart start =
-        core::ReadFileStart(path, core::kMaxBinaryFileBytes, kMaxBinaryRecordBytes);
+    core::FileStart start;
+    try {
+        start = core::ReadFileStart(path, core::kMaxBinaryFileBytes, kMaxBinaryRecordBytes);
+    } catch (const core::RuntimeError& error) {
+        PatternFileRead read;
+        read.Result = PatternFileRead::Outcome::Unreadable;
+        read.Pattern = current;
+        read.Error = error;
+        return read;
+    }
     return start.Whole ? ReadPatternFile(start.Bytes, current)
                        : ReadBinaryForm(start.Bytes, current);
 }

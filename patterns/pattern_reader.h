@@ -14,18 +14,23 @@
 
 namespace patterns {
 
+// What reading a pattern file gave: one result whichever way it ended, the
+// file unreadable, its contents refused, or its pattern read.
 struct PatternFileRead {
     enum class Outcome {
         Read,        // Pattern holds the file's pattern
         NotValidQmp, // not XML, and the binary record's palette is outside 1..16
         Error,       // an XML member could not be applied: Error says why
+        Unreadable,  // the file could not be opened or read: Error says why
     };
     Outcome Result = Outcome::Read;
-    // The pattern as reading leaves it. For NotValidQmp it is the pattern
-    // passed in; for Error it holds the members applied before the error.
+    // The pattern as reading leaves it. For NotValidQmp and Unreadable it is
+    // the pattern passed in; for Error it holds the members applied before
+    // the error.
     PatternRecord Pattern;
-    // The error that applying a member raised, for Error only; the designer
-    // raises it as it is.
+    // For Error, the error that applying a member raised; for Unreadable,
+    // the one that opening or reading the file raised (75 with the file's
+    // name). Empty otherwise.
     std::optional<core::RuntimeError> Error;
     // The form the bytes were taken as.
     PatternForm Form = PatternForm::Binary;
@@ -47,8 +52,7 @@ PatternFileRead ReadPatternFile(const QByteArray& bytes, const PatternRecord& cu
 // its bytes. A file larger than core::kMaxBinaryFileBytes is not XML: only
 // the bytes its binary record can span are read. A path that names no file
 // reads as an empty file; anything but a regular file, or a file that cannot
-// be opened or read, raises core::kErrPathFileAccess (75), the pattern
-// untouched.
+// be opened or read, is Unreadable, its error core::kErrPathFileAccess (75).
 PatternFileRead ReadPatternFileAt(const QString& path, const PatternRecord& current);
 
 } // namespace patterns

@@ -1,13 +1,17 @@
 // modAPIs: the loaders of the Open command, one for each kind of file it
-// takes, the writer of the Save command and the clipboard's two ways. Each
-// raises the runtime's errors to its command, which reports them.
+// takes (a pasted picture's too) and the writer of the Save command. Each
+// raises the runtime's errors to its command, which reports them; the
+// pattern loader gives the reader's errors back instead.
 #ifndef QUILTMARK_DESIGNER_FILES_MODAPIS_H
 #define QUILTMARK_DESIGNER_FILES_MODAPIS_H
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include "patterns/pattern_record.h"
+#include "platform/core/runtime_error.h"
 
 namespace modAPIs {
 
@@ -15,12 +19,14 @@ namespace modAPIs {
 // views, the palette bar and the name box; the file becomes the current
 // file, in the form it was read in, and the pattern is unchanged; one step
 // of the history. A binary file whose palette is not 1 to 16 gets "This is
-// not a valid QMP file!" and changes nothing. An XML member that cannot be
-// applied raises its error with the members before it applied and nothing
-// drawn, and an XML palette outside 1 to 16 raises 9 once the grid is
-// drawn; either way a pattern so changed is no file's and marked changed
-// (designer/state/document.h), and Ctrl+Z brings back the one before.
-void LoadPatternFile(const QString& s_FileName);
+// not a valid QMP file!" and changes nothing. A file that cannot be read
+// gives its error (75), nothing changed; an XML member that cannot be
+// applied gives its error with the members before it applied and nothing
+// drawn; an XML palette outside 1 to 16 raises 9 once the grid is drawn.
+// The error given is for the command to report. Either way a pattern so
+// changed is no file's and marked changed (designer/state/document.h), and
+// Ctrl+Z brings back the one before.
+std::optional<core::RuntimeError> LoadPatternFile(const QString& s_FileName);
 
 // Starts the import of the picture at s_FileName (modGlobals::CurImport):
 // the fitting chooser, which decodes it. A picture that cannot be decoded
@@ -34,27 +40,12 @@ void LoadPastedImage(const QByteArray& bytes);
 // Takes a file of the game's own kind: nothing is read and nothing changes.
 void LoadHearthifyFile(const QString& s_FileName);
 
-// Writes CurPattern as a pattern file of form `form` at s_FileName through
+// Writes `bytes`, CurPattern as patterns::WritePattern gave it, at s_FileName through
 // the safe writer (platform/core/safe_file.h): the file is whole on the
 // disk before it takes the name, and a link at the name is replaced, never
 // written through. Raises 75 (with the system's reason) or 7, and then
 // whatever was at the name is as it was.
-void SavePatternFile(const QString& s_FileName, patterns::PatternForm form);
-
-// Puts the pattern on the clipboard twice over: as a picture, the zoomed
-// grid as the main window shows it (321 x 321 pixels, drawn as the
-// converter's --preview draws it), and as text (patterns/pattern_text.h).
-void CopyPattern();
-
-// Takes what the clipboard holds: a pattern's text replaces the pattern's
-// codes and palette (the name box keeps its text), which then has no
-// current file; else a picture is imported as an opened picture is, through
-// the fitting chooser, from the bytes of the first picture format offered
-// (PNG, BMP, GIF, WebP, TIFF, JPEG, then any other), decoded as a file is:
-// a picture that a file could bring in, a paste brings in, and one that a
-// file could not gets the file's error (481); else nothing changes. A changed
-// pattern is asked about first (AskToSaveChanges), and stays if that says no.
-void PastePattern();
+void SavePatternFile(const QString& s_FileName, const QByteArray& bytes);
 
 } // namespace modAPIs
 

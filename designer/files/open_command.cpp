@@ -5,9 +5,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <functional>
-#include <new>
 
+#include "designer/files/command_trap.h"
 #include "designer/files/modAPIs.h"
 #include "designer/files/save_command.h"
 #include "designer/state/main_window.h"
@@ -24,26 +23,7 @@ const QString kOpenFilter = QStringLiteral(
     "All Supported Files |*.qmp;*.gif;*.jpg;*.bmp;*.hvs|Quiltmark Patterns (*.qmp)|*.qmp|"
     "Image Files|*.bmp;*.jpg;*.gif|Hearthify Files (*.hvs)|*.hvs|");
 
-void ShowLoadError(int32_t number, const QString& description) {
-    // A name's bytes that are not UTF-8 are written \xNN.
-    forms::MsgBox(QStringLiteral("There was an error loading your file.\r\n%1: %2")
-                      .arg(number)
-                      .arg(core::ShownName(description)));
-}
-
-// The one error trap: whatever a loader, or anything it calls, raises ends
-// here, in one message.
-void Trapped(const std::function<void()>& steps) {
-    try {
-        steps();
-    } catch (const core::RuntimeError& error) {
-        // A cancelled dialog ends the command without a word.
-        if (error.Number() == core::kErrCancel) return;
-        ShowLoadError(error.Number(), error.Description());
-    } catch (const std::bad_alloc&) {
-        ShowLoadError(core::kErrOutOfMemory, core::DefaultDescription(core::kErrOutOfMemory));
-    }
-}
+const QString kLoadError = QStringLiteral("There was an error loading your file.");
 
 // Endings are compared each over its own length; a title shorter than an
 // ending is compared whole, so a title that is only "gif" matches.
@@ -70,7 +50,7 @@ void LoadChosenFile(const QString& path, const QString& title, Qt::CaseSensitivi
                     pictures::Formats formats) {
     switch (LoaderFor(title, cs, formats)) {
     case Loader::Pattern:
-        modAPIs::LoadPatternFile(path);
+        if (const auto error = modAPIs::LoadPatternFile(path)) ShowTrappedError(kLoadError, *error);
         break;
     case Loader::Picture:
         modAPIs::LoadImageFile(path);
@@ -101,7 +81,7 @@ void RefuseNotAFile(const QString& name, const char* why) {
 void OpenCommand() {
     // Asked before the dialog, as it would be lost to whatever is chosen.
     if (!AskToSaveChanges()) return;
-    Trapped([] {
+    RunTrapped(kLoadError, [] {
         forms::CommonDialog& dlgMain = modGlobals::Main().OpenDialog();
         dlgMain.Filter = kOpenFilter;
         dlgMain.ShowOpen();
@@ -118,7 +98,7 @@ void OpenHandedIn(const QString& s_Name, bool b_AskFirst) {
         RefuseNotAFile(s_Name, "is a folder");
         return;
     }
-    Trapped([&] {
+    RunTrapped(kLoadError, [&] {
         if (kind == core::NameKind::Nothing) core::RaiseAbout(core::kErrFileNotFound, s_Name);
         const QString path = core::AbsoluteName(s_Name);
         const QString title = QFileInfo(path).fileName();

@@ -16,8 +16,8 @@
 // refused anyway is not asked about, and the name of the command line,
 // taken at start-up, never.
 //
-// These are the designer's one error trap: whatever a loader, or anything it
-// calls, raises ends in one message,
+// Each runs under the designer's error trap (command_trap.h): whatever a
+// loader, or anything it calls, raises or gives back ends in one message,
 //   "There was an error loading your file.\r\n<number>: <description>",
 // and a cancelled dialog ends the command without a word.
 #ifndef QUILTMARK_DESIGNER_FILES_OPEN_COMMAND_H

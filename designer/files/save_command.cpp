@@ -47,7 +47,7 @@ QString ProposedFileName(const QString& s_CurFile, const QString& s_Name) {
     return forms::WithEnding(name, kEnding);
 }
 
-bool SaveCommand(bool b_Ask) {
+bool SaveCommand(SaveTo to) {
     using namespace modGlobals;
     bool saved = false;
     RunTrapped(QStringLiteral("There was an error saving your file."), [&] {
@@ -62,7 +62,7 @@ bool SaveCommand(bool b_Ask) {
         // whose entry gives the form.
         QString path = CurFile;
         PatternForm form = CurFileForm;
-        if (b_Ask || path.isEmpty()) {
+        if (to == SaveTo::ChosenFile || path.isEmpty()) {
             forms::CommonDialog& dlgMain = Main().OpenDialog();
             dlgMain.Filter = kSaveFilter;
             dlgMain.DefaultExt = kEnding;
@@ -76,13 +76,14 @@ bool SaveCommand(bool b_Ask) {
         // whole is written only when the user says so.
         PatternRecord pattern = CurPattern;
         pattern.Name = Main().NameBox().Text();
-        if (!patterns::WritePattern(pattern, form).warning.isEmpty() &&
+        const patterns::PatternBytes written = patterns::WritePattern(pattern, form);
+        if (!written.warning.isEmpty() &&
             forms::QuestionBox(NameQuestion(form), forms::Buttons::SaveCancel) !=
                 forms::Answer::Save)
             return;
         CurPattern.Name = pattern.Name;
 
-        modAPIs::SavePatternFile(path, form);
+        modAPIs::SavePatternFile(path, written.bytes);
         FileOpenedOrSaved(path, form);
         saved = true;
     });
@@ -94,7 +95,7 @@ bool AskToSaveChanges() {
     switch (forms::QuestionBox(QStringLiteral("Save changes to the pattern?"),
                                forms::Buttons::SaveDiscardCancel)) {
     case forms::Answer::Save:
-        return SaveCommand(false);
+        return SaveCommand(SaveTo::CurrentFile);
     case forms::Answer::Discard:
         return true;
     case forms::Answer::Cancel:

@@ -24,13 +24,18 @@
 
 #include <QString>
 
-// Save Pattern with b_Ask, else Save. Gives whether the pattern was written.
-bool SaveCommand(bool b_Ask);
+// Which file the Save command writes: the one chosen in the Save dialog
+// (Save Pattern), or the current file (Save), the dialog only where there is
+// none.
+enum class SaveTo { ChosenFile, CurrentFile };
+
+// Save Pattern or Save, as `to` says. Gives whether the pattern was written.
+bool SaveCommand(SaveTo to);
 
 // The question before a changed pattern (modGlobals::PatternChanged) is
 // closed or replaced: "Save changes to the pattern?" with Save, Discard and
 // Cancel (Escape). Gives whether to go on: at once for an unchanged pattern,
-// on Discard, and on Save once Save (SaveCommand(false), the Save dialog
+// on Discard, and on Save once Save (SaveCommand(SaveTo::CurrentFile), the Save dialog
 // where there is no current file) has written it; not on Cancel, nor when
 // the save fails or is cancelled.
 bool AskToSaveChanges();

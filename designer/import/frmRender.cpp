@@ -2,6 +2,7 @@
 // palettes in one of three likenesses, the best fit framed.
 #include "designer/import/frmRender.h"
 
+#include "designer/art/frame.h"
 #include "designer/state/document.h"
 #include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
@@ -124,8 +125,8 @@ void frmRender::DrawRenderings() {
     // lowest palette.
     const int16_t bestPalette = likeness::BestPalette(totals);
     SetDrawWidth(3);
-    DrawLightGreenFrame(*this, picPalette(bestPalette - 1));
-    DrawLightGreenFrame(*this, lblPalette(bestPalette - 1));
+    art::DrawLightGreenFrame(*this, picPalette(bestPalette - 1));
+    art::DrawLightGreenFrame(*this, lblPalette(bestPalette - 1));
 }
 
 void frmRender::picPalette_Click(int16_t Index) {

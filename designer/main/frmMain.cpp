@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include "designer/art/art.h"
+#include "designer/art/frame.h"
 #include "designer/files/chart_commands.h"
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/open_command.h"
@@ -195,8 +196,8 @@ void frmMain::Form_Resize() {
         H - static_cast<float>(twiceY), kBlack);
 
     // Light green frames around the two views.
-    modGlobals::DrawLightGreenFrame(*this, picPreview);
-    modGlobals::DrawLightGreenFrame(*this, picEdit);
+    art::DrawLightGreenFrame(*this, picPreview);
+    art::DrawLightGreenFrame(*this, picEdit);
 
     // The chosen tool and the mirrors that are on.
     DrawTools();
@@ -214,7 +215,7 @@ void frmMain::Form_OLEDragDrop(const QList<QUrl>& Urls) {
 }
 
 void frmMain::imgSave_Click() {
-    SaveCommand(true);
+    SaveCommand(SaveTo::ChosenFile);
 }
 
 void frmMain::txtName_Change() {
@@ -232,118 +233,81 @@ void frmMain::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     using forms::kCtrlMask;
     using forms::KeyChord;
     using forms::kShiftMask;
-    const int key = KeyChord(KeyCode, Shift);
+    using modGlobals::Tool;
 
-    // The list of keys, wherever the focus is.
-    if (key == KeyChord(forms::kKeyF1)) {
-        KeyCode = 0;
-        frmKeys::Toggle();
-        return;
-    }
+    // Where a key works: wherever the focus is; in the name box, whose other
+    // keys are its own; anywhere else; and there, without Ctrl or Alt (Shift
+    // or not), the editing keys. The first three match the whole chord, the
+    // last the key alone.
+    enum class Where { Everywhere, InNameBox, OutsideNameBox, WithoutCtrlOrAlt };
+    struct Key {
+        int key;
+        Where where;
+        void (*handler)(frmMain&);
+    };
+    static constexpr Key kKeys[] = {
+        // The list of keys and the file commands.
+        {KeyChord(forms::kKeyF1), Where::Everywhere, [](frmMain&) { frmKeys::Toggle(); }},
+        {KeyChord('O', kCtrlMask), Where::Everywhere, [](frmMain&) { OpenCommand(); }},
+        {KeyChord('S', kCtrlMask), Where::Everywhere,
+         [](frmMain&) { SaveCommand(SaveTo::CurrentFile); }},
+        {KeyChord('S', kCtrlMask | kShiftMask), Where::Everywhere,
+         [](frmMain&) { SaveCommand(SaveTo::ChosenFile); }},
+        {KeyChord('N', kCtrlMask), Where::Everywhere, [](frmMain& w) { w.NewPattern(); }},
+        {KeyChord('E', kCtrlMask), Where::Everywhere, [](frmMain&) { ExportChartCommand(); }},
+        {KeyChord('P', kCtrlMask), Where::Everywhere, [](frmMain&) { PrintChartCommand(); }},
+        // Enter and Escape leave the name box.
+        {KeyChord(forms::kKeyReturn), Where::InNameBox, [](frmMain& w) { w.picEdit.SetFocus(); }},
+        {KeyChord(forms::kKeyEscape), Where::InNameBox, [](frmMain& w) { w.picEdit.SetFocus(); }},
+        // The pattern's keys.
+        {KeyChord('C', kCtrlMask), Where::OutsideNameBox, [](frmMain&) { CopyCommand(); }},
+        {KeyChord('V', kCtrlMask), Where::OutsideNameBox, [](frmMain&) { PasteCommand(); }},
+        {KeyChord('Z', kCtrlMask), Where::OutsideNameBox, [](frmMain& w) { w.Undo(); }},
+        {KeyChord('Y', kCtrlMask), Where::OutsideNameBox, [](frmMain& w) { w.Redo(); }},
+        {KeyChord('Z', kCtrlMask | kShiftMask), Where::OutsideNameBox,
+         [](frmMain& w) { w.Redo(); }},
+        // The editing keys: tools, mirrors, marks, palette; the colour codes
+        // come before them.
+        {'P', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ChooseTool(Tool::Pencil); }},
+        {'G', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ChooseTool(Tool::Fill); }},
+        {'I', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ChooseTool(Tool::Picker); }},
+        {'M', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ToggleMirror(modEdit::kMirrorAcross); }},
+        {'N', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ToggleMirror(modEdit::kMirrorDown); }},
+        {'T', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ToggleCodes(); }},
+        {'H', Where::WithoutCtrlOrAlt, [](frmMain& w) { w.ToggleHighlight(); }},
+        {forms::kKeyLeft, Where::WithoutCtrlOrAlt, [](frmMain& w) { w.StepPalette(-1); }},
+        {forms::kKeyPageUp, Where::WithoutCtrlOrAlt, [](frmMain& w) { w.StepPalette(-1); }},
+        {forms::kKeyRight, Where::WithoutCtrlOrAlt, [](frmMain& w) { w.StepPalette(+1); }},
+        {forms::kKeyPageDown, Where::WithoutCtrlOrAlt, [](frmMain& w) { w.StepPalette(+1); }},
+    };
 
-    // The file commands, wherever the focus is.
-    switch (key) {
-    case KeyChord('O', kCtrlMask):
-        KeyCode = 0;
-        OpenCommand();
-        return;
-    case KeyChord('S', kCtrlMask):
-        KeyCode = 0;
-        SaveCommand(false);
-        return;
-    case KeyChord('S', kCtrlMask | kShiftMask):
-        KeyCode = 0;
-        SaveCommand(true);
-        return;
-    case KeyChord('N', kCtrlMask):
-        KeyCode = 0;
-        NewPattern();
-        return;
-    case KeyChord('E', kCtrlMask):
-        KeyCode = 0;
-        ExportChartCommand();
-        return;
-    case KeyChord('P', kCtrlMask):
-        KeyCode = 0;
-        PrintChartCommand();
-        return;
-    default:
-        break;
-    }
+    // Runs the key's handler, if it has one where it was pressed, and keeps
+    // the key from the control.
+    const auto run = [&](Where where, int key) {
+        for (const Key& row : kKeys)
+            if (row.where == where && row.key == key) {
+                KeyCode = 0;
+                row.handler(*this);
+                return true;
+            }
+        return false;
+    };
 
-    // In the name box its keys are its own; Enter and Escape leave it.
+    const int chord = KeyChord(KeyCode, Shift);
+    if (run(Where::Everywhere, chord)) return;
     if (ActiveControl() == &txtName) {
-        if (key == KeyChord(forms::kKeyReturn) || key == KeyChord(forms::kKeyEscape)) {
-            KeyCode = 0;
-            picEdit.SetFocus();
-        }
+        run(Where::InNameBox, chord);
         return;
     }
+    if (run(Where::OutsideNameBox, chord)) return;
 
-    // The pattern's keys.
-    switch (key) {
-    case KeyChord('C', kCtrlMask):
-        KeyCode = 0;
-        CopyCommand();
-        return;
-    case KeyChord('V', kCtrlMask):
-        KeyCode = 0;
-        PasteCommand();
-        return;
-    case KeyChord('Z', kCtrlMask):
-        KeyCode = 0;
-        Undo();
-        return;
-    case KeyChord('Y', kCtrlMask):
-    case KeyChord('Z', kCtrlMask | kShiftMask):
-        KeyCode = 0;
-        Redo();
-        return;
-    default:
-        break;
-    }
-
-    // The editing keys, without Ctrl or Alt: colour codes, tools, palette.
     if (Shift & (kCtrlMask | forms::kAltMask)) return;
     if (const int colour = palettes::ColourOf(static_cast<char>(KeyCode)); colour != 0) {
         KeyCode = 0;
         ChooseColour(static_cast<int16_t>(colour));
         return;
     }
-    switch (KeyCode) {
-    case 'P':
-        ChooseTool(modGlobals::Tool::Pencil);
-        break;
-    case 'G':
-        ChooseTool(modGlobals::Tool::Fill);
-        break;
-    case 'I':
-        ChooseTool(modGlobals::Tool::Picker);
-        break;
-    case 'M':
-        ToggleMirror(modEdit::kMirrorAcross);
-        break;
-    case 'N':
-        ToggleMirror(modEdit::kMirrorDown);
-        break;
-    case 'T':
-        ToggleCodes();
-        break;
-    case 'H':
-        ToggleHighlight();
-        break;
-    case forms::kKeyLeft:
-    case forms::kKeyPageUp:
-        StepPalette(-1);
-        break;
-    case forms::kKeyRight:
-    case forms::kKeyPageDown:
-        StepPalette(+1);
-        break;
-    default:
-        return;
-    }
-    KeyCode = 0;
+    run(Where::WithoutCtrlOrAlt, KeyCode);
 }
 
 void frmMain::SystemClose() {

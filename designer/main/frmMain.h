@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/main_window.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/controls.h"
@@ -66,7 +66,7 @@ class frmMain : public modGlobals::MainWindow {
     void imlPalDec_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     void imlPalInc_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
 
-    // The editing grid and the Tools area (editing.cpp).
+    // The editing grid and the Tools area (frmMain_editing.cpp).
     void picEdit_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
     void picEdit_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
     void picEdit_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
@@ -80,7 +80,7 @@ class frmMain : public modGlobals::MainWindow {
     void imgCodes_Click();
     void imgHighlight_Click();
 
-    // ---- Operations of the editing grid (editing.cpp) ----
+    // ---- Operations of the editing grid (frmMain_editing.cpp) ----
     // Paints the Tools area: the tiles under it, a light green frame around
     // the chosen tool and each mirror or mark that is on; the controls lie
     // over it.

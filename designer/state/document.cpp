@@ -1,7 +1,7 @@
 #include "designer/state/document.h"
 
 #include "designer/state/current_file.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"

@@ -4,8 +4,6 @@ namespace modGlobals {
 
 namespace {
 
-constexpr COLORREF kLightGreen = 0x0080FF80;
-
 MainWindow* g_main = nullptr;
 
 } // namespace
@@ -21,11 +19,6 @@ MainWindow::~MainWindow() {
 
 MainWindow& Main() {
     return *g_main;
-}
-
-void DrawLightGreenFrame(forms::Form& window, const forms::Control& control) {
-    const float L = control.Left(), T = control.Top(), w = control.Width(), h = control.Height();
-    window.FilledBox(L - 30, T - 30, L + w + 15, T + h + 15, kLightGreen);
 }
 
 } // namespace modGlobals

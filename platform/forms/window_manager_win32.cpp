@@ -8,9 +8,8 @@ bool KeepMinimiseBoxOff(QWidget&) {
     return false;
 }
 
-// Windows paints a window before it returns from the paint it was asked
-// for, so a guarded window counts as on the screen once painted; there is
-// no server to ask.
+// No server to ask on Windows: as off X11, a guarded window counts as on
+// the screen once it has painted after its Load (form.h).
 bool HasServerTime() {
     return false;
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "designer/state/current_file.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
 #include "patterns/pattern_text.h"

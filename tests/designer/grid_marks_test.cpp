@@ -15,7 +15,7 @@
 
 #include "chart/chart.h"
 #include "designer/main/grid_marks.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
 #include "patterns/grid_view.h"

@@ -235,20 +235,20 @@ TEST_P(NotUtf8, PatternOpensAndIsSavedUnderItsOwnName) {
         EXPECT_EQ(dialogNames[0], QString()) << row;
 
         MainForm().txtName.SetText(QStringLiteral("Saved"));
-        EXPECT_TRUE(SaveCommand(false)) << row;
+        EXPECT_TRUE(SaveCommand(SaveTo::CurrentFile)) << row;
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(ReadNative(path).contains("Saved")) << row;
 
         // Save As, taken as proposed: the same name where the dialog stood.
         saveUses.clear();
-        SaveCommand(true); // nothing chosen: a cancel
+        SaveCommand(SaveTo::ChosenFile); // nothing chosen: a cancel
         ASSERT_EQ(saveUses.size(), 1u) << row;
         EXPECT_EQ(saveUses[0].Folder, layout.shown) << row;
         EXPECT_EQ(core::EncodeNativeName(saveUses[0].Name), "r\xF6se.qmp") << row;
         const QString savedAs = saveUses[0].Folder + '/' + saveUses[0].Name;
         nextSave = forms::CommonDialog::Choice{savedAs};
         MainForm().txtName.SetText(QStringLiteral("Saved as"));
-        EXPECT_TRUE(SaveCommand(true)) << row;
+        EXPECT_TRUE(SaveCommand(SaveTo::ChosenFile)) << row;
         nextSave.reset();
         EXPECT_TRUE(ReadNative(savedAs).contains("Saved as")) << row;
     }

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/main/frmKeys.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
 #include "platform/core/runtime_error.h"

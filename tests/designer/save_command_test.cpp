@@ -13,6 +13,7 @@
 #include "designer/state/current_file.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_reader.h"
+#include "platform/core/native_name.h"
 #include "tests/support/open_session.h"
 #include "tests/support/pattern_files.h"
 #include "tests/support/pictures.h"
@@ -62,7 +63,7 @@ class Save : public OpenSession {
     // Save Pattern, the dialog answering `path` with entry `entry`.
     bool SaveAs(const QString& path, int entry) {
         nextSave = CommonDialog::Choice{path, entry};
-        return SaveCommand(true);
+        return SaveCommand(SaveTo::ChosenFile);
     }
     // A picture imported up to the palette chooser's palette `palette`.
     void Import(int palette) {
@@ -84,7 +85,7 @@ class Save : public OpenSession {
 TEST_F(Save, ProposesTheCurrentFileAndItsFormElseTheNameInBinary) {
     StartUp();
     MainForm().txtName.SetText(QStringLiteral("Red/White"));
-    SaveCommand(true);
+    SaveCommand(SaveTo::ChosenFile);
     ASSERT_EQ(saveUses.size(), 1u);
     EXPECT_EQ(saveUses[0].Name, QStringLiteral("Red_White.qmp"));
     EXPECT_EQ(saveUses[0].Entry, 0);
@@ -95,21 +96,21 @@ TEST_F(Save, ProposesTheCurrentFileAndItsFormElseTheNameInBinary) {
     const QString roses = CopyPatternFixture(QStringLiteral("roses.qmp"));
     answers = {forms::Answer::Discard};
     Open(roses);
-    SaveCommand(true);
+    SaveCommand(SaveTo::ChosenFile);
     EXPECT_EQ(saveUses[1].Folder, folder.path());
     EXPECT_EQ(saveUses[1].Name, QStringLiteral("roses.qmp"));
     EXPECT_EQ(saveUses[1].Entry, 1);
 
     Open(WriteFile(QStringLiteral("blue.qmp"),
                    support::BinaryPattern(QByteArray(1024, 'A'), "Blue", 3)));
-    SaveCommand(true);
+    SaveCommand(SaveTo::ChosenFile);
     EXPECT_EQ(saveUses[2].Name, QStringLiteral("blue.qmp"));
     EXPECT_EQ(saveUses[2].Entry, 0);
 
     // An import has no file: never the file shown before.
     Open(roses);
     Import(5);
-    SaveCommand(true);
+    SaveCommand(SaveTo::ChosenFile);
     EXPECT_EQ(saveUses[3].Name, QStringLiteral("Roses.qmp"));
     EXPECT_EQ(saveUses[3].Entry, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
@@ -166,7 +167,7 @@ TEST_F(Save, SaveWritesTheCurrentFileInItsFormWithoutTheDialog) {
     Open(roses);
     MainForm().txtName.SetText(QStringLiteral("Roses again"));
     ASSERT_TRUE(modGlobals::PatternChanged());
-    EXPECT_TRUE(SaveCommand(false));
+    EXPECT_TRUE(SaveCommand(SaveTo::CurrentFile));
     EXPECT_TRUE(saveUses.empty());
     EXPECT_EQ(Read(roses).Form, PatternForm::Xml);
     EXPECT_EQ(Read(roses).Pattern.Name, QStringLiteral("Roses again"));
@@ -175,7 +176,7 @@ TEST_F(Save, SaveWritesTheCurrentFileInItsFormWithoutTheDialog) {
     // With no current file, Save is Save Pattern; an import has none.
     const QByteArray before = ReadFile(roses);
     Import(3);
-    EXPECT_FALSE(SaveCommand(false)); // the dialog is cancelled
+    EXPECT_FALSE(SaveCommand(SaveTo::CurrentFile)); // the dialog is cancelled
     EXPECT_EQ(saveUses.size(), 1u);
     EXPECT_EQ(ReadFile(roses), before);
     EXPECT_TRUE(modGlobals::PatternChanged());
@@ -184,7 +185,7 @@ TEST_F(Save, SaveWritesTheCurrentFileInItsFormWithoutTheDialog) {
 TEST_F(Save, CancelInTheDialogDoesNothing) {
     StartUp();
     MainForm().txtName.SetText(QStringLiteral("Kept"));
-    EXPECT_FALSE(SaveCommand(true));
+    EXPECT_FALSE(SaveCommand(SaveTo::ChosenFile));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(CurPattern.Name, QString());
     EXPECT_TRUE(modGlobals::CurFile.isEmpty());
@@ -198,7 +199,7 @@ TEST_F(Save, APaletteOutsideTheRangeIsRefusedBeforeTheDialog) {
     ASSERT_EQ(CurPattern.Palette, 17);
     messages.clear();
     EXPECT_FALSE(SaveAs(folder.filePath(QStringLiteral("p17.qmp")), 0));
-    EXPECT_FALSE(SaveCommand(false));
+    EXPECT_FALSE(SaveCommand(SaveTo::CurrentFile));
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("This pattern cannot be saved: its palette "
                                                       "is not one of the 16.")));
     EXPECT_TRUE(saveUses.empty());
@@ -272,5 +273,18 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"nameTooLong", QString(300, QLatin1Char('n')) + QStringLiteral(".qmp"),
                      QStringLiteral("(File name too long)")}),
     [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.what); });
+
+// The trap writes a name's bytes that are not UTF-8 as \xNN in a save's
+// message, as in an open's.
+TEST_F(Save, FailureNamesBytesThatAreNotUtf8) {
+    StartUp();
+    const QString target =
+        core::DecodeNativeName(QFile::encodeName(folder.path()) + "/m\xE9ssing/x.qmp");
+    EXPECT_FALSE(SaveAs(target, 0));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(SaveError(75, QStringLiteral("Path/File access error: ") +
+                                                         folder.path() + "/m\\xE9ssing/x.qmp")))
+        << messages[0].toStdString();
+}
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "designer/files/open_command.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/state/current_file.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_text.h"
 #include "tests/support/open_session.h"

@@ -18,7 +18,7 @@
 #include "designer/files/clipboard_commands.h"
 #include "designer/files/save_command.h"
 #include "designer/import/frmHearthify.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "platform/pictures/picture_formats.h"
@@ -540,7 +540,7 @@ TEST_F(OpenSession, ALongNameIsShownAndSavedWhole) {
         EXPECT_TRUE(ShowsName(name)) << form.file;
         EXPECT_EQ(MainForm().Caption(), QString::fromLatin1(form.file) + " - Quiltmark");
         // Saved over itself, and opened again after another file.
-        ASSERT_TRUE(SaveCommand(false)) << form.file;
+        ASSERT_TRUE(SaveCommand(SaveTo::CurrentFile)) << form.file;
         Open(QStringLiteral(QUILTMARK_TEST_DATA "/patterns/heart.qmp"));
         Open(path);
         EXPECT_TRUE(ShowsName(name)) << form.file;

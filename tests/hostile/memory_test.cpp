@@ -24,7 +24,7 @@
 
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "platform/forms/common_dialog.h"
 #include "tests/support/gif_writer.h"

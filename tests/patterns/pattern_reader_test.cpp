@@ -395,6 +395,15 @@ TEST_F(PatternFileAt, ReadsAsItsBytesRead) {
               Outcome::NotValidQmp);
 }
 
+// A file that cannot be read is a result, as a refused one is: its error,
+// and the pattern passed in.
+TEST_F(PatternFileAt, UnreadableFileGivesItsError) {
+    const PatternFileRead read = ReadPatternFileAt(m_dir.path(), Before());
+    EXPECT_EQ(read.Result, Outcome::Unreadable);
+    EXPECT_EQ(ErrorNumberOf(read), core::kErrPathFileAccess);
+    EXPECT_EQ(read.Pattern, Before());
+}
+
 // The longest record a file over the XML form's limit can hold: every text
 // at its longest, the palette in its last two bytes.
 TEST_F(PatternFileAt, LargeFileGivesItsLongestRecordWhole) {

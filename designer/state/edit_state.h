@@ -7,8 +7,8 @@
 // open, drop, paste, import or new pattern), which they take back in the
 // whole document (designer/state/document.h). The name box undoes its own
 // typing. Saving and opening keep the history.
-#ifndef QUILTMARK_DESIGNER_STATE_EDITING_H
-#define QUILTMARK_DESIGNER_STATE_EDITING_H
+#ifndef QUILTMARK_DESIGNER_STATE_EDIT_STATE_H
+#define QUILTMARK_DESIGNER_STATE_EDIT_STATE_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 
 #include "designer/state/current_file.h"
 #include "designer/state/main_window.h"

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 
+#include "designer/art/frame.h"
 #include "designer/files/save_command.h"
 #include "designer/main/frmMain.h"
 #include "designer/state/document.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "palettes/palettes.h"
 #include "platform/gdi/gdi.h"
@@ -50,11 +51,11 @@ void frmMain::DrawTools() {
     const forms::Image* chosen = CurTool == Tool::Pencil ? &imgPencil
                                  : CurTool == Tool::Fill ? &imgFill
                                                          : &imgPicker;
-    DrawLightGreenFrame(*this, *chosen);
-    if (Mirrors & modEdit::kMirrorAcross) DrawLightGreenFrame(*this, imgMirrorAcross);
-    if (Mirrors & modEdit::kMirrorDown) DrawLightGreenFrame(*this, imgMirrorDown);
-    if (ShowCodes) DrawLightGreenFrame(*this, imgCodes);
-    if (Highlight) DrawLightGreenFrame(*this, imgHighlight);
+    art::DrawLightGreenFrame(*this, *chosen);
+    if (Mirrors & modEdit::kMirrorAcross) art::DrawLightGreenFrame(*this, imgMirrorAcross);
+    if (Mirrors & modEdit::kMirrorDown) art::DrawLightGreenFrame(*this, imgMirrorDown);
+    if (ShowCodes) art::DrawLightGreenFrame(*this, imgCodes);
+    if (Highlight) art::DrawLightGreenFrame(*this, imgHighlight);
     Refresh();
 }
 

@@ -7,7 +7,7 @@
 #include "designer/main/frmMain.h"
 #include "designer/main/grid_marks.h"
 #include "designer/state/current_file.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/grid_view.h"
 #include "platform/core/ansi.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "designer/main/frmMain.h"
-#include "designer/state/editing.h"
+#include "designer/state/edit_state.h"
 #include "designer/state/modGlobals.h"
 
 namespace {
