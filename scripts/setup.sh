@@ -33,6 +33,7 @@ build=(
 test=(
   libgtest-dev libgmock-dev                  # unit and GUI tests
   clang-format                               # the format check
+  python3                                    # the levels check
   xvfb xauth xdotool imagemagick x11-utils   # the real-window test and screenshots
   openbox                                    # the real-window test under a window manager
   fontconfig                                 # fc-list: the art test looks for Comfortaa

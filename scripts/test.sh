@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, checks the format of every C and C++ file, cross-builds the
-# designer for Windows with its installer, builds and runs every test twice:
+# Sets up, checks the format of every C and C++ file and its includes
+# against levels.txt, cross-builds the designer for Windows with its
+# installer, builds and runs every test twice:
 # a normal build (with the Windows build's tests under Wine), and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails;
 # then runs each fuzz target for a minute, where a crash fails.
@@ -20,6 +21,8 @@ scripts/setup.sh windows || case $? in
 esac
 step "Checking the format"
 scripts/format.sh --check || fail "format"
+step "Checking the levels"
+scripts/check-levels.py || fail "levels"
 # The designer for Windows and its installer, first: the normal build's
 # tests run quiltmark.exe and the installer under Wine.
 [ -z "$windows" ] || build_preset windows

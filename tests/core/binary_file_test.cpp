@@ -208,4 +208,13 @@ TEST(BinaryFile, WholeReadRefusesAFileOverItsLimit) {
     EXPECT_EQ(core::ReadBinaryFile(big).size(), core::kMaxBinaryFileBytes);
 }
 
+TEST(BinaryFile, BinaryReadNeverCreatesAFile) {
+    const QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.qmp"));
+    EXPECT_TRUE(core::ReadBinaryFile(missing).isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(core::ReadBinaryFile(WriteFile(dir, "a.qmp", "abc")), QByteArray("abc"));
+    EXPECT_EQ(ErrorOf([&] { core::ReadBinaryFile(dir.path()); }).first, core::kErrPathFileAccess);
+}
+
 } // namespace

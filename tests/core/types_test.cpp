@@ -1,9 +1,11 @@
 #include "platform/core/conversions.h"
+#include "platform/core/runtime_error.h"
 #include "platform/core/types.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -78,6 +80,40 @@ TEST(CInt, OutOfRangeOrNotANumberOverflows) {
             ADD_FAILURE() << value << " was accepted";
         } catch (const RuntimeError& error) {
             EXPECT_EQ(error.Number(), 6) << value;
+        }
+    }
+}
+
+// The number of the error that `action` raised; 0 when it raised none.
+int32_t ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const core::RuntimeError& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+TEST(TextToInteger, AcceptsWhatTheRuntimeAccepts) {
+    const struct {
+        const char* text;
+        int value;
+        int32_t error;
+    } rows[] = {
+        {"5", 5, 0},         {" 5 ", 5, 0},         {"\n\t-12\n", -12, 0}, {"+3", 3, 0},
+        {"2.5", 2, 0},       {"3.5", 4, 0},         {"-2.5", -2, 0},       {".5", 0, 0},
+        {"5.", 5, 0},        {"1E3", 1000, 0},      {"&h7fff", 32767, 0},  {"&O17", 15, 0},
+        {"32767", 32767, 0}, {"-32768", -32768, 0}, {"32768", 0, 6},       {"-32768.6", 0, 6},
+        {"1e400", 0, 6},     {"&H1FFFF", 0, 6},     {"", 0, 13},           {"  ", 0, 13},
+        {"12abc", 0, 13},    {"1,000", 0, 13},      {"nan", 0, 13},        {"- 5", 0, 13},
+        {"0x10", 0, 13},     {"&H", 0, 13},
+    };
+    for (const auto& row : rows) {
+        int value = 0;
+        const int32_t error = ErrorOf([&] { value = core::CInt(QString::fromLatin1(row.text)); });
+        EXPECT_EQ(error, row.error) << '"' << row.text << '"';
+        if (!row.error) {
+            EXPECT_EQ(value, row.value) << '"' << row.text << '"';
         }
     }
 }

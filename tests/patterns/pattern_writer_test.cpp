@@ -94,34 +94,42 @@ TEST(Writer, XmlHasNothingBeforeItsRootElement) {
         << bytes.left(80).toStdString();
 }
 
-TEST(Writer, ANameCharacterThatWindows1252LacksBecomesAQuestionMarkWithAWarning) {
-    const patterns::PatternBytes file =
-        patterns::WritePattern(Pattern(QStringLiteral("雪 Snow"), 2), PatternForm::Binary);
-    EXPECT_FALSE(file.warning.isEmpty());
-    EXPECT_EQ(patterns::ReadPatternFile(file.bytes, Other()).Pattern.Name,
-              QStringLiteral("? Snow"));
-}
+// A name the file cannot hold as it is: what is written of it, with a
+// warning, and what reads back.
+struct NameCase {
+    const char* title;
+    PatternForm form;
+    QString name;
+    bool warned;
+    QString readBack;
+    friend void PrintTo(const NameCase& n, std::ostream* out) { *out << n.title; }
+};
 
-TEST(Writer, XmlKeepsAnyUnicodeNameButNotControlCharacters) {
-    const patterns::PatternBytes kept =
-        patterns::WritePattern(Pattern(QStringLiteral("雪 😀"), 2), PatternForm::Xml);
-    EXPECT_TRUE(kept.warning.isEmpty());
-    EXPECT_EQ(patterns::ReadPatternFile(kept.bytes, Other()).Pattern.Name, QStringLiteral("雪 😀"));
+class WriterName : public testing::TestWithParam<NameCase> {};
 
-    const patterns::PatternBytes replaced =
-        patterns::WritePattern(Pattern(QStringLiteral("a\x01z"), 2), PatternForm::Xml);
-    EXPECT_FALSE(replaced.warning.isEmpty());
-    EXPECT_EQ(patterns::ReadPatternFile(replaced.bytes, Other()).Pattern.Name,
-              QStringLiteral("a?z"));
-}
-
-TEST(Writer, ABinaryNameBeyondItsCountIsCutWithAWarning) {
-    const patterns::PatternBytes file =
-        patterns::WritePattern(Pattern(QString(70000, QLatin1Char('n')), 4), PatternForm::Binary);
-    EXPECT_FALSE(file.warning.isEmpty());
+TEST_P(WriterName, ReadsBackAsTheFileHoldsIt) {
+    const NameCase& n = GetParam();
+    const patterns::PatternBytes file = patterns::WritePattern(Pattern(n.name, 4), n.form);
+    EXPECT_EQ(!file.warning.isEmpty(), n.warned);
     const patterns::PatternFileRead read = patterns::ReadPatternFile(file.bytes, Other());
-    EXPECT_EQ(read.Pattern.Name.size(), 65535);
+    EXPECT_EQ(read.Pattern.Name, n.readBack);
     EXPECT_EQ(read.Pattern.Palette, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, WriterName,
+                         testing::Values(
+                             // A character that Windows-1252 lacks becomes a question mark.
+                             NameCase{"binary_lacking_character", PatternForm::Binary,
+                                      QStringLiteral("雪 Snow"), true, QStringLiteral("? Snow")},
+                             // XML keeps any Unicode name, but not control characters.
+                             NameCase{"xml_unicode", PatternForm::Xml, QStringLiteral("雪 😀"),
+                                      false, QStringLiteral("雪 😀")},
+                             NameCase{"xml_control_character", PatternForm::Xml,
+                                      QStringLiteral("a\x01z"), true, QStringLiteral("a?z")},
+                             // A binary name beyond its count is cut.
+                             NameCase{"binary_beyond_count", PatternForm::Binary,
+                                      QString(70000, QLatin1Char('n')), true,
+                                      QString(65535, QLatin1Char('n'))}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 } // namespace

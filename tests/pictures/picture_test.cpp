@@ -30,6 +30,7 @@
 #include "platform/pictures/picture.h"
 #include "tests/support/address_space_cap.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/little_endian.h"
 #include "tests/support/pictures.h"
@@ -825,5 +826,67 @@ TEST_F(Pictures, MemoryThatCannotBeHadRaisesOutOfMemory) {
                 "");
 }
 #endif
+
+TEST_F(Pictures, PicturesDecodeAtNaturalSizeOverWhite) {
+    QImage red(7, 5, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    for (const char* format : {"bmp", "jpeg"}) {
+        // The name does not decide the format: the content does.
+        const QImage picture =
+            pictures::LoadPicture(Write(QStringLiteral("pic.gif"), support::Encoded(red, format)));
+        EXPECT_EQ(picture.size(), QSize(7, 5)) << format;
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        const QColor centre = picture.pixelColor(3, 2);
+        EXPECT_GT(centre.red(), 240) << format;
+        EXPECT_LT(centre.green(), 16) << format;
+    }
+
+    const QImage two = pictures::LoadPicture(Write(QStringLiteral("two.gif"), gif::TwoPixels()));
+    ASSERT_EQ(two.size(), QSize(2, 1));
+    EXPECT_EQ(two.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(two.pixel(1, 0), qRgb(255, 255, 255)); // transparent over white
+}
+
+TEST_F(Pictures, JpegOrientationIsApplied) {
+    QImage wide(8, 4, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const QByteArray rotated =
+        support::Encoded(wide, "jpeg", {.turn = QImageIOHandler::TransformationRotate90});
+    EXPECT_EQ(pictures::LoadPicture(Write(QStringLiteral("turned.jpg"), rotated)).size(),
+              QSize(4, 8));
+}
+
+TEST_F(Pictures, BrokenAndHostilePicturesRaiseInvalidPicture) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+    const QByteArray jpeg = support::Encoded(photo, "jpeg");
+    QByteArray bmp = support::Encoded(photo, "bmp");
+    // The BMP's width and height (offsets 18 and 22) claim 60000 x 60000.
+    const char huge[4] = {'\x60', '\xea', 0, 0};
+    bmp.replace(18, 4, huge, 4).replace(22, 4, huge, 4);
+    const QByteArray png = support::Encoded(photo, "png");
+    // A format Qt reads that Quiltmark does not take.
+    const QByteArray ppm = support::Encoded(photo, "ppm");
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"truncated.jpg", jpeg.left(jpeg.size() / 2)},      {"lying.bmp", bmp},
+        {"broken.bmp", "This is a note, not a picture.\n"}, {"empty.gif", {}},
+        {"bomb.gif", gif::TwoPixels(20000, 20000)},         {"other.jpg", ppm},
+        {"cut-png.jpg", png.left(png.size() / 2)},
+    };
+    for (const auto& row : rows) {
+        const QString path = Write(QString::fromLatin1(row.name), row.bytes);
+        EXPECT_EQ(OutcomeOf([&] { pictures::LoadPicture(path); }).error, core::kErrInvalidPicture)
+            << row.name;
+    }
+    EXPECT_EQ(
+        OutcomeOf([&] { pictures::LoadPicture(m_dir.filePath(QStringLiteral("none.bmp"))); }).error,
+        core::kErrInvalidPicture);
+}
 
 } // namespace

@@ -20,15 +20,8 @@ work=$2
 manager=${3:-}
 
 source "$(dirname "$0")/helpers.sh"
-if [[ ${4:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop pdftotext
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop pdftotext -- "$0" "$@"
 
-width=528
-height=425
 light_green="128 255 128"
 
 # The print dialog proposes a file in the home folder: the test's own.
@@ -134,7 +127,7 @@ export_in_dialog() {
 }
 
 in_name_box() {
-    xdotool mousemove --window "$win" 300 25 click 1
+    xdotool mousemove --window "$win" ${at[name_box]} click 1
     xdotool key End
     xdotool key "$@"
 }

@@ -14,16 +14,7 @@ converter=$2
 work=$3
 
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${4:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$converter" "$work" --on-display
-    exit $?
-fi
-
-width=528
-height=425
+start_on_own_display -- "$0" "$@"
 
 # A photo-like picture: smooth colour fields with grain, 400 x 300.
 convert -size 400x300 plasma:green-navy -seed 11 -attenuate 0.3 +noise Gaussian \

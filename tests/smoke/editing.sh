@@ -22,15 +22,8 @@ work=$3
 manager=${4:-}
 
 source "$(dirname "$0")/helpers.sh"
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$converter" "$work" "$manager" --on-display
-    exit $?
-fi
+start_on_own_display xprop -- "$0" "$@"
 
-width=528
-height=425
 committed=$(dirname "$0")/../../desktop/screenshot-main-window.png
 light_green="128 255 128"
 
@@ -94,16 +87,13 @@ expect_shown() {
 
 # ---- Pointer and keys -----------------------------------------------------------
 
-cell_x() { echo $((104 + 10 * $1 + 5)); }
-cell_y() { echo $((46 + 10 * $1 + 5)); }
-
 click_cell() { # c r [button]
     xdotool mousemove --window "$win" "$(cell_x "$1")" "$(cell_y "$2")" click "${3:-1}"
 }
 
-# shpPalette(k) at (460, 48 + 22 k), 51 x 21 pixels: colour k + 1.
+# Swatch k: colour k + 1.
 click_swatch() {
-    xdotool mousemove --window "$win" 485 $((58 + 22 * $1)) click 1
+    xdotool mousemove --window "$win" $(swatch_at "$1") click 1
 }
 
 # A press at the first point, the pointer moved to each of the others with
@@ -264,14 +254,14 @@ convert -size 32x32 gradient:yellow-blue "$work/picture.bmp" || fail "could not 
 open_file "$work/picture.bmp" d
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 # picStretch at (141, 52), 32 x 32 pixels.
-xdotool mousemove --window "$found" 157 68 click 1
+xdotool mousemove --window "$found" ${at[stretched]} click 1
 wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear"
 chooser=$found
 # Palette 1's box (16, 38): the chooser takes no click until the
 # double-click interval has passed, so the click is made again until it
 # closes (given time to close, so that no click falls on the grid beneath).
 chosen() {
-    xdotool mousemove --window "$chooser" 32 54 click 1
+    xdotool mousemove --window "$chooser" ${at[palette_1]} click 1
     wait_for 3 eval '! find_titled "Choose Palette"'
 }
 wait_for 30 chosen || fail "the palette chooser did not close"
@@ -304,7 +294,7 @@ wait_for 10 titled "Quiltmark" || fail "the new pattern is marked changed or of 
 # are typed into it and change nothing else; its Ctrl+Z and Ctrl+Y undo and
 # redo the typing, not the pattern's steps. The title tells whether the box
 # holds a name.
-xdotool mousemove --window "$win" 300 25 click 1
+xdotool mousemove --window "$win" ${at[name_box]} click 1
 xdotool key 5 g m n i Right Left
 wait_for 10 titled "*Untitled - Quiltmark" || fail "the keys were not typed into the name box"
 expect_tools pencil off off 3
@@ -320,7 +310,7 @@ keys ctrl+z
 wait_for 20 shows imported || fail "Ctrl+Z did not undo the new pattern"
 echo "shown: the import, after the new pattern is undone"
 
-xdotool mousemove --window "$win" 16 16 click 1
+xdotool mousemove --window "$win" ${at[close]} click 1
 answer_box d
 designer_ends
 stop_window_manager

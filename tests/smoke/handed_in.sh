@@ -32,17 +32,8 @@ work=$4
 data=$5
 manager=${6:-}
 source "$(dirname "$0")/helpers.sh"
+start_on_own_display xprop -- "$0" "$@"
 
-if [[ ${7:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$converter" "$drag_source" \
-        "$work" "$data" "$manager" --on-display
-    exit $?
-fi
-
-width=528
-height=425
 start_window_manager
 
 # ---- The files -------------------------------------------------------------
@@ -91,8 +82,8 @@ message_text() {
 }
 
 # The grid (picEdit at 104, 46) and the name box (txtName at 162, 16).
-grid=(250 200)
-name_box=(250 25)
+grid=(${at[grid]})
+name_box=(${at[name_drop]})
 
 # ---- Named on the command line, then dropped ---------------------------------
 

@@ -1,11 +1,41 @@
 # Helpers of the smoke tests. Each script sources this before anything else;
-# the functions that look at the window use $program (the designer), $work
-# and $width x $height (the main window), set by the time they are called,
-# and $manager, the window manager to run under, if any.
+# the functions that look at the window use $program (the designer) and
+# $work, set by the time they are called, and $manager, the window manager to
+# run under, if any.
 
 pid=          # the designer
 manager_pid=  # the window manager
 also_running= # other programs of the test's own
+
+# ---- Where things are -----------------------------------------------------------
+
+# The main window's size, and the points the tests click, press at or drop
+# on, in the window's pixels ("x y"), each inside the control named: one
+# table.
+width=528
+height=425
+declare -A at=(
+    [close]="16 16"        # imgClose at (4, 4), 25 x 25
+    [load]="30 128"        # imgLoad at (14, 112), 32 x 32
+    [save]="62 128"        # imgSave at (46, 112), 32 x 32
+    [name_box]="300 25"    # txtName at (162, 16), 247 x 19
+    [name_drop]="250 25"   # the same box, where the drop tests drop
+    [palette_dec]="456 34" # the left arrow, imlPalDec, 25 x 25
+    [palette_inc]="514 34" # the right arrow, imlPalInc at (502, 22), 25 x 25
+    [grid]="250 200"       # picEdit at (104, 46)
+    [planks]="480 400"     # the planks below the swatches, where nothing is
+    [keys_spare]="500 400" # the same, not covered by the list of keys where it opens
+    # The choosers, in their own windows' pixels.
+    [stretched]="157 68"   # the fitting chooser's picStretch at (141, 52), 32 x 32
+    [palette_1]="32 54"    # the palette chooser's box of palette 1 at (16, 38)
+    [chooser_top]="172 8"  # the palette chooser, clear of its boxes
+)
+# The middle of the grid's cell (c, r): picEdit at (104, 46), 10 x 10 a cell.
+cell_x() { echo $((104 + 10 * $1 + 5)); }
+cell_y() { echo $((46 + 10 * $1 + 5)); }
+# The middle of swatch k, colour k + 1: shpPalette(k) at (460, 48 + 22 k),
+# 51 x 21 pixels.
+swatch_at() { echo 485 $((58 + 22 * $1)); }
 
 # Ends what of the test still runs, then the test, with status 1.
 fail() {
@@ -77,6 +107,27 @@ on_own_display() {
     return $status
 }
 
+# The start of each real-window test, right after it sources this file: the
+# test runs itself again, with the same arguments, on an X server of its own
+# (on_own_display), and ends with that run's status. First it is skipped
+# (77) unless the tools every such test uses, and those given, are
+# installed, and $work is made. In the run on the display this returns at
+# once.
+#   start_on_own_display [TOOL...] -- "$0" "$@"
+start_on_own_display() {
+    [[ -n ${QUILTMARK_SMOKE_ON_DISPLAY:-} ]] && return 0
+    local tools=(Xvfb xdotool import convert compare od)
+    while [[ $1 != -- ]]; do
+        tools+=("$1")
+        shift
+    done
+    shift
+    need_tools "${tools[@]}"
+    mkdir -p "$work"
+    QUILTMARK_SMOKE_ON_DISPLAY=1 on_own_display "$@"
+    exit $?
+}
+
 # Polls a command every 0.1 s until it succeeds or `seconds` have passed.
 wait_for() {
     local seconds=$1
@@ -118,7 +169,7 @@ palette_colour() {
 swatches_show() {
     local shot=$1 p=$2 i
     for i in $(seq 0 14); do
-        [[ $(pixel "$shot" 485 $((58 + 22 * i))) == "$(palette_colour "$p" $((i + 1)))" ]] || return 1
+        [[ $(pixel "$shot" $(swatch_at $i)) == "$(palette_colour "$p" $((i + 1)))" ]] || return 1
     done
 }
 
@@ -163,7 +214,7 @@ start_designer() {
 # file name box and presses Enter. With $2, the pattern is changed: the
 # question that comes first is answered with key $2 (as answer_box takes it).
 open_file() {
-    xdotool mousemove --window "$win" 30 128 click 1
+    xdotool mousemove --window "$win" ${at[load]} click 1
     [[ -n ${2:-} ]] && answer_box "$2"
     choose_in_open_dialog "$1"
 }
@@ -270,7 +321,7 @@ save_in_dialog() {
 
 # Clicks the close button (imgClose at 4, 4) and checks the program ends with 0.
 close_designer() {
-    xdotool mousemove --window "$win" 16 16 click 1
+    xdotool mousemove --window "$win" ${at[close]} click 1
     designer_ends
 }
 

@@ -19,25 +19,14 @@ program=$1
 work=$2
 manager=${3:-}
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${4:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop xwininfo
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$manager" --on-display
-    exit $?
-fi
-
-width=528
-height=425
+start_on_own_display xprop xwininfo -- "$0" "$@"
 
 # A point of the main window that the list does not cover where it opens
 # (at the screen's top left), on the planks below the swatches.
-spare_x=500
-spare_y=400
 
 # Keys to the main window, the pointer at the spare point.
 main_keys() {
-    xdotool mousemove --window "$win" $spare_x $spare_y windowfocus --sync "$win" key "$@"
+    xdotool mousemove --window "$win" ${at[keys_spare]} windowfocus --sync "$win" key "$@"
 }
 
 list_open() {
@@ -123,14 +112,14 @@ echo "the window is as it was at start"
 # Swatch 9 (colour 10) at (460, 48 + 22 * 9), 51 x 21 pixels: the pointer
 # rests on it and a tooltip window of the program shows.
 windows=$(visible_windows)
-xdotool mousemove --window "$win" 485 $((58 + 22 * 9))
+xdotool mousemove --window "$win" $(swatch_at 9)
 tooltip_shown() {
     [[ $(visible_windows) != "$windows" ]]
 }
 wait_for 30 tooltip_shown || fail "no tooltip showed over a swatch"
 import -window root "$work/swatch_tooltip.png" 2> /dev/null
 echo "a swatch shows its tooltip: $work/swatch_tooltip.png"
-xdotool mousemove --window "$win" $spare_x $spare_y
+xdotool mousemove --window "$win" ${at[keys_spare]}
 
 close_designer
 stop_window_manager

@@ -28,16 +28,7 @@ work=$2
 data=$3
 manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
-
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop xwininfo
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$data" "$manager" --on-display
-    exit $?
-fi
-
-width=528
-height=425
+start_on_own_display xprop xwininfo -- "$0" "$@"
 
 # Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen and size.
 # (xdotool's geometry counts a window manager's frame twice.)
@@ -82,7 +73,7 @@ swatches_show start 1 || fail "the swatches do not show palette 1"
 
 # Three clicks on the right arrow (imlPalInc at 502, 22; 25 x 25 pixels).
 for _ in 1 2 3; do
-    xdotool mousemove --window "$win" 514 34 click 1
+    xdotool mousemove --window "$win" ${at[palette_inc]} click 1
 done
 
 stepped() {
@@ -97,14 +88,13 @@ echo "palette 4 shown"
 
 # ---- A pattern file through the real Open dialog ---------------------------
 
-
 # Cell (c, r) of the preview and of the grid's block show the same colour.
 views_agree() {
     local shot=$1 c r
     for c in 0 5 10 16 21 26 31; do
         for r in 0 7 13 19 24 31; do
             [[ $(pixel "$shot" $((38 + c)) $((46 + r))) == \
-                "$(pixel "$shot" $((104 + 10 * c + 5)) $((46 + 10 * r + 5)))" ]] || return 1
+                "$(pixel "$shot" "$(cell_x $c)" "$(cell_y $r)")" ]] || return 1
         done
     done
 }
@@ -188,7 +178,7 @@ hands_on_to() {
             if [[ $how == activate ]]; then
                 xdotool windowactivate "$win"
             else
-                xdotool mousemove --window "$win" 480 400 click 1
+                xdotool mousemove --window "$win" ${at[planks]} click 1
             fi
             sleep 0.5
         else
@@ -197,7 +187,7 @@ hands_on_to() {
                 xdotool windowfocus "$win"
                 focus=unfocused
             else
-                xdotool mousemove --window "$win" 480 400 click 1
+                xdotool mousemove --window "$win" ${at[planks]} click 1
             fi
         fi
         wait_for 10 in_front "$1" $focus || fail "the $2 is not brought back after the main window's $how"
@@ -226,7 +216,7 @@ fi
 # renderings before it can be seen; the chooser stays open, however late the
 # program handles that click (checked below, after a key that came later),
 # and the pattern stays as it was.
-xdotool mousemove --window "$fitting" 157 68 click --repeat 2 --delay 100 1
+xdotool mousemove --window "$fitting" ${at[stretched]} click --repeat 2 --delay 100 1
 opened_by_keys() {
     find_titled Open && fail "Ctrl+O at the disabled main window showed the Open dialog"
 }
@@ -245,8 +235,8 @@ pattern_kept() {
         swatches_show current 1 || return 1
     for c in 0 8 16 24 31; do
         for r in 8 16 24 31; do
-            [[ $(pixel current $((104 + 10 * c + 5)) $((46 + 10 * r + 5))) == \
-                "$(pixel pattern $((104 + 10 * c + 5)) $((46 + 10 * r + 5)))" ]] || return 1
+            [[ $(pixel current "$(cell_x $c)" "$(cell_y $r)") == \
+                "$(pixel pattern "$(cell_x $c)" "$(cell_y $r)")" ]] || return 1
         done
     done
 }
@@ -324,7 +314,7 @@ chooser_shows() {
 }
 # Presses key $1 in the chooser, which gets the keyboard first.
 press() {
-    xdotool mousemove --window "$chooser" 172 8 windowfocus --sync "$chooser" key "$1"
+    xdotool mousemove --window "$chooser" ${at[chooser_top]} windowfocus --sync "$chooser" key "$1"
 }
 
 wait_for 30 chooser_shows designer "$designer_best" ||
@@ -366,7 +356,7 @@ echo "photo imported with palette $best"
 # opens in the likeness chosen last; D brings back Designer, Escape closes it.
 open_file "$work/holiday.jpg" d
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear again"
-xdotool mousemove --window "$found" 157 68 click 1
+xdotool mousemove --window "$found" ${at[stretched]} click 1
 wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear again"
 chooser=$found
 geometry "$chooser"
@@ -381,10 +371,10 @@ wait_for 30 eval '! find_titled "Choose Palette"' || fail "Escape did not close 
 # The close button (imgClose at 4, 4; 25 x 25 pixels) asks about the
 # imported pattern: Cancel (Escape) keeps the program, Discard ends it.
 titled "*Untitled - Quiltmark" || fail "the title does not mark the imported pattern changed"
-xdotool mousemove --window "$win" 16 16 click 1
+xdotool mousemove --window "$win" ${at[close]} click 1
 answer_box Escape
 # The same click again asks again: the program went on after Cancel.
-xdotool mousemove --window "$win" 16 16 click 1
+xdotool mousemove --window "$win" ${at[close]} click 1
 wait_for 30 find_titled Quiltmark || fail "the program ended after Cancel"
 echo "Cancel keeps the imported pattern"
 answer_box d

@@ -21,16 +21,8 @@ drag_source=$2
 work=$3
 manager=${4:-}
 source "$(dirname "$0")/helpers.sh"
+start_on_own_display xprop md5sum -- "$0" "$@"
 
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop md5sum
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$drag_source" "$work" "$manager" --on-display
-    exit $?
-fi
-
-width=528
-height=425
 start_window_manager
 
 files=$work/files
@@ -44,7 +36,7 @@ tulips_md5=$(md5sum < "$files/tulips.qmp")
 # The grid (picEdit at 104, 46): a click on cell ($1, $2) paints it in the
 # drawing colour, 1 (no cell of tulips.qmp or of a new pattern has it).
 draw_cell() {
-    xdotool mousemove --window "$win" $((104 + 10 * $1 + 5)) $((46 + 10 * $2 + 5)) click 1
+    xdotool mousemove --window "$win" "$(cell_x "$1")" "$(cell_y "$2")" click 1
 }
 
 # The name box (txtName at 162, 16; 247 x 19 pixels) as at start: empty.
@@ -93,13 +85,13 @@ echo "Ctrl+Z after an open brings back the drawing of no file; Ctrl+S asks where
 
 # ---- The question before Load Pattern ------------------------------------------
 
-xdotool mousemove --window "$win" 30 128 click 1
+xdotool mousemove --window "$win" ${at[load]} click 1
 answer_box Escape
 takes_keys "Cancel before the Open dialog"
 titled "*Untitled - Quiltmark" || fail "Cancel before the Open dialog changed the title"
 echo "Load Pattern, Cancel: nothing"
 
-xdotool mousemove --window "$win" 30 128 click 1
+xdotool mousemove --window "$win" ${at[load]} click 1
 answer_box s
 save_in_dialog "$files/drawing" 0
 choose_in_open_dialog "$files/tulips.qmp"
@@ -141,7 +133,7 @@ echo "Ctrl+N: Cancel, Discard and Save"
 
 # ---- The question before a drop ------------------------------------------------
 
-grid=(250 200)
+grid=(${at[grid]})
 draw_cell 10 10
 drop_at "${grid[@]}" "$files/tulips.qmp"
 [[ $dropped == copy ]] || fail "the drop was turned down ($dropped)"

@@ -22,15 +22,7 @@ data=$3
 manager=${4:-}
 
 source "$(dirname "$0")/helpers.sh"
-if [[ ${5:-} != --on-display ]]; then
-    need_tools Xvfb xdotool import convert compare od xprop
-    mkdir -p "$work"
-    on_own_display "$0" "$program" "$work" "$data" "$manager" --on-display
-    exit $?
-fi
-
-width=528
-height=425
+start_on_own_display xprop -- "$0" "$@"
 
 saved=$work/saved
 mounts=()
@@ -49,13 +41,13 @@ echo "designer started"
 
 # Clicks imgSave (46, 112; 32 x 32 pixels): Save Pattern.
 click_save() {
-    xdotool mousemove --window "$win" 62 128 click 1
+    xdotool mousemove --window "$win" ${at[save]} click 1
 }
 
 # Types `text` at the end of the name box (txtName at 162, 16; 247 x 19
 # pixels) and leaves it with Enter.
 type_name() {
-    xdotool mousemove --window "$win" 300 25 click 1
+    xdotool mousemove --window "$win" ${at[name_box]} click 1
     xdotool key End
     xdotool type --delay 5 "$1"
     xdotool key Return
@@ -71,8 +63,8 @@ looks_like() {
 open_file "$data/patterns/heart.qmp"
 wait_for 30 titled "heart.qmp - Quiltmark" || fail "the opened file is not named in the title"
 # Two steps with the right arrow (imlPalInc at 502, 22), to palette 3.
-xdotool mousemove --window "$win" 514 34 click 1
-xdotool mousemove --window "$win" 514 34 click 1
+xdotool mousemove --window "$win" ${at[palette_inc]} click 1
+xdotool mousemove --window "$win" ${at[palette_inc]} click 1
 titled "heart.qmp - Quiltmark" || fail "a palette step marked the pattern changed"
 type_name " of rubies"
 wait_for 10 titled "*heart.qmp - Quiltmark" || fail "the typed name does not mark the pattern changed"
@@ -185,15 +177,15 @@ answer=
 open_file "$work/small.bmp" $answer
 wait_for 30 find_titled 'Choose Image to Use' || fail "the fitting chooser did not appear"
 # picStretch at (141, 52), 32 x 32 pixels.
-xdotool mousemove --window "$found" 157 68 click 1
+xdotool mousemove --window "$found" ${at[stretched]} click 1
 wait_for 30 find_titled 'Choose Palette' || fail "the palette chooser did not appear"
 chooser=$found
 # Palette 1's box (16, 38), once the double click is over.
 let_double_click_interval_pass
-xdotool mousemove --window "$chooser" 32 54 click 1
+xdotool mousemove --window "$chooser" ${at[palette_1]} click 1
 wait_for 30 eval '! find_titled "Choose Palette"' || fail "the palette chooser did not close"
 wait_for 10 titled "*Untitled - Quiltmark" || fail "the import is not marked changed, of no file"
-xdotool mousemove --window "$win" 16 16 click 1
+xdotool mousemove --window "$win" ${at[close]} click 1
 answer_box s
 save_in_dialog "$saved/imported" 0
 designer_ends
@@ -206,10 +198,10 @@ echo "Save in the question on close writes the pattern and ends the program"
 start_designer
 open_file "$saved/xml.qmp"
 wait_for 30 titled "xml.qmp - Quiltmark" || fail "xml.qmp did not open"
-for arrow in 514 514 514 456; do
-    xdotool mousemove --window "$win" "$arrow" 34 click 1
+for arrow in palette_inc palette_inc palette_inc palette_dec; do
+    xdotool mousemove --window "$win" ${at[$arrow]} click 1
 done
-xdotool mousemove --window "$win" 16 16 click 1
+xdotool mousemove --window "$win" ${at[close]} click 1
 designer_ends
 echo "PASS: saved in both forms, over links, refused on full and read-only disks; asked only about changes"
 stop_window_manager
