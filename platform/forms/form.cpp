@@ -191,11 +191,13 @@ void Form::Unload() {
     if (auto found = forms.find(m_type); found != forms.end() && found->second == this)
         forms.erase(found);
     m_loaded = false;
+    m_unloaded = true;
     hide();
     deleteLater();
 }
 
 bool Form::TakesClick(unsigned long pressTime) const {
+    if (m_unloaded) return false;
     if (!m_clickGuard) return true;
     if (m_inLoad || !m_onScreen) return false;
     if (m_onScreenAt && EarlierThan(pressTime, *m_onScreenAt)) return false;

@@ -177,6 +177,9 @@ class Form : public QWidget, public Surface, public ClickGuard {
     // program) has no double click to wait out: it takes a press made once it
     // is on the screen. A press turned down and its release give no
     // MouseDown, MouseUp or Click. Off unless set; set it in the constructor.
+    // Guard or none, a window that has been unloaded takes no press: one
+    // that the window system sent it before it went (the second press of a
+    // double click whose first unloaded it) is dropped.
     void SetClickGuard(bool on) noexcept { m_clickGuard = on; }
     bool TakesClick(unsigned long pressTime) const override;
 
@@ -259,6 +262,7 @@ class Form : public QWidget, public Surface, public ClickGuard {
     forms::BorderStyle m_borderStyle = forms::BorderStyle::FixedToolWindow;
     forms::StartUpPosition m_startUp = forms::StartUpPosition::WindowsDefault;
     bool m_loaded = false;
+    bool m_unloaded = false; // by Unload, for good
     bool m_shownOnce = false;
     bool m_resized = false;
     bool m_clickGuard = false;

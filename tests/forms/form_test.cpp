@@ -507,6 +507,27 @@ TEST_F(ClickGuard, AWindowOpenedWithoutAPressTakesAPressAtOnceOnceOnTheScreen) {
     EXPECT_TRUE(Taken(form, 1));
 }
 
+// The second press of a double click whose first unloaded the window reaches
+// it all the same when the window system sent it there before the window
+// went: an unloaded window, guarded or not, takes it for nothing.
+TEST_F(ClickGuard, AnUnloadedWindowTakesNoPress) {
+    SetInterval(0);
+    for (const bool guarded : {true, false}) {
+        GuardedForm& form = forms::Instance<GuardedForm>();
+        form.SetClickGuard(guarded);
+        form.Show();
+        ASSERT_TRUE(OnTheScreen(form));
+        form.picBox.Click = [&form] { form.Unload(); };
+        form.ClickBox(kOpenedAt + 1000);
+        ASSERT_FALSE(forms::IsLoaded<GuardedForm>());
+        int later = 0;
+        form.picBox.Click = [&later] { ++later; };
+        form.ClickBox(kOpenedAt + 1100);
+        EXPECT_EQ(later, 0) << (guarded ? "guarded" : "unguarded");
+        DeleteUnloadedWindows();
+    }
+}
+
 // ---- Keys for option buttons --------------------------------------------------
 
 // A guarded tool window with two option buttons and a text box.
