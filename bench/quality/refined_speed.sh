@@ -16,7 +16,7 @@ magick=/usr/bin/convert-im6.q16
 
 scripts/setup.sh bench >/dev/null
 [ -f build-bench/CMakeCache.txt ] || cmake --preset bench >/dev/null
-cmake --build build-bench --target quiltmark-convert -j6 >/dev/null
+cmake --build build-bench --target quiltmark_convert -j6 >/dev/null
 
 mkdir -p "$work/pictures"
 if [ -z "$(ls "$work/pictures")" ]; then
