@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "designer/import/frmHearthify.h"
+#include "designer/import/import_session.h"
 #include "designer/state/current_file.h"
 #include "designer/state/document.h"
 #include "designer/state/edit_state.h"
-#include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_reader.h"
 #include "platform/core/runtime_error.h"

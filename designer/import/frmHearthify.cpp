@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "designer/import/frmRender.h"
-#include "designer/state/import_session.h"
+#include "designer/import/import_session.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"

@@ -3,8 +3,8 @@
 #include "designer/import/frmRender.h"
 
 #include "designer/art/frame.h"
+#include "designer/import/import_session.h"
 #include "designer/state/document.h"
-#include "designer/state/import_session.h"
 #include "designer/state/main_window.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"

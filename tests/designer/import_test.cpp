@@ -12,7 +12,7 @@
 #include "designer/files/modAPIs.h"
 #include "designer/import/frmHearthify.h"
 #include "designer/import/frmRender.h"
-#include "designer/state/import_session.h"
+#include "designer/import/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "likeness/perceptual.h"
 #include "palettes/palettes.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "designer/import/frmHearthify.h"
+#include "designer/import/import_session.h"
 #include "designer/state/current_file.h"
-#include "designer/state/import_session.h"
 #include "designer/state/modGlobals.h"
 #include "patterns/pattern_text.h"
 #include "tests/support/open_session.h"

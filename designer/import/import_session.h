@@ -1,8 +1,8 @@
 // modGlobals: the picture import under way, one value from the Open command
 // or the paste that begins it, through the fitting chooser, to the palette
 // chooser that ends it.
-#ifndef QUILTMARK_DESIGNER_STATE_IMPORT_SESSION_H
-#define QUILTMARK_DESIGNER_STATE_IMPORT_SESSION_H
+#ifndef QUILTMARK_DESIGNER_IMPORT_IMPORT_SESSION_H
+#define QUILTMARK_DESIGNER_IMPORT_IMPORT_SESSION_H
 
 #include <QByteArray>
 #include <QImage>

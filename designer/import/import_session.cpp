@@ -1,4 +1,4 @@
-#include "designer/state/import_session.h"
+#include "designer/import/import_session.h"
 
 namespace modGlobals {
 
