@@ -1,7 +1,8 @@
 // A stand-in for a file manager in the real-window tests: a small window
 // that starts a drag of the given files and URLs when a mouse button goes
-// down on it, offering copy, move and link as file managers do. When the
-// drag ends it prints "dropped: copy" (or move, link) if a target took it,
+// down on it, offering copy, move and link as file managers do. It prints
+// "dragging" as the drag begins; when the drag ends it prints "dropped: copy"
+// (or move, link) if a target took it,
 // "dropped: none" if none did, and ends a second later.
 //
 //   drag_source PATH_OR_URL...   an argument with "://" is a URL, any other
@@ -38,6 +39,11 @@ class Source : public QWidget {
         auto* data = new QMimeData;
         data->setUrls(m_urls);
         drag->setMimeData(data);
+        // The test moves the pointer only once the drag is under way: on a
+        // slow build a move before it would be a plain move, and the drop
+        // would go nowhere.
+        std::printf("dragging\n");
+        std::fflush(stdout);
         const Qt::DropAction action =
             drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         const char* name = action == Qt::CopyAction   ? "copy"

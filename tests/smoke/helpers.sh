@@ -350,6 +350,10 @@ drop_at() {
     wait_for 30 find_titled 'Drag source' || fail "the drag source did not appear"
     local src=$found
     xdotool mousemove --window "$src" 40 40 mousedown 1
+    dragging() {
+        grep -q '^dragging' "$work/dropped.txt"
+    }
+    wait_for 30 dragging || fail "the drag did not begin"
     # A few steps, so that each window on the way sees the drag pass.
     for step in 1 2 3; do
         sleep 0.1
@@ -358,7 +362,7 @@ drop_at() {
     sleep 0.3
     xdotool mouseup 1
     said() {
-        [[ -s $work/dropped.txt ]]
+        grep -q '^dropped: ' "$work/dropped.txt"
     }
     wait_for 30 said || fail "the drag did not end"
     dropped=$(sed -n 's/^dropped: //p' "$work/dropped.txt")
