@@ -29,7 +29,7 @@ void MainWindow::SetUp() {
     core::SetProgramFolderForTesting(folder.path());
     // Only the folder's own library: a test can make it missing.
     core::SetLibrarySearchForTesting(core::LibrarySearch::ProgramFolderOnly);
-    LinkLibrary(QStringLiteral(QUILTMARK_PROGRAM_DIR "/libquiltmark.so"));
+    LinkLibrary(QStringLiteral(QUILTMARK_PROGRAM_DIR "/") + core::LibraryFileName("quiltmark"));
     WritePalettes(BuiltPalettesFile());
     modGlobals::CurPattern = {};
 }
@@ -51,9 +51,14 @@ void MainWindow::WritePalettes(const std::optional<QByteArray>& bytes) {
 }
 
 void MainWindow::LinkLibrary(const QString& path) {
-    const QString link = folder.filePath(QStringLiteral("libquiltmark.so"));
+    const QString link = folder.filePath(core::LibraryFileName("quiltmark"));
     QFile::remove(link);
+#ifdef _WIN32
+    // A link there is a shell shortcut, which the loader does not follow.
+    ASSERT_TRUE(QFile::copy(path, link)) << path.toStdString();
+#else
     ASSERT_TRUE(QFile::link(path, link)) << path.toStdString();
+#endif
 }
 
 frmMain& MainWindow::StartUp() {

@@ -1,6 +1,6 @@
 // A main window started up in a program folder of its own (a temporary
-// folder holding a link to the real libquiltmark.so and the palettes.dat the
-// test chooses), and the pixels it shows.
+// folder holding a link to the real quiltmark library, on Windows a copy, and
+// the palettes.dat the test chooses), and the pixels it shows.
 #ifndef QUILTMARK_TESTS_SUPPORT_MAIN_WINDOW_FIXTURE_H
 #define QUILTMARK_TESTS_SUPPORT_MAIN_WINDOW_FIXTURE_H
 
@@ -31,7 +31,8 @@ class MainWindow : public testing::Test {
 
     // Writes the folder's palettes.dat; nothing means no file.
     void WritePalettes(const std::optional<QByteArray>& bytes);
-    // Puts a link to a library file into the folder as libquiltmark.so.
+    // Puts a link to a library file (on Windows a copy) into the folder,
+    // under the quiltmark library's file name.
     void LinkLibrary(const QString& path);
 
     // Loads frmMain (start-up) and shows it (Resize painting).
