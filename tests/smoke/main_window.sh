@@ -182,11 +182,16 @@ hands_on_to() {
             fi
             sleep 0.5
         else
-            xdotool windowraise "$win"
             if [[ $how == activate ]]; then
+                # The chooser takes the focus first, so that focusing the
+                # main window is a change of the active window whatever the
+                # server made of the program's own last focus request.
+                xdotool windowfocus --sync "$1"
+                xdotool windowraise "$win"
                 xdotool windowfocus "$win"
                 focus=unfocused
             else
+                xdotool windowraise "$win"
                 xdotool mousemove --window "$win" ${at[planks]} click 1
             fi
         fi
