@@ -37,6 +37,13 @@ tulips_md5=$(md5sum < "$files/tulips.qmp")
 # drawing colour, 1 (no cell of tulips.qmp or of a new pattern has it).
 draw_cell() {
     xdotool mousemove --window "$win" "$(cell_x "$1")" "$(cell_y "$2")" click 1
+    # The click is handled before anything else comes: a drop from the drag
+    # source, another program, could otherwise arrive first. Every cell drawn
+    # here changes the pattern, which the title marks.
+    marked() {
+        [[ $(xdotool getwindowname "$win" 2> /dev/null) == \** ]]
+    }
+    wait_for 10 marked || fail "the cell drawn at $1, $2 did not mark the pattern changed"
 }
 
 # The name box (txtName at 162, 16; 247 x 19 pixels) as at start: empty.
