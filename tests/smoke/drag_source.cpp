@@ -1,7 +1,8 @@
 // A stand-in for a file manager in the real-window tests: a small window
 // that starts a drag of the given files and URLs when a mouse button goes
 // down on it, offering copy, move and link as file managers do. It prints
-// "dragging" as the drag begins; when the drag ends it prints "dropped: copy"
+// "dragging" as the drag begins, "accepted" when a target says it takes it;
+// when the drag ends it prints "dropped: copy"
 // (or move, link) if a target took it,
 // "dropped: none" if none did, and ends a second later.
 //
@@ -44,6 +45,14 @@ class Source : public QWidget {
         // would go nowhere.
         std::printf("dragging\n");
         std::fflush(stdout);
+        // And it lets go only once a target has said it takes the drop (or
+        // after a while, for a target that takes none): on a slow build a
+        // release before the target's answer is a drop nowhere.
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            if (action == Qt::IgnoreAction) return;
+            std::printf("accepted\n");
+            std::fflush(stdout);
+        });
         const Qt::DropAction action =
             drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         const char* name = action == Qt::CopyAction   ? "copy"

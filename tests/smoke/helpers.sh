@@ -359,7 +359,12 @@ drop_at() {
         sleep 0.1
         xdotool mousemove --window "$win" $((x * step / 3)) $((y * step / 3))
     done
-    sleep 0.3
+    # A target that takes the drop says so first; one that takes none (a
+    # disabled window) never does, and the release comes after 5 seconds.
+    accepted() {
+        grep -q '^accepted' "$work/dropped.txt"
+    }
+    wait_for 5 accepted || true
     xdotool mouseup 1
     said() {
         grep -q '^dropped: ' "$work/dropped.txt"
